@@ -1,0 +1,40 @@
+// mirelto-cli: converts FANUC programs to OSP programs from the command line.
+#include <clocale>
+#include <cstdio>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/CliRun.h"
+#include "convert/Encoding.h"
+#include "util/Errors.h"
+
+int main(int argc, char** argv) {
+    using namespace mirelto;
+    using namespace mirelto::cli;
+    std::setlocale(LC_CTYPE, "");
+
+    CliOptions options;
+    std::string encoding = LocaleEncoding();
+    CLI::App app{"Converts FANUC NC programs to OSP programs (.MIN beside each input).", "mirelto-cli"};
+    app.add_option("PATH", options.paths, "program file, or folder holding NcFile.NC")->required();
+    app.add_option("-o,--output", options.output, "output file for a single PATH (- for standard output)");
+    app.add_option("--encoding", encoding, "encoding of input without a byte-order mark, and of the output")
+        ->capture_default_str();
+    app.add_flag("-q,--quiet", options.quiet, "no progress and no completion messages");
+    app.set_version_flag("--version", kVersionText);
+    try {
+        app.parse(argc, argv);
+        if (!options.output.empty() && options.paths.size() != 1)
+            throw CLI::ValidationError("-o", "needs exactly one PATH");
+        CheckEncoding(encoding);
+    } catch (const CLI::ParseError& error) {
+        int code = app.exit(error);
+        return code == 0 ? 0 : kExitUsage;
+    } catch (const UnknownEncodingError& error) {
+        std::fprintf(stderr, "mirelto-cli: %s\n", error.Message().c_str());
+        return kExitUsage;
+    }
+    options.encodings.input = encoding;
+    options.encodings.output = encoding;
+    return RunConversions(options);
+}

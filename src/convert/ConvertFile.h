@@ -1,0 +1,79 @@
+// The conversion pass: a FANUC program converted line by line into its OSP
+// form.
+//
+// For every line: pump and poll for an abort, show the progress "i/N", skip
+// the first "%" line (which empties the output collected so far), let the
+// interpreter take the line, apply the rules, and write the block's own line
+// unless it is exactly "%".  Every 102nd line handed to the interpreter
+// resets it and re-reads the 19 latest blocks first, which keeps its history
+// short.
+#pragma once
+
+#include <string>
+
+#include "convert/LineSink.h"
+#include "convert/Rules.h"
+#include "interp/Ncgeometry.h"
+#include "util/MessageBox.h"
+
+namespace mirelto {
+
+// What the pass needs from the window (or the command line) that runs it.
+class ConvertHooks : public MessageBox {
+public:
+    // Called at the top of every line, before it is handled: handle pending
+    // events, then give whether an abort was requested.
+    virtual bool PumpAndPoll() = 0;
+    // The pass is at line `index` (from 0) of `count`; the text to show is
+    // ProgressText(index, count).
+    virtual void ShowProgress(long index, long count) = 0;
+};
+
+// "i/N".
+std::string ProgressText(long index, long count);
+
+// The message given when a program has been converted.
+std::string CompletionMessage(const std::string& outputPath);
+
+// The part of the pass that turns one line into output lines, free of files.
+class ConversionPass {
+public:
+    static constexpr long kReseedThreshold = 100;
+    static constexpr int kReseedDepth = 19;
+
+    ConversionPass(kNcGeometry& interpreter, LineSink& out);
+
+    // Handles one input line (line number from 1, for messages).  Failures
+    // carry no location; the caller adds it.
+    void Convert(std::string line, long lineNumber);
+    // The line the interpreter took before the current one: the one a
+    // comment syntax error is found in.
+    long PreviousInterpretedLine() const { return previousLine_; }
+
+private:
+    void Interpret(const std::string& line);
+
+    kNcGeometry& nc_;
+    LineSink& out_;
+    RuleState rules_;
+    long readCounter_ = 0;
+    bool percentSeen_ = false;
+    long previousLine_ = 0;
+    long currentLine_ = 0;
+};
+
+struct EncodingOptions {
+    std::string input = "UTF-8";   // for input without a byte-order mark
+    std::string output = "UTF-8";
+};
+
+enum class ConvertOutcome { Completed, Aborted };
+
+// Converts the file at inputPath into outputPath with the interpreter as it
+// is (it is not reset first).  On completion the message goes to the hooks'
+// message box.  Raises a ConversionError, with file and line where they
+// apply, on any failure; after a failure or an abort nothing is written.
+ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, kNcGeometry& interpreter,
+                           ConvertHooks& hooks, const EncodingOptions& encodings = {});
+
+}  // namespace mirelto

@@ -1,0 +1,64 @@
+// Text encodings of the files: the core works in UTF-8; files are decoded on
+// reading and encoded on writing.
+#pragma once
+
+#include <iconv.h>
+
+#include <string>
+#include <string_view>
+
+namespace mirelto {
+
+// The encoding of the user's locale (LC_CTYPE), standing in for the 8-bit code
+// page of a Windows system; UTF-8 where the locale names plain ASCII (C,
+// POSIX).  The caller sets the locale up first (setlocale).
+std::string LocaleEncoding();
+
+// Whether the name means UTF-8 ("UTF-8", "utf8" ...).
+bool IsUtf8Name(std::string_view name);
+
+// Raises UnknownEncodingError when iconv does not know the encoding.
+void CheckEncoding(const std::string& name);
+
+// Turns bytes of one encoding into UTF-8, piece by piece: a character cut at
+// the end of one piece is completed by the next.
+class Decoder {
+public:
+    explicit Decoder(const std::string& encoding);
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Appends the decoded text to `out`.  Gives false at the first byte
+    // sequence that is not valid, with everything before it decoded.
+    bool Feed(const char* data, size_t size, std::string& out);
+    // Gives false when the input ended inside a character.
+    bool Finish() const { return carry_.empty(); }
+
+private:
+    bool FeedUtf8(const char* data, size_t size, std::string& out);
+    bool FeedIconv(const char* data, size_t size, std::string& out);
+
+    bool utf8_;
+    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+    std::string carry_;  // the start of a character cut at the end of a piece
+};
+
+// Turns UTF-8 into the output encoding.
+class Encoder {
+public:
+    explicit Encoder(const std::string& encoding);
+    ~Encoder();
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    // Appends the encoded text to `out`; false when a character cannot be
+    // written in the encoding (nothing is appended then).
+    bool Encode(std::string_view text, std::string& out);
+
+private:
+    bool utf8_;
+    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+};
+
+}  // namespace mirelto

@@ -1,0 +1,190 @@
+#include "convert/Rules.h"
+
+#include "util/Utility.h"
+
+namespace mirelto {
+
+namespace {
+
+constexpr std::string_view kReferenceReturnCode = "G28";
+constexpr int kToolChangeCode = 6;
+constexpr int kDwellCode = 4;
+constexpr int kToolLengthOffsetCode = 43;
+constexpr int kToolLengthCancelCode = 49;
+constexpr int kCircleCodes[] = {5, 8};
+constexpr int kCycleCancelCode = 80;
+constexpr int kInitialLevelReturn = 98;
+constexpr int kRLevelReturn = 99;
+constexpr int kFirstStandardOffset = 54;
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// A code and its number, such as G15H1 or G54.1P3.
+std::string Word(std::string_view address, int n) {
+    std::string word(address);
+    AppendFormatInt(word, n, 1);
+    return word;
+}
+
+std::string Enclosed(std::string_view open, const std::string& text, std::string_view close) {
+    std::string out(open);
+    out += text;
+    out += close;
+    return out;
+}
+
+// One block on its way through rules 2 to 10.
+struct Block {
+    const kNcGeometry& nc;
+    int c;  // the current block
+    std::string& code;
+    std::string& comment;
+    RuleState& state;
+    LineSink& out;
+};
+
+// Rule 2.
+void CloseComment(Block& b) {
+    if (!b.comment.empty() && !Contains(b.comment, ")")) b.comment += ')';
+    if (!b.comment.empty() && !Contains(b.comment, "(")) b.comment = Enclosed("(", b.comment, "");
+}
+
+void CommentOut(std::string& code) { code = Enclosed("( ", code, " )"); }
+
+// Rule 3.
+void AnnounceTool(Block& b) {
+    const int atChange = b.nc.GetToolAtChange(kToolChangeCode);
+    const int programmed = b.nc.GetProgrammedTool(b.c);
+    int& last = b.state.LastTool;
+    if (atChange != 0 && programmed != 0) {
+        if (last != 0 && last == programmed)
+            CommentOut(b.code);
+        else
+            last = b.nc.GetActiveTool(b.c);
+    } else if (atChange == 0 && programmed != 0) {
+        if (last != 0 && last == programmed) CommentOut(b.code);
+    } else if (atChange != 0 && programmed == 0) {
+        if (last != 0 && last == atChange)
+            CommentOut(b.code);
+        else
+            last = b.nc.GetActiveTool(b.c);
+        b.code += "(T";
+        AppendFormatInt(b.code, last, 2);
+        b.code += ')';
+    }
+}
+
+// Rule 4.  A block with both a standard offset and G54.1 P n selects the
+// extended one, so both codes leave the block.
+void MoveWorkOffset(Block& b) {
+    int n = b.nc.GetWorkOffset(b.c);
+    if (n == 0) return;
+    const bool standard = b.nc.HasStandardWorkOffset(b.c);
+    const bool extended = b.nc.HasExtendedWorkOffset(b.c);
+    if (standard && extended) {
+        b.code = ReplaceFirst(b.code, Word("G54.1P", n), "");
+        b.code = ReplaceFirst(b.code, Word("G", TruncToInt(b.nc.WorkOffsetGroup.Get(b.c))), "");
+    } else {
+        std::string selection;
+        if (standard) {
+            selection = Word("G", n);
+            n -= kFirstStandardOffset - 1;
+        }
+        if (extended) selection = Word("G54.1P", n);
+        b.code = ReplaceFirst(b.code, selection, "");
+    }
+    b.out.AddLine(Word("G15H", n));
+}
+
+// Rule 5.  A value written without a point counts in thousandths.
+void RewriteDwell(Block& b) {
+    if (!b.nc.HasGCode(kDwellCode, b.c)) return;
+    double& time = b.state.DwellTime;
+    if (Contains(b.code, "X")) time = NumberAfter(b.code, "X");
+    if (Contains(b.code, "P")) time = NumberAfter(b.code, "P");
+    if (!Contains(b.code, ".")) time /= 1000;
+    b.code = "G04P";
+    AppendFormatReal(b.code, time, 3);
+}
+
+// Rule 6.
+void ToolLengthOffset(Block& b) {
+    if (b.nc.HasGCode(kToolLengthOffsetCode, b.c)) b.code = ReplaceFirst(b.code, "G43", "G56");
+}
+
+// Rule 7.
+void ToolLengthCancel(Block& b) {
+    if (b.nc.HasGCode(kToolLengthCancelCode, b.c)) b.code = ReplaceFirst(b.code, "G49", "G53");
+}
+
+// Rule 8.
+void CommentOutG5G8(Block& b) {
+    for (int code : kCircleCodes) {
+        if (b.nc.HasGCode(code, b.c)) {
+            b.code = Enclosed("(", b.code, ")");
+            return;
+        }
+    }
+}
+
+// Rule 9.  The block's own line becomes the distance mode of the block
+// before, followed by its comments.
+void ReturnToReference(Block& b) {
+    if (!b.state.ReturnPending) return;
+    const std::string distance = b.nc.GetDistanceModeText(b.c);
+    const std::string motion = b.nc.GetMotionModeText(b.c);
+    if (!(distance == "G91" && b.nc.GetZ(b.c) == 0.0)) b.out.AddLine(b.code);
+    if (motion != "G00") {
+        b.out.AddLine("G00G91Z1000.");
+        b.out.AddLine(motion);
+    } else {
+        b.out.AddLine("G91Z1000.");
+    }
+    b.code = b.nc.GetDistanceModeText(b.c - 1);
+    b.state.ReturnPending = false;
+}
+
+// Rule 10.
+void OpenCannedCycle(Block& b) {
+    const int cycle = b.nc.GetCycleCode(b.c);
+    if (cycle == kCycleCancelCode) {
+        b.state.CycleOpen = false;
+        return;
+    }
+    if (b.state.CycleOpen) return;
+    b.state.CycleOpen = true;
+    if (Contains(b.code, "L0") || Contains(b.code, "K0")) b.code = Enclosed("NCYL ", b.code, "");
+    const int level = b.nc.GetReturnLevelCode(b.c);
+    if (level == kInitialLevelReturn) {
+        std::string line = "M53G71Z";
+        AppendFormatReal(line, b.nc.GetZ(b.c - 1), 3);
+        b.out.AddLine(line);
+    }
+    if (level == kRLevelReturn) b.out.AddLine("M54");
+    for (const char* word : {"L0", "K0", "G98", "G99"}) b.code = ReplaceFirst(b.code, word, "");
+}
+
+}  // namespace
+
+void DetectReferenceReturn(std::string& line, RuleState& state) {
+    size_t at = line.find(kReferenceReturnCode);
+    if (at == std::string::npos) return;
+    line.erase(at, kReferenceReturnCode.size());
+    state.ReturnPending = true;
+}
+
+void ApplyBlockRules(const kNcGeometry& nc, std::string& code, std::string& comment, RuleState& state,
+                     LineSink& out) {
+    Block b{nc, nc.BlockCount() - 1, code, comment, state, out};
+    CloseComment(b);
+    AnnounceTool(b);
+    MoveWorkOffset(b);
+    RewriteDwell(b);
+    ToolLengthOffset(b);
+    ToolLengthCancel(b);
+    CommentOutG5G8(b);
+    ReturnToReference(b);
+    OpenCannedCycle(b);
+}
+
+}  // namespace mirelto

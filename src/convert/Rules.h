@@ -1,0 +1,44 @@
+// The OSP rewriting rules, in the order a block goes through them.
+//
+// Rule 1 runs on the raw line before the interpreter sees it; rules 2 to 10
+// run on the code text and the comment text of the block the interpreter has
+// just taken.  A rule may change either text and may add whole lines, which
+// come before the block's own line in the output.
+//
+//   1  reference return detected: the first "G28" leaves the line
+//   2  comment closing: a comment text gets its missing "(" or ")"
+//   3  tool announcements: a repeated tool call is commented out, a tool
+//      change gets a "(Tnn)" comment
+//   4  work offsets: G54 ... G59 and G54.1 P n move to a "G15H" line
+//   5  dwell: written "G04P" with seconds
+//   6  tool length offset: G43 becomes G56
+//   7  tool length cancel: G49 becomes G53
+//   8  G5 and G8 blocks are commented out
+//   9  reference return: Z is raised by 1000 in incremental mode
+//  10  canned cycles: the first block gets the return-level line and loses
+//      L0, K0, G98 and G99
+#pragma once
+
+#include <string>
+
+#include "convert/LineSink.h"
+#include "interp/Ncgeometry.h"
+
+namespace mirelto {
+
+// Carried from line to line through one pass; never reset inside it.
+struct RuleState {
+    bool ReturnPending = false;  // the current line held "G28"
+    int LastTool = 0;            // tool last taken by rule 3; 0 none yet
+    double DwellTime = 0.0;      // kept from one dwell block to the next
+    bool CycleOpen = false;      // the first block of the cycle in force is done
+};
+
+// Rule 1, on the raw line.
+void DetectReferenceReturn(std::string& line, RuleState& state);
+
+// Rules 2 to 10, in order, on the latest block of the interpreter.
+void ApplyBlockRules(const kNcGeometry& nc, std::string& code, std::string& comment, RuleState& state,
+                     LineSink& out);
+
+}  // namespace mirelto

@@ -1,0 +1,253 @@
+#include "convert/TextFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "util/Errors.h"
+#include "util/Utility.h"
+
+namespace mirelto {
+
+namespace {
+
+constexpr size_t kChunk = 1 << 18;
+constexpr size_t kFlushAt = 1 << 20;
+constexpr std::string_view kCrLf = "\r\n";
+
+std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// The encoding that a byte-order mark names, and its length; 0 when none.
+size_t ByteOrderMark(std::string_view head, std::string& encoding) {
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") {
+        encoding = "UTF-8";
+        return 3;
+    }
+    if (head.substr(0, 2) == "\xFF\xFE") {
+        encoding = "UTF-16LE";
+        return 2;
+    }
+    if (head.substr(0, 2) == "\xFE\xFF") {
+        encoding = "UTF-16BE";
+        return 2;
+    }
+    return 0;
+}
+
+// Line breaks (CR LF, LF or CR) in a text.
+long CountBreaks(std::string_view text) {
+    long breaks = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++breaks;
+        } else if (text[i] == '\r') {
+            ++breaks;
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        }
+    }
+    return breaks;
+}
+
+mode_t NewFileMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+// ---- LineReader ----
+
+LineReader::LineReader(const std::string& path, const std::string& encoding) : path_(path), encoding_(encoding) {
+    if (path.empty()) throw InputFileError("no input file was given");
+    if (IsDirectory(path)) {
+        InputFileError error("is a folder, not a program file");
+        error.SetLocation(path, 0);
+        throw error;
+    }
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        InputFileError error(SystemError("cannot open"));
+        error.SetLocation(path, 0);
+        throw error;
+    }
+}
+
+LineReader::~LineReader() {
+    delete decoder_;
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void LineReader::Invalid(const std::string& what) {
+    DecodeError error(what);
+    error.SetLocation(path_, lineNumber_ + CountBreaks(std::string_view(pending_).substr(consumed_)) + 1);
+    throw error;
+}
+
+bool LineReader::Fill() {
+    if (eof_) return false;
+    std::string raw(kChunk, '\0');
+    ssize_t got;
+    do {
+        got = ::read(fd_, raw.data(), raw.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        InputFileError error(SystemError("cannot read"));
+        error.SetLocation(path_, lineNumber_ + 1);
+        throw error;
+    }
+    raw.resize(static_cast<size_t>(got));
+    std::string_view bytes = raw;
+    if (!started_) {
+        started_ = true;
+        bytes.remove_prefix(ByteOrderMark(bytes, encoding_));
+        decoder_ = new Decoder(encoding_);
+    }
+    if (consumed_ > 0) {
+        pending_.erase(0, consumed_);
+        consumed_ = 0;
+    }
+    if (got == 0) {
+        eof_ = true;
+        if (!decoder_->Finish()) Invalid("the file ends inside a character");
+        return false;
+    }
+    size_t before = pending_.size();
+    bool ok = decoder_->Feed(bytes.data(), bytes.size(), pending_);
+    if (pending_.find('\0', before) != std::string::npos) {
+        pending_.resize(pending_.find('\0', before));
+        Invalid("NUL character in the program");
+    }
+    if (!ok) Invalid("bytes that are not valid " + encoding_ + " text");
+    return true;
+}
+
+bool LineReader::Next(std::string& line) {
+    for (;;) {
+        std::string_view rest = std::string_view(pending_).substr(consumed_);
+        size_t at = rest.find_first_of("\r\n");
+        // A CR at the very end of what is decoded may still be followed by LF.
+        bool decided = at != std::string_view::npos && (rest[at] == '\n' || at + 1 < rest.size() || eof_);
+        if (decided) {
+            line.assign(rest.substr(0, at));
+            size_t breakLength = (rest[at] == '\r' && at + 1 < rest.size() && rest[at + 1] == '\n') ? 2 : 1;
+            consumed_ += at + breakLength;
+            ++lineNumber_;
+            return true;
+        }
+        if (!Fill()) {
+            rest = std::string_view(pending_).substr(consumed_);
+            if (rest.empty()) return false;
+            at = rest.find_first_of("\r\n");
+            line.assign(rest.substr(0, at));
+            consumed_ += at == std::string_view::npos ? rest.size() : at + 1;
+            ++lineNumber_;
+            return true;
+        }
+    }
+}
+
+long CountLines(const std::string& path, const std::string& encoding) {
+    LineReader reader(path, encoding);
+    std::string line;
+    while (reader.Next(line)) {
+    }
+    return reader.LineNumber();
+}
+
+// ---- OutputFile ----
+
+OutputFile::OutputFile(const std::string& path, const std::string& encoding)
+    : path_(path), toStdout_(path == "-"), encoder_(encoding) {
+    std::string pattern;
+    if (toStdout_) {
+        const char* tmp = std::getenv("TMPDIR");
+        pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mirelto-stdout-XXXXXX";
+    } else {
+        PathParts parts;
+        SplitPath(path, parts);
+        pattern = parts.folder + "." + parts.name + parts.extension + std::string(kTemporaryMark) + "XXXXXX";
+    }
+    tempPath_ = pattern;
+    fd_ = ::mkstemp(tempPath_.data());
+    if (fd_ < 0) {
+        tempPath_.clear();
+        Fail(SystemError("cannot create the output file"));
+    }
+    ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
+}
+
+void OutputFile::Fail(const std::string& what) {
+    OutputFileError error(what);
+    error.SetLocation(path_, 0);
+    throw error;
+}
+
+void OutputFile::AddLine(std::string_view line) {
+    if (!encoder_.Encode(line, buffer_)) {
+        throw EncodeError("a character of this line cannot be written in the output encoding");
+    }
+    buffer_ += kCrLf;
+    if (buffer_.size() >= kFlushAt) Flush();
+}
+
+void OutputFile::Clear() {
+    buffer_.clear();
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) Fail(SystemError("cannot empty the output file"));
+}
+
+void OutputFile::Flush() {
+    const char* data = buffer_.data();
+    size_t left = buffer_.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd_, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) Fail(SystemError("cannot write the output file"));
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    buffer_.clear();
+}
+
+void OutputFile::Commit() {
+    Flush();
+    if (toStdout_) {
+        if (::lseek(fd_, 0, SEEK_SET) != 0) Fail(SystemError("cannot read back the output"));
+        std::string chunk(kChunk, '\0');
+        for (;;) {
+            ssize_t got = ::read(fd_, chunk.data(), chunk.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) Fail(SystemError("cannot read back the output"));
+            if (got == 0) break;
+            for (ssize_t off = 0; off < got;) {
+                ssize_t written = ::write(STDOUT_FILENO, chunk.data() + off, static_cast<size_t>(got - off));
+                if (written < 0 && errno == EINTR) continue;
+                if (written < 0) Fail(SystemError("cannot write to standard output"));
+                off += written;
+            }
+        }
+        committed_ = false;  // the temporary file is removed all the same
+        return;
+    }
+    struct stat existing {};
+    mode_t mode = ::stat(path_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
+    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) Fail(SystemError("cannot write the output file"));
+    if (::close(fd_) != 0) {
+        fd_ = -1;
+        Fail(SystemError("cannot write the output file"));
+    }
+    fd_ = -1;
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) Fail(SystemError("cannot replace the output file"));
+    committed_ = true;
+}
+
+}  // namespace mirelto

@@ -1,0 +1,83 @@
+// Reading an NC program as lines and writing the converted program safely.
+//
+// Input: a UTF-8 or UTF-16 (LE/BE) byte-order mark is honoured; otherwise the
+// file is decoded from the given encoding.  Lines end at CR LF, LF or CR; a
+// break at the very end adds no empty line.
+//
+// Output: every line is followed by CR LF, in the given encoding, without a
+// byte-order mark.  The lines go to a temporary file beside the target, which
+// replaces the target only once the whole program has been written: an abort
+// or a failure leaves an existing output untouched.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/Encoding.h"
+#include "convert/LineSink.h"
+
+namespace mirelto {
+
+class LineReader {
+public:
+    // Opens the file; raises InputFileError when it cannot be read.
+    LineReader(const std::string& path, const std::string& encoding);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // The next line, without its break; false at the end.  Raises
+    // DecodeError (with the line) on bytes that are not valid text.
+    bool Next(std::string& line);
+    long LineNumber() const { return lineNumber_; }
+
+private:
+    bool Fill();
+    [[noreturn]] void Invalid(const std::string& what);
+
+    std::string path_;
+    int fd_ = -1;
+    std::string pending_;  // decoded text not yet returned
+    size_t consumed_ = 0;  // how much of pending_ has been returned
+    bool eof_ = false;
+    bool started_ = false;
+    std::string encoding_;  // the configured one, or the one a byte-order mark names
+    Decoder* decoder_ = nullptr;
+    long lineNumber_ = 0;
+};
+
+// Counts the lines of a file, checking on the way that it decodes.
+long CountLines(const std::string& path, const std::string& encoding);
+
+class OutputFile : public LineSink {
+public:
+    // Creates the temporary file beside `path`; "-" means standard output,
+    // written at Commit.  Raises OutputFileError.
+    OutputFile(const std::string& path, const std::string& encoding);
+    ~OutputFile() override;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Raises EncodeError for a character the encoding cannot hold.
+    void AddLine(std::string_view line) override;
+    void Clear() override;
+    // Moves the finished program into place.
+    void Commit();
+
+    // The prefix that marks temporary files of ours.
+    static constexpr std::string_view kTemporaryMark = ".mirelto-";
+
+private:
+    void Flush();
+    [[noreturn]] void Fail(const std::string& what);
+
+    std::string path_;
+    std::string tempPath_;
+    bool toStdout_;
+    int fd_ = -1;
+    Encoder encoder_;
+    std::string buffer_;
+    bool committed_ = false;
+};
+
+}  // namespace mirelto

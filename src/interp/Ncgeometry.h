@@ -1,0 +1,143 @@
+// The block interpreter: an NC program taken one block (one line) at a time.
+//
+// Every block read stays in the history, so any block can be asked about
+// later by its index: its line, its code text, every address word and G-code
+// group in force, its absolute position, its tools and its comment state.
+//
+// Block 0 is the seed block (line "G90G00G17", X 0, Y 0, Z 500, tools 0);
+// block k is the k-th line read since construction or Reset.  Every
+// per-block reader except GetBlockText reads index 0 as the latest block.
+//
+// The operations are grouped by the file that implements them:
+//   Ncgeometry.cpp          state, Reset and the per-block readers
+//   NcgeometryRead.cpp      ReadBlock, the interpretation of one block
+//   NcgeometryComments.cpp  the split of a line into code and comments
+//   NcgeometryQueries.cpp   the questions about a block's codes
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nc/Ncgcode.h"
+#include "nc/Ncxyz.h"
+#include "nc/TextList.h"
+#include "nc/Vlist.h"
+
+namespace mirelto {
+
+class kNcGeometry : public kNcXYZIJK, public kNcGCode, public kNcTool, public kNcNumber, public kNcFeed {
+public:
+    static constexpr int kStandardToolChangeCode = 6;
+    // Stands for ToolChangeCode in the tool-change questions.
+    static constexpr int kToolChangeCodeMark = -999;
+
+    explicit kNcGeometry(int toolChangeCode = kStandardToolChangeCode, std::string begin1 = "(",
+                         std::string end1 = ")", std::string begin2 = "", std::string end2 = "",
+                         std::string begin3 = "", std::string end3 = "");
+    ~kNcGeometry() override = default;
+
+    // ---- state and history ----
+
+    // Records one block; gives the new BlockCount.  Raises
+    // CommentSyntaxError when the block before ended in a comment syntax
+    // error; the interpreter must then be Reset before it is used again.
+    int ReadBlock(std::string_view line);
+    // Starts the history over: afterwards the object answers as a new one
+    // built with the standard tool-change code and delimiters.
+    void Reset();
+    int BlockCount() const { return Blocks; }
+
+    // The line given to ReadBlock for block i (here 0 means block 0); an
+    // index outside the history raises std::out_of_range.  The view stays
+    // valid until the next ReadBlock or Reset.
+    std::string_view GetBlockText(int i) const;
+    double GetX(int i) const;
+    double GetY(int i) const;
+    double GetZ(int i) const;
+    double GetAbsoluteX(int i) const;
+    double GetAbsoluteY(int i) const;
+    double GetAbsoluteZ(int i) const;
+    int GetT(int i) const;
+    int GetActiveTool(int i) const;
+    int GetCommentState(int i) const;
+
+    // The G word of the distance and the motion group as written for block
+    // i; index 0 is the seed block here, and past the end gives "".
+    std::string GetDistanceModeText(int i) const;
+    std::string GetMotionModeText(int i) const;
+    // The cycle code and the return-level code of block i, cut to integers.
+    int GetCycleCode(int i) const;
+    int GetReturnLevelCode(int i) const;
+
+    // ---- code and comment split ----
+
+    std::string GetCodeText(int i) const;
+    std::string GetCommentText(int i) const;
+    int ComputeCommentState(int i) const;
+    std::string CollectComments(std::string_view t, std::string_view b, std::string_view e, int i) const;
+    std::string StripComments(std::string_view t, std::string_view b, std::string_view e, int i) const;
+    int ScanCommentState(std::string_view t, std::string_view b, std::string_view e, int i) const;
+    // Whether t carries the G or M code c, compared by value (G0 = G00 =
+    // G0.0, G54.1 is not G54).  An unreadable number raises
+    // NumberFormatError.
+    static bool TextHasCode(std::string_view t, std::string_view c);
+    static int ExtractCodeNumbers(std::vector<std::string>& list, std::string_view t, char l);
+
+    // ---- block queries ----
+
+    bool HasGCode(double v, int i) const;
+    bool HasStandardWorkOffset(int i) const;
+    bool HasExtendedWorkOffset(int i) const;
+    int GetWorkOffset(int i) const;
+    bool HasProgrammedTool(int i) const;
+    int GetProgrammedTool(int i) const;
+    bool IsToolChangeBlock(int m) const;
+    int GetToolAtChange(int m) const;
+    bool FirstMCodeIs(std::string_view t, int m) const;
+    static bool TextHasProgrammedTool(std::string_view t);
+    static int ProgrammedToolInText(std::string_view t);
+    int ToolAtChangeInText(std::string_view t, int m) const;
+
+    // The comment delimiter pairs; pair 1 is always in force.
+    std::array<std::string, 3> CommentBegin;
+    std::array<std::string, 3> CommentEnd;
+    int ToolChangeCode = kStandardToolChangeCode;
+    struct Position {
+        double X, Y, Z;
+    };
+    Position ToolChangePosition{0.0, 0.0, 500.0};
+
+private:
+    void SetInitialState();
+    int Latest(int i) const { return i == 0 ? Blocks - 1 : i; }
+    // The stored code text of block i (after the 0 rule); raises
+    // std::out_of_range outside the history.
+    std::string_view StoredCodeText(int i) const;
+    // The code text of a line whose own comment state is taken as `state`.
+    std::string CodeTextOf(std::string_view line, int state) const;
+    std::string StripWith(std::string_view t, std::string_view b, std::string_view e, int state) const;
+    std::string CollectWith(std::string_view t, std::string_view b, std::string_view e, int state) const;
+    int ComputeStateOf(std::string_view line, int i) const;
+
+    // ReadBlock's steps on the working text.
+    void RewriteDwell(std::string& w) const;
+    void RewriteReferenceReturn(std::string& w) const;
+    void RewriteToolChange(std::string& w) const;
+    void RewriteSubprogramEnd(std::string& w) const;
+    void RewriteCoordinateSetting(std::string& w) const;
+    void FillAbsolute(std::string& w, int n) const;
+    void RecordAbsolutePosition(const std::string& w, int n);
+    void RecordTools(int n);
+
+    TextList BlockTexts;
+    kDoubleList AbsoluteX, AbsoluteY, AbsoluteZ;
+    kIntList NextTools;
+    kIntList ActiveTools;
+    kIntList CommentStates;
+    TextList CodeTexts;
+    int Blocks = 0;  // BlockCount
+};
+
+}  // namespace mirelto

@@ -1,0 +1,242 @@
+// The split of a line into its code text and its comment text, the comment
+// state that runs from line to line, and the comparison of codes by value.
+//
+// Comment states: 0 no delimiter and no comment carried in; 1 the line ends
+// outside a comment; 2 the line ends inside a comment that goes on in the
+// next line; -1 comment syntax error.
+#include <charconv>
+
+#include "interp/Ncgeometry.h"
+#include "util/Errors.h"
+#include "util/Utility.h"
+
+namespace mirelto {
+
+namespace {
+
+constexpr int kOpenState = 2;
+constexpr std::string_view kBareLineFeed = "\n";
+
+bool IsBareLineFeed(std::string_view t) { return t == kBareLineFeed; }
+bool EndsOnly(int state) { return state == 0 || state == 1; }
+
+// 1-based position, 0 when not found or empty.
+size_t Find1(std::string_view t, std::string_view x) { return static_cast<size_t>(Pos(t, x)); }
+
+// The last position of a piece whose end delimiter starts at q, kept inside t.
+size_t PieceEnd(std::string_view t, size_t q, std::string_view e) {
+    size_t end = q + (e.empty() ? 0 : e.size() - 1);
+    return end > t.size() ? t.size() : end;
+}
+
+bool IsCodeDigit(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+
+// A code number as written: digits with at most one point and at least one
+// digit.  Anything else cannot be read.
+double ReadCodeNumber(std::string_view text) {
+    size_t points = 0, digits = 0;
+    for (char c : text) {
+        if (c == '.')
+            ++points;
+        else if (c >= '0' && c <= '9')
+            ++digits;
+        else
+            throw NumberFormatError(std::string(text));
+    }
+    if (digits == 0 || points > 1) throw NumberFormatError(std::string(text));
+    double value = 0.0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc()) throw NumberFormatError(std::string(text));
+    return value;
+}
+
+// Calls visit(entry) for each entry ExtractCodeNumbers would make, in order,
+// until visit gives true; gives whether it did.
+template <class Visit>
+bool ForEachCodeNumber(std::string_view t, char l, Visit&& visit) {
+    size_t i = 0;
+    while (i < t.size()) {
+        while (i < t.size() && t[i] == l) ++i;
+        if (i == t.size()) break;
+        size_t run = i;
+        while (run < t.size() && IsCodeDigit(t[run])) ++run;
+        if (visit(t.substr(i, run - i))) return true;
+        size_t next = t.find(l, run);
+        if (next == std::string_view::npos) break;
+        i = next;
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- the pieces of one delimiter pair ----
+
+std::string kNcGeometry::CollectWith(std::string_view t, std::string_view b, std::string_view e, int state) const {
+    if (state == kOpenState) b = {};  // the comment began in a line before
+    std::string r;
+    if (t.empty()) return r;
+    size_t p = b.empty() ? 1 : Find1(t, b);
+    if (p == 0 && e.empty()) return r;
+    size_t q = e.empty() ? t.size() : Find1(t, e);
+    while (!t.empty()) {
+        if (p == 0 && q != 0) p = 1;  // an end with no begin before it
+        if (p != 0 && q == 0) q = t.size();  // an unclosed comment
+        if (p == 0 || q == 0) break;
+        if (q < p) p = 1;
+        size_t last = PieceEnd(t, q, e);
+        r.append(t.substr(p - 1, last - p + 1));
+        t.remove_prefix(last);
+        p = Find1(t, b);
+        q = Find1(t, e);
+        if (e.empty()) break;
+    }
+    return r;
+}
+
+std::string kNcGeometry::StripWith(std::string_view t, std::string_view b, std::string_view e, int state) const {
+    if (state == kOpenState) b = {};
+    if (t.empty()) return {};
+    size_t p = b.empty() ? 1 : Find1(t, b);
+    if (p == 0 && e.empty()) return std::string(t);
+    bool toLineEnd = e.empty() || IsBareLineFeed(e);
+    size_t q = toLineEnd ? t.size() : Find1(t, e);
+    // The text is kept as `kept` followed by `rest`; a piece is removed at
+    // its first occurrence, which is always where it was found: at the
+    // first begin delimiter, or at the start of the whole text.
+    std::string kept;
+    std::string_view rest = t;
+    while (!kept.empty() || !rest.empty()) {
+        if (p == 0 && q != 0) p = 1;
+        if (p != 0 && q == 0) q = kept.size() + rest.size();
+        if (p == 0 || q == 0) break;
+        if (q < p) p = 1;
+        size_t last = q + (toLineEnd || e.empty() ? 0 : e.size() - 1);
+        if (last > kept.size() + rest.size()) last = kept.size() + rest.size();
+        size_t keptBefore = kept.size();
+        if (p <= keptBefore)
+            kept.resize(p - 1);  // the piece starts at the beginning of the whole text
+        else
+            kept.append(rest.substr(0, p - 1 - keptBefore));
+        rest.remove_prefix(last > keptBefore ? last - keptBefore : 0);
+        size_t pb = Find1(rest, b), qe = Find1(rest, e);
+        p = pb == 0 ? 0 : pb + kept.size();
+        q = qe == 0 ? 0 : qe + kept.size();
+        if (toLineEnd) break;
+    }
+    kept.append(rest);
+    return kept;
+}
+
+std::string kNcGeometry::CollectComments(std::string_view t, std::string_view b, std::string_view e, int i) const {
+    return CollectWith(t, b, e, CommentStates.Get(i));
+}
+
+std::string kNcGeometry::StripComments(std::string_view t, std::string_view b, std::string_view e, int i) const {
+    return StripWith(t, b, e, CommentStates.Get(i));
+}
+
+int kNcGeometry::ScanCommentState(std::string_view t, std::string_view b, std::string_view e, int i) const {
+    int prev = i < 1 ? 0 : CommentStates.Get(i - 1);
+    if (prev != 0 && prev != 1 && prev != 2) return -1;
+    size_t p = Find1(t, b), q = Find1(t, e);
+    if (p != 0 && e.empty()) return 1;
+    if (EndsOnly(prev) && p == 0 && q == 0) return 0;
+    long depth = prev == 0 ? 1 : prev;  // 1: no comment open, 2: one open
+    while (p != 0 || q != 0) {
+        size_t behind;
+        if (p != 0 && (q == 0 || p < q)) {
+            ++depth;
+            behind = p - 1 + b.size();
+        } else {
+            --depth;
+            behind = q - 1 + e.size();
+        }
+        t.remove_prefix(behind);
+        p = Find1(t, b);
+        q = Find1(t, e);
+    }
+    if (depth == 1 || depth == 2) return e.empty() ? static_cast<int>(depth) - 1 : static_cast<int>(depth);
+    return -1;
+}
+
+// ---- the texts of a block ----
+
+std::string kNcGeometry::CodeTextOf(std::string_view line, int state) const {
+    std::string code = StripWith(line, CommentBegin[0], CommentEnd[0], state);
+    if (!EndsOnly(state)) return code;
+    for (int k = 1; k < 3; ++k) {
+        if (CommentBegin[k].empty() || code.empty() || IsBareLineFeed(code)) continue;
+        code = StripWith(code, CommentBegin[k], CommentEnd[k], state);
+    }
+    return code;
+}
+
+std::string kNcGeometry::GetCodeText(int i) const {
+    i = Latest(i);
+    // A finished block keeps its code text; the seed block's line is not one.
+    if (i >= 1 && i < CodeTexts.Count()) return std::string(CodeTexts.At(i));
+    return CodeTextOf(GetBlockText(i), CommentStates.Get(i));
+}
+
+std::string kNcGeometry::GetCommentText(int i) const {
+    i = Latest(i);
+    std::string_view line = GetBlockText(i);
+    int state = CommentStates.Get(i);
+    std::string comment = CollectWith(line, CommentBegin[0], CommentEnd[0], state);
+    if (!EndsOnly(state)) return comment;
+    std::string rest = StripWith(line, CommentBegin[0], CommentEnd[0], state);
+    for (int k = 1; k < 3; ++k) {
+        if (CommentBegin[k].empty()) continue;
+        if (rest.empty() || IsBareLineFeed(rest)) continue;
+        comment += CollectWith(rest, CommentBegin[k], CommentEnd[k], state);
+        rest = StripWith(rest, CommentBegin[k], CommentEnd[k], state);
+    }
+    return comment;
+}
+
+int kNcGeometry::ComputeStateOf(std::string_view line, int i) const {
+    int state = ScanCommentState(line, CommentBegin[0], CommentEnd[0], i);
+    int ownState = CommentStates.Get(i);
+    std::string rest;
+    bool restReady = false;
+    for (int k = 1; k < 3; ++k) {
+        if (!EndsOnly(state) || CommentBegin[k].empty()) continue;
+        if (!restReady) {
+            rest = StripWith(line, CommentBegin[0], CommentEnd[0], ownState);
+            restReady = true;
+        }
+        if (rest.empty() || IsBareLineFeed(rest)) continue;
+        state = ScanCommentState(rest, CommentBegin[k], CommentEnd[k], i);
+        rest = StripWith(rest, CommentBegin[k], CommentEnd[k], ownState);
+    }
+    return state;
+}
+
+int kNcGeometry::ComputeCommentState(int i) const {
+    i = Latest(i);
+    return ComputeStateOf(GetBlockText(i), i);
+}
+
+// ---- codes compared by value ----
+
+bool kNcGeometry::TextHasCode(std::string_view t, std::string_view c) {
+    if (c.empty() || (c.front() != 'G' && c.front() != 'M')) return false;
+    char l = c.front();
+    double v = ReadCodeNumber(c.substr(1));
+    return ForEachCodeNumber(t, l, [v](std::string_view entry) {
+        return !entry.empty() && ReadCodeNumber(entry) == v;
+    });
+}
+
+int kNcGeometry::ExtractCodeNumbers(std::vector<std::string>& list, std::string_view t, char l) {
+    if (t.find(l) == std::string_view::npos) return 0;
+    list.clear();
+    ForEachCodeNumber(t, l, [&list](std::string_view entry) {
+        list.emplace_back(entry);
+        return false;
+    });
+    return static_cast<int>(list.size());
+}
+
+}  // namespace mirelto

@@ -1,0 +1,74 @@
+// The questions about the codes of one block: G codes, work offsets, the
+// tool called up and the tool change.
+#include "interp/Ncgeometry.h"
+#include "util/Utility.h"
+
+namespace mirelto {
+
+namespace {
+
+constexpr std::string_view kExtendedOffsetAddress = "G54.1P";
+constexpr double kExtendedOffsetCode = 54.1;
+constexpr int kFirstStandardOffset = 54;
+constexpr int kLastStandardOffset = 59;
+
+std::string GCodeText(double v, int decimals) {
+    std::string code = "G";
+    AppendFormatReal(code, v, decimals);
+    return code;
+}
+
+// The value that a new word with this address reads from the text, cut to an
+// integer: its first occurrence counts, and a text without it reads NoValue.
+int FirstWordValue(std::string_view t, std::string_view address) {
+    std::string_view number = ExtractNumberText(t, address);
+    return TruncToInt(number.empty() ? NoValue : NumberAt(number, 1));
+}
+
+}  // namespace
+
+bool kNcGeometry::HasGCode(double v, int i) const {
+    return TextHasCode(StoredCodeText(i), GCodeText(v, 1));
+}
+
+bool kNcGeometry::HasStandardWorkOffset(int i) const {
+    std::string_view code = StoredCodeText(i);
+    for (int n = kFirstStandardOffset; n <= kLastStandardOffset; ++n)
+        if (TextHasCode(code, GCodeText(n, 0))) return true;
+    return false;
+}
+
+bool kNcGeometry::HasExtendedWorkOffset(int i) const {
+    return TextHasCode(StoredCodeText(i), GCodeText(kExtendedOffsetCode, 1));
+}
+
+int kNcGeometry::GetWorkOffset(int i) const {
+    i = Latest(i);
+    int n = 0;
+    if (HasStandardWorkOffset(i)) n = TruncToInt(WorkOffsetGroup.Get(i));
+    // Second, so that a block with both selections gives the P number.
+    if (HasExtendedWorkOffset(i)) n = TruncToInt(NumberAfter(StoredCodeText(i), kExtendedOffsetAddress));
+    return n;
+}
+
+bool kNcGeometry::HasProgrammedTool(int i) const { return TextHasProgrammedTool(GetCodeText(i)); }
+int kNcGeometry::GetProgrammedTool(int i) const { return ProgrammedToolInText(GetCodeText(i)); }
+bool kNcGeometry::IsToolChangeBlock(int m) const { return FirstMCodeIs(GetCodeText(0), m); }
+int kNcGeometry::GetToolAtChange(int m) const { return ToolAtChangeInText(GetCodeText(0), m); }
+
+bool kNcGeometry::FirstMCodeIs(std::string_view t, int m) const {
+    if (m == kToolChangeCodeMark) m = ToolChangeCode;
+    return FirstWordValue(t, "M") == m;
+}
+
+bool kNcGeometry::TextHasProgrammedTool(std::string_view t) { return FirstWordValue(t, "T") > 0; }
+
+int kNcGeometry::ProgrammedToolInText(std::string_view t) {
+    return TextHasProgrammedTool(t) ? FirstWordValue(t, "T") : 0;
+}
+
+int kNcGeometry::ToolAtChangeInText(std::string_view t, int m) const {
+    return FirstMCodeIs(t, m) ? GetT(0) : 0;
+}
+
+}  // namespace mirelto

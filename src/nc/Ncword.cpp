@@ -1,0 +1,103 @@
+#include "nc/Ncword.h"
+
+#include <cmath>
+
+#include "util/Utility.h"
+
+namespace mirelto {
+
+namespace {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+kNcWord::kNcWord(std::string address, int decimal) : Decimal(decimal), Address(std::move(address)) {}
+
+int kNcWord::SetValue(double value, int digits) {
+    std::string text = Address;
+    if (Decimal == 1)
+        AppendFormatReal(text, value, digits);
+    else
+        AppendFormatInt(text, TruncToInt(value), digits);
+    Add(value);
+    Texts.Add(text);
+    LastFromSetValue = true;
+    return TextCount();
+}
+
+std::string_view kNcWord::ExtractNumber(std::string_view text) const {
+    return ExtractNumberText(text, Address);
+}
+
+std::string_view ExtractNumberText(std::string_view text, std::string_view address) {
+    if (address.empty()) return {};
+    size_t at = text.find(address);
+    if (at == std::string_view::npos) return {};
+    std::string_view rest = text.substr(at + address.size());
+    if (rest.empty()) return {};
+    char first = rest.front();
+    if (first == '$') return rest;
+    if (!(first == '+' || first == '-' || first == '.' || IsDigit(first))) return {};
+    bool point = first == '.';
+    size_t end = 1;
+    for (; end < rest.size(); ++end) {
+        char c = rest[end];
+        if (IsDigit(c)) continue;
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        break;
+    }
+    return rest.substr(0, end);
+}
+
+int kNcWord::ReadValue(std::string_view text) {
+    return RecordNumber(ExtractNumber(text));
+}
+
+int kNcWord::RecordNumber(std::string_view number) {
+    if (number.empty()) {
+        Add(NoValue);
+        Texts.Add({});
+    } else {
+        double value = NumberAt(number, 1);
+        std::string text;
+        text.reserve(Address.size() + number.size());
+        text += Address;
+        text += number;
+        Add(value);
+        Texts.Add(text);
+    }
+    LastFromSetValue = false;
+    return TextCount();
+}
+
+int kNcWord::RepeatLast() {
+    if (TextCount() == 0) return ReadValue({});
+    // A text read from a block reads back as the same value; only a text
+    // rendered by SetValue has to be read again.
+    if (LastFromSetValue) return ReadValue(std::string(GetLastText()));
+    Add(Get(GetCount() - 1));
+    Texts.Add(Texts.Last());
+    return TextCount();
+}
+
+std::string_view kNcWord::GetText(int index) const {
+    if (index < 0 || index >= TextCount()) return {};
+    return Texts.At(index);
+}
+
+std::string_view kNcWord::GetLastText() const { return GetText(TextCount() - 1); }
+
+void kNcWord::Clear() {
+    kDoubleList::Clear();
+    Texts.Clear();
+    LastFromSetValue = false;
+}
+
+void kNcWord::DropLastRecord() {
+    DropLast();
+    Texts.DropLast();
+}
+
+}  // namespace mirelto

@@ -1,0 +1,68 @@
+// One NC address word ("X", "T", "G", "G54.1P" ...) with its history.
+//
+// For every block its owning group records, the word appends one value (the
+// base list) and one text: the word as it is written back into a program,
+// exactly as it stood in the block.  SetValue renders a given number,
+// ReadValue reads the number written right after the address in a text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nc/TextList.h"
+#include "nc/Vlist.h"
+
+namespace mirelto {
+
+// The number text written right after the first `address` in `text` (see
+// kNcWord::ExtractNumber).
+std::string_view ExtractNumberText(std::string_view text, std::string_view address);
+
+class kNcWord : public kDoubleList {
+public:
+    kNcWord(std::string address, int decimal);
+
+    // Appends the value and its text: Address + FormatReal(value, digits)
+    // when Decimal is 1, Address + FormatInt(truncated value, digits) when 0.
+    int SetValue(double value, int digits);
+
+    // The number text written right after the first Address in the text:
+    // sign, digits and at most one point, or "$" and the rest of the text.
+    // Empty when the address is missing or not followed by a number.
+    std::string_view ExtractNumber(std::string_view text) const;
+
+    // Appends the number found in the text and the word as written there,
+    // or NoValue and the empty text.  Gives TextCount.
+    int ReadValue(std::string_view text);
+    // The second half of ReadValue, for a caller that has already taken the
+    // number text out of the block with ExtractNumber.
+    int RecordNumber(std::string_view number);
+
+    // Records the last entry once more, as ReadValue(GetLastText()) does.
+    int RepeatLast();
+
+    // Text i; empty outside the history.  The view stays valid until the
+    // word records again.
+    std::string_view GetText(int index) const;
+    std::string_view GetLastText() const;
+    int TextCount() const { return Texts.Count(); }
+
+    // Starts the history over, keeping the storage.
+    void Clear();
+
+    int Decimal;
+    const std::string Address;
+
+    // Takes back the entry just recorded; only for the G-code scan, which
+    // keeps one entry per block when a block writes two codes of a group.
+    void DropLastRecord();
+
+private:
+    TextList Texts;
+    // The last entry was rendered by SetValue, so its value may differ from
+    // what its text reads as (2.5 written T02).
+    bool LastFromSetValue = false;
+};
+
+}  // namespace mirelto

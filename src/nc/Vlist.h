@@ -1,0 +1,56 @@
+// Per-block value histories: append-only lists with clamped reads.
+//
+// Entry i belongs to the i-th recorded block.  A read before the first entry
+// gives the first, a read past the end gives the last, and only an empty list
+// answers with the no-value mark.
+#pragma once
+
+#include <vector>
+
+namespace mirelto {
+
+// The mark for a missing value.  As an integer it is -99991.
+inline constexpr double NoValue = -99991.999;
+inline constexpr int NoValueInt = -99991;
+
+class kDoubleList {
+public:
+    kDoubleList() = default;
+    virtual ~kDoubleList() = default;
+    kDoubleList(const kDoubleList&) = delete;
+    kDoubleList& operator=(const kDoubleList&) = delete;
+
+    int Add(double value);  // gives the new count
+    int GetCount() const { return static_cast<int>(Items.size()); }
+    double Get(int index) const;
+
+    // Drops every entry but keeps the storage, for an owner that starts over.
+    void Clear() { Items.clear(); }
+
+protected:
+    // Takes back the last entry; only for the group scan, which must keep one
+    // entry per block when a block writes two codes of the same group.
+    void DropLast() { Items.pop_back(); }
+
+private:
+    std::vector<double> Items;
+};
+
+class kIntList {
+public:
+    kIntList() = default;
+    virtual ~kIntList() = default;
+    kIntList(const kIntList&) = delete;
+    kIntList& operator=(const kIntList&) = delete;
+
+    int Add(int value);
+    int GetCount() const { return static_cast<int>(Items.size()); }
+    int Get(int index) const;
+    // Drops every entry but keeps the storage, for an owner that starts over.
+    void Clear() { Items.clear(); }
+
+private:
+    std::vector<int> Items;
+};
+
+}  // namespace mirelto

@@ -1,0 +1,308 @@
+#include "util/Utility.h"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <sys/stat.h>
+
+#include "util/Errors.h"
+
+namespace mirelto {
+
+namespace {
+
+constexpr std::string_view kIdeographicBlank = "\xE3\x80\x80";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool StartsNumber(char c) { return c == '+' || c == '-' || c == '.' || IsDigit(c); }
+
+// Widths 1 to 8 stand; everything else is written as width 9.
+int EffectiveWidth(int width) { return (width >= 1 && width <= 8) ? width : 9; }
+
+// Reads the longest decimal number at the start of `s` the way the C
+// library's string-to-double conversion does, limited to decimal notation.
+// Gives 0 when no digits are found.
+double ParseDecimalPrefix(std::string_view s) {
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < s.size() && IsDigit(s[i])) { ++i; ++digits; }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) { ++i; ++digits; }
+    }
+    if (digits == 0) return 0.0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (j < s.size() && IsDigit(s[j])) {
+            while (j < s.size() && IsDigit(s[j])) ++j;
+            i = j;
+        }
+    }
+    std::string_view number = s.substr(0, i);
+    bool plus = number.front() == '+';
+    if (plus) number.remove_prefix(1);
+    double value = 0.0;
+    auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Overflow gives infinity, underflow the nearest tiny value, as the
+        // C library does; read it in the C locale so "." stays the point.
+        static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+        std::string copy(number);
+        value = strtod_l(copy.c_str(), nullptr, cLocale);
+    }
+    return value;
+}
+
+// Adds one to a string of decimal digits.
+void IncrementDigits(std::string& digits) {
+    for (size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return;
+        }
+        digits[i] = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+}  // namespace
+
+// ---- numbers written into NC text ----
+
+void AppendFormatInt(std::string& out, int n, int width) {
+    width = EffectiveWidth(width);
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    std::string_view text(digits, end - digits);
+    bool negative = n < 0;
+    if (negative) {
+        out += '-';
+        text.remove_prefix(1);
+    }
+    int pad = width - static_cast<int>(text.size()) - (negative ? 1 : 0);
+    if (pad > 0) out.append(static_cast<size_t>(pad), '0');
+    out += text;
+}
+
+std::string FormatInt(int n, int width) {
+    std::string out;
+    AppendFormatInt(out, n, width);
+    return out;
+}
+
+void AppendFormatReal(std::string& out, double x, int decimals) {
+    if (!std::isfinite(x)) throw NumberRangeError(x);
+    if (decimals < 0) decimals = 0;
+    // Fifteen significant digits d.dddddddddddddde[+-]x, as the platform's
+    // own formatting keeps them.
+    char buf[40];
+    auto end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14).ptr;
+    const char* p = buf;
+    bool negative = *p == '-';
+    if (negative) ++p;
+    char significant[15];
+    significant[0] = p[0];
+    std::memcpy(significant + 1, p + 2, 14);
+    int exponent = 0;
+    std::from_chars(p + 17 + (p[17] == '+' ? 1 : 0), end, exponent);
+
+    // kept = the digits of round(|x| * 10^decimals), halves away from zero.
+    long keep = static_cast<long>(exponent) + 1 + decimals;
+    std::string kept;
+    if (keep >= 15) {
+        kept.assign(significant, 15);
+        kept.append(static_cast<size_t>(keep - 15), '0');
+    } else if (keep >= 0) {
+        kept.assign(significant, static_cast<size_t>(keep));
+        if (significant[keep] >= '5') IncrementDigits(kept);
+    }
+    size_t firstNonZero = kept.find_first_not_of('0');
+    if (firstNonZero == std::string::npos) {
+        kept.clear();
+        negative = false;
+    } else {
+        kept.erase(0, firstNonZero);
+    }
+    if (kept.size() < static_cast<size_t>(decimals) + 1)
+        kept.insert(0, static_cast<size_t>(decimals) + 1 - kept.size(), '0');
+
+    if (negative) out += '-';
+    size_t integerDigits = kept.size() - static_cast<size_t>(decimals);
+    out.append(kept, 0, integerDigits);
+    if (decimals > 0) {
+        out += '.';
+        out.append(kept, integerDigits, std::string::npos);
+    }
+}
+
+std::string FormatReal(double x, int decimals) {
+    std::string out;
+    AppendFormatReal(out, x, decimals);
+    return out;
+}
+
+// ---- numbers read out of NC text ----
+
+double NumberAfter(std::string_view text, std::string_view letters) {
+    if (text.empty()) return 0.0;
+    std::string withoutBlanks;
+    if (HasBlanks(text)) {
+        withoutBlanks = RemoveBlanks(text);
+        text = withoutBlanks;
+    }
+    long at = Pos(text, letters);
+    long p = at > 0 ? at + static_cast<long>(letters.size()) : static_cast<long>(letters.size());
+    if (p < 1) p = 1;
+    if (static_cast<size_t>(p) > text.size()) return 0.0;
+    std::string_view rest = text.substr(static_cast<size_t>(p - 1));
+    size_t start = 0;
+    while (start < rest.size() && !StartsNumber(rest[start])) ++start;
+    if (start == rest.size()) return 0.0;
+    return ParseDecimalPrefix(rest.substr(start));
+}
+
+double NumberAt(std::string_view text, long position) {
+    if (text.empty()) return 0.0;
+    if (position < 1) position = 1;
+    if (static_cast<size_t>(position) > text.size()) return 0.0;
+    std::string_view rest = text.substr(static_cast<size_t>(position - 1));
+    std::string withoutBlanks;
+    if (HasBlanks(rest)) {
+        withoutBlanks = RemoveBlanks(rest);
+        rest = withoutBlanks;
+    }
+    if (rest.empty() || !StartsNumber(rest.front())) return 0.0;
+    return ParseDecimalPrefix(rest);
+}
+
+int TruncToInt(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) throw NumberRangeError(value);
+    return static_cast<int>(value);
+}
+
+// ---- text editing ----
+
+long Pos(std::string_view text, std::string_view wanted) {
+    if (wanted.empty()) return 0;
+    size_t at = text.find(wanted);
+    return at == std::string_view::npos ? 0 : static_cast<long>(at) + 1;
+}
+
+long FindText(std::string_view text, std::string_view wanted) {
+    size_t at = text.find(wanted);
+    return at == std::string_view::npos ? -1 : static_cast<long>(at);
+}
+
+std::string ReplaceFirst(std::string_view text, std::string_view old, std::string_view replacement) {
+    long at = FindText(text, old);
+    std::string out(text);
+    if (at >= 0) out.replace(static_cast<size_t>(at), old.size(), replacement);
+    return out;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view old, std::string_view replacement) {
+    std::string out(text);
+    if (out.empty() || old.empty()) return out;
+    // Replacing with a text that does not contain `old` gives the same
+    // result as repeating ReplaceFirst until nothing changes, in one sweep
+    // per round; rounds repeat only where a replacement formed a new `old`.
+    for (;;) {
+        std::string next;
+        next.reserve(out.size());
+        size_t from = 0;
+        bool changed = false;
+        for (size_t at; (at = out.find(old, from)) != std::string::npos; from = at + old.size()) {
+            next.append(out, from, at - from);
+            next += replacement;
+            changed = true;
+        }
+        if (!changed) return out;
+        next.append(out, from, std::string::npos);
+        out.swap(next);
+    }
+}
+
+bool HasBlanks(std::string_view text) {
+    return text.find_first_of(" \t\xE3") != std::string_view::npos;
+}
+
+std::string RemoveBlanks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == ' ' || c == '\t') continue;
+        if (text.compare(i, kIdeographicBlank.size(), kIdeographicBlank) == 0) {
+            i += kIdeographicBlank.size() - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string CopyText(std::string_view text, long position, long count) {
+    long length = static_cast<long>(text.size());
+    if (length < position) return {};
+    if (position < 1) position = 1;
+    if (count > length) count = length;
+    long n = std::min(count, length - position + 1);
+    if (n <= 0) return {};
+    return std::string(text.substr(static_cast<size_t>(position - 1), static_cast<size_t>(n)));
+}
+
+std::vector<std::string> SplitText(std::string_view text, std::string_view separators) {
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t start = text.find_first_not_of(separators, i);
+        if (start == std::string_view::npos) break;
+        size_t stop = text.find_first_of(separators, start);
+        if (stop == std::string_view::npos) stop = text.size();
+        tokens.emplace_back(text.substr(start, stop - start));
+        i = stop;
+    }
+    return tokens;
+}
+
+// ---- paths ----
+
+std::string SplitPath(const std::string& path, PathParts& parts) {
+    size_t slash = path.rfind('/');
+    size_t fileStart = slash == std::string::npos ? 0 : slash + 1;
+    parts.drive.clear();
+    parts.folder = path.substr(0, fileStart);
+    std::string file = path.substr(fileStart);
+    size_t dot = file.rfind('.');
+    if (dot == std::string::npos) {
+        parts.name = file;
+        parts.extension.clear();
+    } else {
+        parts.name = file.substr(0, dot);
+        parts.extension = file.substr(dot);
+    }
+    return path;
+}
+
+std::string GetFileName(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string GetBaseName(const std::string& path) {
+    PathParts parts;
+    SplitPath(path, parts);
+    return parts.name;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace mirelto
