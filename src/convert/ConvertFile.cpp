@@ -35,12 +35,13 @@ std::string CompletionMessage(const std::string& outputPath) {
     return outputPath + std::string(kCompletedSentence);
 }
 
-ConversionPass::ConversionPass(kNcGeometry& interpreter, LineSink& out) : nc_(interpreter), out_(out) {}
+ConversionPass::ConversionPass(kNcGeometry& interpreter, LineSink& out, long lastContentLine)
+    : nc_(interpreter), out_(out), lastContentLine_(lastContentLine) {}
 
 void ConversionPass::Convert(std::string line, long lineNumber) {
     DetectReferenceReturn(line, rules_);
 
-    if (line == kStartOfTape && !percentSeen_) {
+    if (line == kStartOfTape && !percentSeen_ && lineNumber < lastContentLine_) {
         percentSeen_ = true;
         out_.Clear();
         // The skipped line runs no rule, so its "G28" has nothing to raise.
@@ -81,10 +82,11 @@ void ConversionPass::Interpret(const std::string& line) {
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, kNcGeometry& interpreter,
                            ConvertHooks& hooks, const EncodingOptions& encodings) {
     RefuseSameFile(inputPath, outputPath);
-    const long count = CountLines(inputPath, encodings.input);
+    const ProgramShape shape = ScanProgramShape(inputPath, encodings.input);
+    const long count = shape.lines;
     LineReader reader(inputPath, encodings.input);
     OutputFile output(outputPath, encodings.output);
-    ConversionPass pass(interpreter, output);
+    ConversionPass pass(interpreter, output, shape.lastContentLine);
 
     std::string line;
     for (long i = 0; i < count; ++i) {

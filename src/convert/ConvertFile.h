@@ -41,7 +41,10 @@ public:
     static constexpr long kReseedThreshold = 100;
     static constexpr int kReseedDepth = 19;
 
-    ConversionPass(kNcGeometry& interpreter, LineSink& out);
+    // lastContentLine: the last line of the program that is not blank.  A
+    // first "%" line with nothing after it ends the tape instead of
+    // starting it, and does not empty the output.
+    ConversionPass(kNcGeometry& interpreter, LineSink& out, long lastContentLine);
 
     // Handles one input line (line number from 1, for messages).  Failures
     // carry no location; the caller adds it.
@@ -56,6 +59,7 @@ private:
     kNcGeometry& nc_;
     LineSink& out_;
     RuleState rules_;
+    long lastContentLine_;
     long readCounter_ = 0;
     bool percentSeen_ = false;
     long previousLine_ = 0;

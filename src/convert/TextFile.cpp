@@ -151,12 +151,14 @@ bool LineReader::Next(std::string& line) {
     }
 }
 
-long CountLines(const std::string& path, const std::string& encoding) {
+ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding) {
     LineReader reader(path, encoding);
+    ProgramShape shape;
     std::string line;
-    while (reader.Next(line)) {
-    }
-    return reader.LineNumber();
+    while (reader.Next(line))
+        if (line.find_first_not_of(" \t") != std::string::npos) shape.lastContentLine = reader.LineNumber();
+    shape.lines = reader.LineNumber();
+    return shape;
 }
 
 // ---- OutputFile ----

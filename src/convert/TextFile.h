@@ -46,8 +46,13 @@ private:
     long lineNumber_ = 0;
 };
 
+struct ProgramShape {
+    long lines = 0;             // number of lines
+    long lastContentLine = 0;   // the last line (from 1) that is not blank; 0 none
+};
+
 // Counts the lines of a file, checking on the way that it decodes.
-long CountLines(const std::string& path, const std::string& encoding);
+ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding);
 
 class OutputFile : public LineSink {
 public:

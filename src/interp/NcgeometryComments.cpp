@@ -54,6 +54,7 @@ double ReadCodeNumber(std::string_view text) {
 // until visit gives true; gives whether it did.
 template <class Visit>
 bool ForEachCodeNumber(std::string_view t, char l, Visit&& visit) {
+    if (t.find(l) == std::string_view::npos) return false;  // no entries at all
     size_t i = 0;
     while (i < t.size()) {
         while (i < t.size() && t[i] == l) ++i;

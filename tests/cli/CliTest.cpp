@@ -1,0 +1,231 @@
+// End-to-end tests: the real mirelto-cli on small programs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int exitCode;
+    std::string out, err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string Quote(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("mirelto-cli-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    CliRun Cli(const std::vector<std::string>& args) {
+        std::string command = Quote(MIRELTO_CLI);
+        for (const std::string& arg : args) command += " " + Quote(arg);
+        fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
+        command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
+        int status = std::system(command.c_str());
+        CliRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+        fs::remove(out);
+        fs::remove(err);
+        return run;
+    }
+
+    fs::path Program(const std::string& name, const std::string& bytes) {
+        fs::path path = dir_ / name;
+        WriteFile(path, bytes);
+        return path;
+    }
+
+    // The names in the folder, hidden ones included.
+    std::vector<std::string> Listing() {
+        std::vector<std::string> names;
+        for (auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(CliTest, GoldenPrograms) {
+    fs::path golden = fs::path(MIRELTO_FIXTURES) / "golden";
+    int checked = 0;
+    for (auto& entry : fs::directory_iterator(golden)) {
+        if (entry.path().extension() != ".NC") continue;
+        std::string stem = entry.path().stem().string();
+        fs::path input = dir_ / entry.path().filename();
+        fs::copy_file(entry.path(), input);
+        std::vector<std::string> args;
+        std::istringstream extra(ReadFile(golden / (stem + ".args")));
+        for (std::string arg; std::getline(extra, arg);)
+            if (!arg.empty()) args.push_back(arg);
+        args.push_back(input.string());
+        CliRun run = Cli(args);
+        fs::path output = dir_ / (stem + ".MIN");
+        EXPECT_EQ(run.exitCode, 0) << stem << ": " << run.err;
+        EXPECT_EQ(run.out, output.string() + "\nFile conversion is completed.\n") << stem;
+        EXPECT_EQ(ReadFile(output), ReadFile(golden / (stem + ".MIN"))) << stem;
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
+}
+
+TEST_F(CliTest, FolderMeansItsNcFile) {
+    Program("NcFile.NC", "G90G55X1.\n");
+    CliRun run = Cli({dir_.string() + "/"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir_ / "NcFile.MIN"), "G15H2\r\nG90X1.\r\n");
+}
+
+TEST_F(CliTest, EmptyProgramGivesAnEmptyFile) {
+    Program("E.NC", "");
+    CliRun run = Cli({(dir_ / "E.NC").string()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(fs::exists(dir_ / "E.MIN"));
+    EXPECT_EQ(ReadFile(dir_ / "E.MIN"), "");
+}
+
+TEST_F(CliTest, OutputOptionAndStandardOutput) {
+    fs::path input = Program("P.NC", "G43H1\n");
+    CliRun toFile = Cli({"-o", (dir_ / "other.txt").string(), input.string()});
+    EXPECT_EQ(toFile.exitCode, 0);
+    EXPECT_EQ(ReadFile(dir_ / "other.txt"), "G56H1\r\n");
+    CliRun toStdout = Cli({"-q", "-o", "-", input.string()});
+    EXPECT_EQ(toStdout.exitCode, 0);
+    EXPECT_EQ(toStdout.out, "G56H1\r\n");
+    EXPECT_EQ(toStdout.err, "");
+    EXPECT_FALSE(fs::exists(dir_ / "P.MIN"));
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+    fs::path input = Program("P.NC", "X1.\n");
+    for (auto args : std::vector<std::vector<std::string>>{
+             {}, {"-o", "x", input.string(), input.string()}, {"--encoding", "NO-SUCH-CODE", input.string()},
+             {"--bogus", input.string()}}) {
+        CliRun run = Cli(args);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_FALSE(run.err.empty());
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "P.MIN"));
+    CliRun version = Cli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_NE(version.out.find("Ver1.5"), std::string::npos);
+    EXPECT_EQ(Cli({"--help"}).exitCode, 0);
+}
+
+// Each failure: exit code, the text the message must hold, and nothing
+// written: an earlier output stays as it was, and no temporary file is left.
+TEST_F(CliTest, FailuresWriteNothing) {
+    struct Case {
+        const char* what;
+        std::string program;  // empty: no input file is made
+        std::vector<std::string> extraArgs;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"comment syntax", "G01\nX1)\nX2.\nX3.\n", {}, 255, "P.NC:2: コメント構文エラー"},
+        {"unreadable number", "G01\nG.X1\n", {}, 1, "P.NC:2: unreadable number \".\""},
+        {"number out of range", "T99999999999\n", {}, 1, "P.NC:1: number out of range"},
+        {"invalid bytes", "G01\n(\xFF)\n", {}, 1, "P.NC:2: bytes that are not valid UTF-8"},
+        {"NUL byte", std::string("G01\nX\0\n", 7), {}, 1, "P.NC:2: NUL character"},
+        {"unencodable", "\xEF\xBB\xBFG01(\xE5\x8A\xA0)\n", {"--encoding", "ISO-8859-1"}, 1, "P.NC:1: a character"},
+        {"missing file", "", {}, 1, "P.NC: cannot open: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        fs::path input = dir_ / "P.NC";
+        fs::remove(input);
+        if (!c.program.empty()) WriteFile(input, c.program);
+        WriteFile(dir_ / "P.MIN", "earlier output");
+        std::vector<std::string> args = c.extraArgs;
+        args.push_back(input.string());
+        CliRun run = Cli(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "earlier output") << c.what;
+        std::vector<std::string> expected{"P.MIN"};
+        if (!c.program.empty()) expected.push_back("P.NC");
+        EXPECT_EQ(Listing(), expected) << c.what;
+    }
+}
+
+TEST_F(CliTest, RefusesToOverwriteTheInput) {
+    fs::path input = Program("P.MIN", "G43H1\n");
+    CliRun run = Cli({input.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("the output would replace the input"), std::string::npos);
+    EXPECT_EQ(ReadFile(input), "G43H1\n");
+    fs::path other = Program("Q.NC", "X1.\n");
+    EXPECT_EQ(Cli({"-o", other.string(), other.string()}).exitCode, 1);
+    EXPECT_EQ(ReadFile(other), "X1.\n");
+}
+
+TEST_F(CliTest, OutputFolderThatCannotBeWritten) {
+    fs::path input = Program("P.NC", "X1.\n");
+    CliRun run = Cli({"-o", (dir_ / "no-such-folder" / "P.MIN").string(), input.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("cannot create the output file"), std::string::npos) << run.err;
+}
+
+TEST_F(CliTest, OtherFilesStillConvertAfterAFailure) {
+    fs::path bad = Program("BAD.NC", "G.\n");
+    fs::path good = Program("GOOD.NC", "G49\n");
+    CliRun run = Cli({bad.string(), (dir_ / "MISSING.NC").string(), good.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(ReadFile(dir_ / "GOOD.MIN"), "G53\r\n");
+    EXPECT_FALSE(fs::exists(dir_ / "BAD.MIN"));
+    EXPECT_NE(run.out.find("GOOD.MIN\nFile conversion is completed."), std::string::npos);
+}
+
+// Every program of the shared corpus converts: with the locale's UTF-8, or
+// in an 8-bit code page where the corpus notes say so.
+TEST_F(CliTest, CorpusConverts) {
+    fs::path corpus = MIRELTO_CORPUS;
+    if (!fs::exists(corpus / "MANIFEST.tsv")) GTEST_SKIP() << "no corpus at " << corpus;
+    std::ifstream manifest(corpus / "MANIFEST.tsv");
+    std::string row;
+    std::getline(manifest, row);
+    int converted = 0;
+    while (std::getline(manifest, row)) {
+        std::string name = row.substr(0, row.find('\t'));
+        fs::path input = dir_ / name;
+        fs::copy_file(corpus / name, input, fs::copy_options::overwrite_existing);
+        std::vector<std::string> args{"-q"};
+        if (row.find("non-UTF-8") != std::string::npos) args = {"-q", "--encoding", "CP1252"};
+        args.push_back(input.string());
+        CliRun run = Cli(args);
+        EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+        fs::path output = dir_ / (input.stem().string() + ".MIN");
+        EXPECT_TRUE(fs::exists(output)) << name;
+        std::string bytes = ReadFile(output);
+        EXPECT_TRUE(bytes.empty() || (bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n")) << name;
+        fs::remove(input);
+        fs::remove(output);
+        ++converted;
+    }
+    EXPECT_GT(converted, 60);
+}
+
+}  // namespace

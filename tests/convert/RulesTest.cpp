@@ -1,0 +1,113 @@
+#include "convert/Rules.h"
+
+#include <gtest/gtest.h>
+
+#include "PassHarness.h"
+
+namespace mirelto {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::ConvertLines;
+
+// Each case: a short program and the output lines it must give.
+struct Case {
+    const char* what;
+    Lines input;
+    Lines output;
+};
+
+void ExpectCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(ConvertLines(c.input), c.output) << c.what;
+}
+
+TEST(Rule2, ClosesComments) {
+    ExpectCases({
+        {"missing close", {"G01X1(OPEN", "MID", "END)X2"}, {"G01X1(OPEN)", "(MID)", "X2(END)"}},
+        {"closed", {"G01(A)"}, {"G01(A)"}},
+        {"none", {"G01"}, {"G01"}},
+    });
+}
+
+TEST(Rule3, ToolAnnouncements) {
+    ExpectCases({
+        {"A: same tool again is commented out", {"T1M6", "T1M6"}, {"T1M6", "( T1M6 )"}},
+        {"A: another tool takes the active tool", {"T1M6", "T2M6"}, {"T1M6", "T2M6"}},
+        {"C: change without tool word gets the tool", {"T3", "M6"}, {"T3", "M6(T03)"}},
+        {"C: second change with the same tool", {"T3", "M6", "M6"}, {"T3", "M6(T03)", "( M6 )(T03)"}},
+        {"B: preselection of the tool in the spindle", {"T5M6", "T5"}, {"T5M6", "( T5 )"}},
+        {"B: preselection with no tool yet", {"T5"}, {"T5"}},
+        {"B: preselection of another tool", {"T5M6", "T6"}, {"T5M6", "T6"}},
+        {"change before any tool call: the tool in force is 0", {"M6"}, {"M6"}},
+        {"the comment stays behind", {"T3", "M6(CHANGE)"}, {"T3", "M6(T03)(CHANGE)"}},
+    });
+}
+
+TEST(Rule4, WorkOffsetsMoveToG15HLines) {
+    ExpectCases({
+        {"G54", {"G90G54G00X0Y0"}, {"G15H1", "G90G00X0Y0"}},
+        {"G59", {"G59"}, {"G15H6", ""}},
+        {"G54.1 P7", {"G54.1P7X1."}, {"G15H7", "X1."}},
+        {"width is a minimum", {"G54.1P12"}, {"G15H12", ""}},
+        {"not verbatim: the code stays", {"G54.1 P7"}, {"G15H7", "G54.1 P7"}},
+        {"both: the extended offset wins", {"G55G54.1P2X1."}, {"G15H2", "X1."}},
+        {"no offset", {"G01X1."}, {"G01X1."}},
+    });
+}
+
+TEST(Rule5, DwellInSeconds) {
+    ExpectCases({
+        {"X seconds", {"G04X1.5"}, {"G04P1.500"}},
+        {"P thousandths", {"G04P1500"}, {"G04P1.500"}},
+        {"X without point", {"G4X2"}, {"G04P0.002"}},
+        {"other words dropped", {"N10G04X2."}, {"G04P2.000"}},
+        {"P wins over X", {"G04X1.P2."}, {"G04P2.000"}},
+        {"no X, no P: the time carries and is divided again", {"G04P1500", "G04"}, {"G04P1.500", "G04P0.002"}},
+    });
+}
+
+TEST(Rules6To8, LengthOffsetAndUnsupportedBlocks) {
+    ExpectCases({
+        {"G43", {"G43H01Z50."}, {"G56H01Z50."}},
+        {"G49", {"G49"}, {"G53"}},
+        {"G43.4 is no G43", {"G43.4H01"}, {"G43.4H01"}},
+        {"G08", {"G08P1"}, {"(G08P1)"}},
+        {"G5", {"G5P10000"}, {"(G5P10000)"}},
+    });
+}
+
+TEST(Rule9, ReferenceReturn) {
+    ExpectCases({
+        {"G91 G28 Z0 in G00", {"G90", "G91G28Z0.(HOME)"}, {"G90", "G91Z1000.", "G90(HOME)"}},
+        {"in G01", {"G90G01X1.", "G91G28Z0."}, {"G90G01X1.", "G00G91Z1000.", "G01", "G90"}},
+        {"G90 G28", {"G90", "G90G28Z0."}, {"G90", "G90Z0.", "G91Z1000.", "G90"}},
+        {"G0 is not G00", {"G90", "G0G91G28Z0."}, {"G90", "G00G91Z1000.", "G0", "G90"}},
+        // The second G28 reaches the interpreter, which keeps the block's
+        // coordinates and distance mode out: the block is written as well.
+        {"only the first G28 leaves", {"G91G28G28Z0."}, {"G91G28Z0.", "G91Z1000.", "G90"}},
+        {"in a comment too", {"X1.(G28)"}, {"X1.", "G91Z1000.", "G90()"}},
+    });
+}
+
+TEST(Rule10, CannedCycles) {
+    ExpectCases({
+        {"G98 cycle",
+         {"G43H01Z50.", "G98G81Z-10.R2.F100", "X10.", "G80", "G81Z-5.R1."},
+         {"G56H01Z50.", "M53G71Z50.000", "G81Z-10.R2.F100", "X10.", "G80", "M53G71Z-10.000", "G81Z-5.R1."}},
+        {"G99 cycle", {"Z20.", "G99G83Z-3.Q1.R1.K0"}, {"Z20.", "M54", "NCYL G83Z-3.Q1.R1."}},
+        {"L0", {"Z7.", "G81Z-1.R1.L0"}, {"Z7.", "M53G71Z7.000", "NCYL G81Z-1.R1."}},
+        // In the first block, block c - 1 is index 0, which reads the latest block.
+        {"first block uses its own Z", {"G98G81Z-10.R2."}, {"M53G71Z-10.000", "G81Z-10.R2."}},
+    });
+}
+
+TEST(Rules, SeveralRulesInOneBlockComeInRuleOrder) {
+    ExpectCases({
+        {"offset, return, cycle",
+         {"G90", "G54G91G28G81Z0.R1."},
+         {"G90", "G15H1", "G91Z1000.", "M53G71Z500.000", "G90"}},
+    });
+}
+
+}  // namespace
+}  // namespace mirelto

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "interp/Ncgeometry.h"
+#include "util/Errors.h"
+
+namespace mirelto {
+namespace {
+
+struct Split {
+    std::string code, comment;
+    int state;
+};
+
+Split Take(kNcGeometry& nc, const std::string& line) {
+    nc.ReadBlock(line);
+    return {nc.GetCodeText(0), nc.GetCommentText(0), nc.GetCommentState(0)};
+}
+
+TEST(CommentSplit, OneLineAfterAClosedBlock) {
+    struct Case {
+        const char* line;
+        const char* code;
+        const char* comment;
+        int state;
+    } cases[] = {
+        {"G01X10.(CUT)Y5.", "G01X10.Y5.", "(CUT)", 1},
+        {"G01X1", "G01X1", "", 0},
+        {"", "", "", 0},
+        {"(ONLY)", "", "(ONLY)", 1},
+        {"((NEST))X1", "X1", "((NEST))", 1},
+        {"(A(B)C)D", "D", "(A(B)C)", 1},
+        {"X1)Y2", "Y2", "X1)", -1},
+        {"(A)B)C", "C", "(A)B)", -1},
+        {"((OPEN", "", "((OPEN", -1},
+        {"(((X", "", "(((X", -1},
+        {"(A)G01(B)X1", "G01X1", "(A)(B)", 1},
+        {"N1 (A) X1", "N1  X1", "(A)", 1},
+    };
+    for (const Case& c : cases) {
+        kNcGeometry nc;
+        Split s = Take(nc, c.line);
+        EXPECT_EQ(s.code, c.code) << c.line;
+        EXPECT_EQ(s.comment, c.comment) << c.line;
+        EXPECT_EQ(s.state, c.state) << c.line;
+    }
+}
+
+TEST(CommentSplit, CommentRunningOverSeveralLines) {
+    kNcGeometry nc;
+    struct Row {
+        const char* line;
+        const char* code;
+        const char* comment;
+        int state;
+    } rows[] = {
+        {"G01X1(OPEN", "", "G01X1(OPEN", 2},
+        {"MIDDLE", "", "MIDDLE", 2},
+        {"", "", "", 2},
+        {"END)G02X2", "G02X2", "END)", 1},
+        {"G00", "G00", "", 0},
+        {"", "", "", 0},
+    };
+    for (const Row& r : rows) {
+        Split s = Take(nc, r.line);
+        EXPECT_EQ(s.code, r.code) << r.line;
+        EXPECT_EQ(s.comment, r.comment) << r.line;
+        EXPECT_EQ(s.state, r.state) << r.line;
+    }
+    // While the first line was read its own state was not known yet: it was
+    // scanned as G01X1, and MIDDLE as empty.
+    EXPECT_EQ(nc.MotionGroup.GetText(1), "G01");
+    EXPECT_EQ(nc.GetX(1), 1.0);
+    EXPECT_EQ(nc.MotionGroup.GetText(4), "G02");
+    EXPECT_EQ(nc.GetX(4), 2.0);
+}
+
+TEST(CommentSplit, SyntaxErrorEndsTheNextBlock) {
+    kNcGeometry last;
+    last.ReadBlock("X1)");
+    EXPECT_EQ(last.GetCommentState(0), -1);  // the last block: nothing reported
+
+    kNcGeometry nc;
+    nc.ReadBlock("X1)");
+    try {
+        nc.ReadBlock("G01");
+        FAIL() << "no error";
+    } catch (const CommentSyntaxError& error) {
+        EXPECT_EQ(error.Message(), "コメント構文エラー");
+    }
+}
+
+TEST(CommentSplit, ScanCommentStateDepthRules) {
+    kNcGeometry nc;
+    EXPECT_EQ(nc.ScanCommentState("((A))X1", "(", ")", 1), 1);
+    EXPECT_EQ(nc.ScanCommentState("((A", "(", ")", 1), -1);
+    EXPECT_EQ(nc.ScanCommentState("X1)", "(", ")", 1), -1);
+    EXPECT_EQ(nc.ScanCommentState("G01", "(", ")", 0), 0);
+    EXPECT_EQ(nc.ScanCommentState(";REST", ";", "", 1), 1);  // a comment to the line end
+    nc.ReadBlock("(OPEN");
+    EXPECT_EQ(nc.ScanCommentState("B)", "(", ")", 2), 1);
+    EXPECT_EQ(nc.ScanCommentState("B", "(", ")", 2), 2);
+}
+
+TEST(CommentSplit, SecondPairRunsToTheLineEnd) {
+    kNcGeometry nc(6, "(", ")", ";", "", "", "");
+    Split s = Take(nc, "G01X1(A);REST");
+    EXPECT_EQ(s.code, "G01X1");
+    EXPECT_EQ(s.comment, "(A);REST");
+    EXPECT_EQ(s.state, 1);
+    Split plain = Take(nc, "G00;NOTE");
+    EXPECT_EQ(plain.code, "G00");
+    EXPECT_EQ(plain.comment, ";NOTE");
+}
+
+TEST(CommentSplit, PiecesAndStrippingByHand) {
+    kNcGeometry nc;
+    EXPECT_EQ(nc.CollectComments("A(B)C(D", "(", ")", 0), "(B)(D");
+    EXPECT_EQ(nc.StripComments("A(B)C(D", "(", ")", 0), "AC");
+    EXPECT_EQ(nc.StripComments("AB(C)D)E", "(", ")", 0), "E");  // a stray end takes the text before it
+    EXPECT_EQ(nc.CollectComments("", "(", ")", 0), "");
+    EXPECT_EQ(nc.StripComments("X1", "(", ")", 0), "X1");
+}
+
+TEST(CommentSplit, ManyPiecesInOneLineStayCheap) {
+    std::string line;
+    for (int i = 0; i < 100000; ++i) line += "X1(C)";
+    kNcGeometry nc;
+    nc.ReadBlock(line);
+    EXPECT_EQ(nc.GetCodeText(0).size(), 200000u);
+    EXPECT_EQ(nc.GetCommentText(0).size(), 300000u);
+    EXPECT_EQ(nc.GetCommentState(0), 1);
+}
+
+TEST(TextHasCode, ComparesByValue) {
+    struct Case {
+        const char* text;
+        const char* code;
+        bool has;
+    } cases[] = {
+        {"G90G00X1.", "G0.0", true}, {"G01X1", "G0.0", false}, {"G54.1P2", "G54.0", false},
+        {"X1.", "G0.0", false},      {"N10G04X1.", "G4.0", true}, {"G4", "G04", true},
+        {"G43.4", "G43.0", false},   {"M03M06", "M6", true},   {"G90", "X90", false},
+        {"...", "G4.0", false},      {"G1.2.3G4", "G1.2", false},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.text) == "G1.2.3G4") {
+            EXPECT_THROW(kNcGeometry::TextHasCode(c.text, c.code), NumberFormatError);
+            continue;
+        }
+        EXPECT_EQ(kNcGeometry::TextHasCode(c.text, c.code), c.has) << c.text << " " << c.code;
+    }
+    EXPECT_THROW(kNcGeometry::TextHasCode("G.X1", "G4.0"), NumberFormatError);
+    EXPECT_TRUE(kNcGeometry::TextHasCode("G4G.", "G4.0"));  // found before the bad entry
+    EXPECT_THROW(kNcGeometry::TextHasCode("G4", "G"), NumberFormatError);
+}
+
+TEST(TextHasCode, ExtractCodeNumbersListsTheLeadingRuns) {
+    std::vector<std::string> list{"old"};
+    EXPECT_EQ(kNcGeometry::ExtractCodeNumbers(list, "X1", 'G'), 0);
+    EXPECT_EQ(list, std::vector<std::string>{"old"});
+    EXPECT_EQ(kNcGeometry::ExtractCodeNumbers(list, "N10G04X1.GG90.5Z", 'G'), 3);
+    EXPECT_EQ(list, (std::vector<std::string>{"", "04", "90.5"}));
+}
+
+}  // namespace
+}  // namespace mirelto

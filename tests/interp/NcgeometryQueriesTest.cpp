@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "interp/Ncgeometry.h"
+
+namespace mirelto {
+namespace {
+
+TEST(BlockQueries, NewInterpreterFindsNoCode) {
+    kNcGeometry nc;
+    EXPECT_FALSE(nc.HasGCode(90.0, 0));
+    EXPECT_EQ(nc.GetWorkOffset(0), 0);
+}
+
+TEST(BlockQueries, WorkOffsets) {
+    struct Case {
+        const char* line;
+        bool standard, extended;
+        int offset;
+    } cases[] = {
+        {"G90G54G00X10.Y20.", true, false, 54}, {"G54.1P3", false, true, 3}, {"G55G54.1P2", true, true, 2},
+        {"G01X1.", false, false, 0},            {"G59", true, false, 59},    {"G540", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        kNcGeometry nc;
+        nc.ReadBlock(c.line);
+        EXPECT_EQ(nc.HasStandardWorkOffset(1), c.standard) << c.line;
+        EXPECT_EQ(nc.HasExtendedWorkOffset(1), c.extended) << c.line;
+        EXPECT_EQ(nc.GetWorkOffset(1), c.offset) << c.line;
+    }
+}
+
+TEST(BlockQueries, GCodesByValue) {
+    kNcGeometry nc;
+    nc.ReadBlock("G90G54G00X10.Y20.");
+    EXPECT_TRUE(nc.HasGCode(0.0, 1));
+    EXPECT_TRUE(nc.HasGCode(90.0, 0));
+    nc.ReadBlock("G04X1.");
+    EXPECT_TRUE(nc.HasGCode(4.0, 0));
+    nc.ReadBlock("G43H1Z50.");
+    EXPECT_FALSE(nc.HasGCode(4.0, 0));
+    EXPECT_TRUE(nc.HasGCode(43.0, 0));
+    nc.ReadBlock("G43.4H1");
+    EXPECT_FALSE(nc.HasGCode(43.0, 0));
+    nc.ReadBlock("(G43)X1.");  // comments are not code
+    EXPECT_FALSE(nc.HasGCode(43.0, 0));
+}
+
+TEST(BlockQueries, ToolsCalledAndChanged) {
+    kNcGeometry nc;
+    nc.ReadBlock("T5");
+    EXPECT_EQ(nc.GetProgrammedTool(0), 5);
+    EXPECT_TRUE(nc.HasProgrammedTool(0));
+    EXPECT_FALSE(nc.IsToolChangeBlock(-999));
+    nc.ReadBlock("M06");
+    EXPECT_EQ(nc.GetToolAtChange(6), 5);
+    EXPECT_TRUE(nc.IsToolChangeBlock(-999));
+    nc.ReadBlock("T7M06");
+    EXPECT_EQ(nc.GetProgrammedTool(0), 7);
+    EXPECT_EQ(nc.GetToolAtChange(6), 7);
+    nc.ReadBlock("T0");
+    EXPECT_FALSE(nc.HasProgrammedTool(0));
+    EXPECT_EQ(nc.GetProgrammedTool(0), 0);
+}
+
+TEST(BlockQueries, OnlyTheFirstMWordCounts) {
+    kNcGeometry nc;
+    struct Case {
+        const char* text;
+        bool change;
+    } cases[] = {{"M03M06", false}, {"M6", true}, {"M06", true}, {"M6.5", true}, {"X1.", false}, {"M", false}};
+    for (const Case& c : cases) EXPECT_EQ(nc.FirstMCodeIs(c.text, -999), c.change) << c.text;
+    EXPECT_EQ(kNcGeometry::ProgrammedToolInText("T-3"), 0);
+    EXPECT_EQ(kNcGeometry::ProgrammedToolInText("M06T12T5"), 12);
+}
+
+}  // namespace
+}  // namespace mirelto

@@ -1,0 +1,131 @@
+#include "nc/Ncgcode.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "util/Errors.h"
+
+namespace mirelto {
+namespace {
+
+// The eleven words of a group by a short name, to state expectations.
+std::map<std::string, kNcWord*> Words(kNcGCode& g) {
+    return {{"NonModal", &g.NonModalGroup},   {"Motion", &g.MotionGroup},
+            {"Plane", &g.PlaneGroup},         {"Distance", &g.DistanceGroup},
+            {"CutterComp", &g.CutterCompGroup}, {"LengthComp", &g.LengthCompGroup},
+            {"Cycle", &g.CycleGroup},         {"ReturnLevel", &g.ReturnLevelGroup},
+            {"MacroCall", &g.MacroCallGroup}, {"WorkOffset", &g.WorkOffsetGroup},
+            {"Extended", &g.ExtendedWorkOffsetGroup}};
+}
+
+const std::map<std::string, std::string> kSeedTexts{
+    {"NonModal", "G28"},   {"Motion", "G00"}, {"Plane", "G17"},       {"Distance", "G90"},
+    {"CutterComp", "G40"}, {"LengthComp", "G49"}, {"Cycle", "G80"},   {"ReturnLevel", "G98"},
+    {"MacroCall", "G66"},  {"WorkOffset", "G54"}, {"Extended", "G54.1P1"}};
+
+TEST(kNcGCode, SeedRecord) {
+    kNcGCode g;
+    EXPECT_EQ(g.ScanCount, 1);
+    for (auto& [name, word] : Words(g)) {
+        EXPECT_EQ(word->GetText(0), kSeedTexts.at(name)) << name;
+        EXPECT_EQ(word->TextCount(), 1);
+    }
+    EXPECT_EQ(g.MacroCallGroup.Get(0), 66.0);
+    EXPECT_EQ(g.ExtendedWorkOffsetGroup.Get(0), 1.0);
+}
+
+// One scan of a new group per row: the groups named are recorded, every
+// other group carries its seed code.
+TEST(kNcGCode, ScanSortsCodesIntoGroups) {
+    struct Row {
+        const char* text;
+        std::map<std::string, std::string> recorded;
+    } rows[] = {
+        {"G90G54G00X10.Y20.", {{"Distance", "G90"}, {"WorkOffset", "G54"}, {"Motion", "G00"}}},
+        {"G54G00G90", {{"Distance", "G90"}, {"WorkOffset", "G54"}, {"Motion", "G00"}}},
+        {"G1X5.", {{"Motion", "G1"}}},
+        {"X5.", {}},
+        {"G81G99Z-5.R2.F100.", {{"Cycle", "G81"}, {"ReturnLevel", "G99"}}},
+        {"G54.1P12", {{"Extended", "G54.1P12"}}},
+        {"G55", {{"WorkOffset", "G55"}}},
+        {"G21G90", {}},
+        {"G90G21G17", {{"Distance", "G90"}}},
+        {"G28.1", {{"NonModal", "G28.1"}}},
+        {"", {}},
+        {"G", {}},
+        {"GX1", {}},
+        {"G$ABC", {{"Motion", "G$ABC"}}},
+        {"G17G18", {{"Plane", "G18"}}},                 // the code written last wins
+        {"G00G01G02X1.", {{"Motion", "G02"}}},
+        {"G54.1 P3", {{"Extended", "G54.1P3"}}},        // not verbatim: the G54.1 is consumed
+        {"G54.1P03G90", {{"Extended", "G54.1P3"}, {"Distance", "G90"}}},
+        {"G55G54.1P2", {{"WorkOffset", "G55"}, {"Extended", "G54.1P2"}}},
+        {"G43H1G49", {{"LengthComp", "G49"}}},
+        {"G80G73G74G76G83", {{"Cycle", "G83"}}},
+        {"G66G67", {{"MacroCall", "G67"}}},
+        {"G04X1.G41", {{"NonModal", "G04"}, {"CutterComp", "G41"}}},
+        {"G55.5", {{"WorkOffset", "G55.5"}}},
+        {"N1G91G28Z0.", {{"Distance", "G91"}, {"NonModal", "G28"}}},
+    };
+    for (const Row& row : rows) {
+        kNcGCode g;
+        EXPECT_EQ(g.Scan(row.text), 2) << row.text;
+        for (auto& [name, word] : Words(g)) {
+            auto it = row.recorded.find(name);
+            std::string expected = it == row.recorded.end() ? kSeedTexts.at(name) : it->second;
+            EXPECT_EQ(word->GetText(1), expected) << row.text << ": " << name;
+            EXPECT_EQ(word->TextCount(), 2) << row.text << ": " << name;
+        }
+    }
+}
+
+TEST(kNcGCode, RecordsTheFullValueAndCarriesIt) {
+    kNcGCode g;
+    g.Scan("G28.1");
+    EXPECT_EQ(g.NonModalGroup.Get(1), 28.1);
+    g.Scan("G01");
+    g.Scan("X1.");
+    EXPECT_EQ(g.MotionGroup.GetText(0), "G00");
+    EXPECT_EQ(g.MotionGroup.GetText(1), "G00");
+    EXPECT_EQ(g.MotionGroup.GetText(2), "G01");
+    EXPECT_EQ(g.MotionGroup.GetText(3), "G01");
+    EXPECT_EQ(g.MotionGroup.Get(2), 1.0);
+    EXPECT_EQ(g.MotionGroup.Get(3), 1.0);
+    EXPECT_EQ(g.MotionGroup.GetText(4), "");
+    EXPECT_EQ(g.MotionGroup.Get(4), 1.0);
+    EXPECT_EQ(g.NonModalGroup.GetText(3), "G28.1");  // the non-modal code carries too
+    EXPECT_EQ(g.ScanCount, 4);
+}
+
+TEST(kNcGCode, ExtendedOffsetValueIsThePNumber) {
+    kNcGCode g;
+    g.Scan("G54.1P12");
+    EXPECT_EQ(g.ExtendedWorkOffsetGroup.Get(1), 12.0);
+    EXPECT_EQ(g.WorkOffsetGroup.GetText(1), "G54");
+}
+
+TEST(kNcGCode, NonModalCodeOfIsWhatANewGroupWouldRecord) {
+    EXPECT_EQ(kNcGCode::NonModalCodeOf("G04X1.5"), 4);
+    EXPECT_EQ(kNcGCode::NonModalCodeOf("G43H1Z50."), 28);
+    EXPECT_EQ(kNcGCode::NonModalCodeOf("G21G04X1."), 28);
+    EXPECT_EQ(kNcGCode::NonModalCodeOf("G4G28"), 28);
+}
+
+TEST(kNcGCode, HugeCodeNumberIsATypedError) {
+    kNcGCode g;
+    EXPECT_THROW(g.Scan("G99999999999"), NumberRangeError);
+}
+
+TEST(kNcGCode, LongLineOfCodesScansInLinearTime) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += "G01";
+    kNcGCode g;
+    g.Scan(text);
+    EXPECT_EQ(g.MotionGroup.GetText(1), "G01");
+    EXPECT_EQ(g.MotionGroup.TextCount(), 2);
+}
+
+}  // namespace
+}  // namespace mirelto

@@ -1,0 +1,136 @@
+#include "util/Utility.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "util/Errors.h"
+
+namespace mirelto {
+namespace {
+
+TEST(FormatInt, PadsToTheWidthAndTreatsOtherWidthsAsNine) {
+    struct Case {
+        int n, width;
+        const char* text;
+    } cases[] = {
+        {7, 2, "07"},       {123, 2, "123"},   {5, 0, "000000005"}, {5, 12, "000000005"}, {-5, 3, "-05"},
+        {0, 1, "0"},        {0, 2, "00"},      {5, -1, "000000005"}, {12, 8, "00000012"},  {-123, 2, "-123"},
+        {2147483647, 1, "2147483647"},         {-2147483647 - 1, 1, "-2147483648"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatInt(c.n, c.width), c.text) << c.n << " width " << c.width;
+}
+
+TEST(FormatReal, RoundsFifteenDigitsHalfAwayFromZero) {
+    struct Case {
+        double x;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {1.5, 3, "1.500"},     {50, 3, "50.000"},     {0.0005, 3, "0.001"},   {54, 0, "54"},
+        {0.002, 3, "0.002"},   {54, 1, "54.0"},       {-10, 3, "-10.000"},    {2.675, 2, "2.68"},
+        {-0.0001, 3, "0.000"}, {-0.0, 3, "0.000"},    {0.0, 0, "0"},          {-2.5, 0, "-3"},
+        {0.5, 0, "1"},         {0.4999, 0, "0"},      {9.9996, 3, "10.000"},  {500, 5, "500.00000"},
+        {1e20, 2, "100000000000000000000.00"},        {123.456, -2, "123"},   {-0.0005, 3, "-0.001"},
+        {1.005, 2, "1.01"},    {0.1 + 0.2, 15, "0.300000000000000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatReal(c.x, c.decimals), c.text) << c.x << " with " << c.decimals;
+}
+
+TEST(FormatReal, RefusesValuesThatAreNotFinite) {
+    EXPECT_THROW(FormatReal(std::numeric_limits<double>::infinity(), 3), NumberRangeError);
+    EXPECT_THROW(FormatReal(std::nan(""), 3), NumberRangeError);
+}
+
+TEST(NumberAfter, ReadsTheNumberBehindTheLetters) {
+    struct Case {
+        const char* text;
+        const char* letters;
+        double value;
+    } cases[] = {
+        {"", "X", 0},                {"G04P1500", "P", 1500},   {"X 1 0 . 5", "X", 10.5},
+        {"G04X1.5", "X", 1.5},       {"XA5", "X", 5},           {"XABC", "X", 0},
+        {"G90G54.1P3X0", "G54.1P", 3}, {"G54.1 P 7", "G54.1P", 7}, {"X-.5", "X", -0.5},
+        {"X+", "X", 0},              {"X-", "X", 0},            {"X.", "X", 0},
+        {"X1e3", "X", 1000},         {"X1E-2Y", "X", 0.01},     {"X1e", "X", 1},
+        {"X1e+", "X", 1},            {"X0x10", "X", 0},         {"Xinf", "X", 0},
+        {"A12", "X", 12},            {"G54.1X9", "G54.1P", 9}, {"X\xE3\x80\x80" "2", "X", 2},
+        {"X\t3", "X", 3},            {"X--5", "X", 0},          {"X1.2.3", "X", 1.2},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(NumberAfter(c.text, c.letters), c.value) << c.text << " after " << c.letters;
+}
+
+TEST(NumberAfter, OverflowGivesInfinityAsTheCLibraryDoes) {
+    EXPECT_TRUE(std::isinf(NumberAfter("X1e999", "X")));
+    EXPECT_EQ(NumberAfter("X1e-999", "X"), 0.0);
+}
+
+TEST(NumberAt, ReadsOnlyWhereANumberBegins) {
+    struct Case {
+        const char* text;
+        long position;
+        double value;
+    } cases[] = {
+        {"ABC", 1, 0}, {"X10", 2, 10}, {"", 1, 0}, {" -5", 1, -5}, {"10", 5, 0}, {"$AB", 1, 0}, {"12X3", 1, 12},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(NumberAt(c.text, c.position), c.value) << c.text;
+}
+
+TEST(TruncToInt, CutsTowardZeroAndRefusesWhatDoesNotFit) {
+    EXPECT_EQ(TruncToInt(2.9), 2);
+    EXPECT_EQ(TruncToInt(-2.9), -2);
+    EXPECT_EQ(TruncToInt(-99991.999), -99991);
+    EXPECT_EQ(TruncToInt(2147483647.5), 2147483647);
+    EXPECT_THROW(TruncToInt(99999999999.0), NumberRangeError);
+    EXPECT_THROW(TruncToInt(-2147483649.0), NumberRangeError);
+    EXPECT_THROW(TruncToInt(std::nan("")), NumberRangeError);
+    EXPECT_THROW(TruncToInt(std::numeric_limits<double>::infinity()), NumberRangeError);
+}
+
+TEST(TextEditing, ReplaceFindCopyAndSplit) {
+    EXPECT_EQ(ReplaceFirst("G43H01G43", "G43", "G56"), "G56H01G43");
+    EXPECT_EQ(ReplaceFirst("G01X1", "G43", "G56"), "G01X1");
+    EXPECT_EQ(ReplaceFirst("ABC", "", "X"), "XABC");
+    EXPECT_EQ(ReplaceAll("  A  B  ", " ", ""), "AB");
+    EXPECT_EQ(ReplaceAll("aabb", "ab", ""), "");  // a removal that forms a new match
+    EXPECT_EQ(ReplaceAll("", "a", ""), "");
+    EXPECT_EQ(RemoveBlanks(" A\tB\xE3\x80\x80" "C "), "ABC");
+    EXPECT_EQ(FindText("ABC", "C"), 2);
+    EXPECT_EQ(FindText("ABC", "D"), -1);
+    EXPECT_EQ(FindText("ABC", ""), 0);
+    EXPECT_EQ(Pos("ABC", ""), 0);
+    EXPECT_EQ(Pos("ABC", "B"), 2);
+    EXPECT_EQ(CopyText("ABCDE", 2, 3), "BCD");
+    EXPECT_EQ(CopyText("ABCDE", 0, 2), "AB");
+    EXPECT_EQ(CopyText("ABCDE", 4, 10), "DE");
+    EXPECT_EQ(CopyText("ABCDE", 6, 1), "");
+    EXPECT_EQ(SplitText("GG90G00X1G", "G"), (std::vector<std::string>{"90", "00X1"}));
+    EXPECT_EQ(SplitText("N10G04", "G"), (std::vector<std::string>{"N10", "04"}));
+    EXPECT_TRUE(SplitText("", "G").empty());
+    EXPECT_TRUE(SplitText("GGG", "G").empty());
+}
+
+TEST(Paths, FollowLinuxRules) {
+    EXPECT_EQ(GetBaseName("PROG.NC"), "PROG");
+    EXPECT_EQ(GetBaseName("A.B.NC"), "A.B");
+    EXPECT_EQ(GetBaseName("PROG"), "PROG");
+    EXPECT_EQ(GetBaseName(".NC"), "");
+    EXPECT_EQ(GetBaseName("/work/x.y/PROG"), "PROG");
+    EXPECT_EQ(GetFileName("/work/PART1.NC"), "PART1.NC");
+    EXPECT_EQ(GetFileName("PART1.NC"), "PART1.NC");
+    PathParts parts;
+    EXPECT_EQ(SplitPath("/work/A.B.NC", parts), "/work/A.B.NC");
+    EXPECT_EQ(parts.drive, "");
+    EXPECT_EQ(parts.folder, "/work/");
+    EXPECT_EQ(parts.name, "A.B");
+    EXPECT_EQ(parts.extension, ".NC");
+    EXPECT_TRUE(IsDirectory("/"));
+    EXPECT_FALSE(IsDirectory("/no/such/folder"));
+    EXPECT_FALSE(IsDirectory(""));
+    EXPECT_FALSE(IsDirectory("/proc/self/status"));
+}
+
+}  // namespace
+}  // namespace mirelto
