@@ -83,6 +83,8 @@ public:
     // G0.0, G54.1 is not G54).  An unreadable number raises
     // NumberFormatError.
     static bool TextHasCode(std::string_view t, std::string_view c);
+    // TextHasCode for a code given as its letter and value.
+    static bool TextHasCodeValue(std::string_view t, char l, double v);
     static int ExtractCodeNumbers(std::vector<std::string>& list, std::string_view t, char l);
 
     // ---- block queries ----

@@ -44,10 +44,7 @@ double ReadCodeNumber(std::string_view text) {
             throw NumberFormatError(std::string(text));
     }
     if (digits == 0 || points > 1) throw NumberFormatError(std::string(text));
-    double value = 0.0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc()) throw NumberFormatError(std::string(text));
-    return value;
+    return ReadDecimal(text);
 }
 
 // Calls visit(entry) for each entry ExtractCodeNumbers would make, in order,
@@ -223,8 +220,10 @@ int kNcGeometry::ComputeCommentState(int i) const {
 
 bool kNcGeometry::TextHasCode(std::string_view t, std::string_view c) {
     if (c.empty() || (c.front() != 'G' && c.front() != 'M')) return false;
-    char l = c.front();
-    double v = ReadCodeNumber(c.substr(1));
+    return TextHasCodeValue(t, c.front(), ReadCodeNumber(c.substr(1)));
+}
+
+bool kNcGeometry::TextHasCodeValue(std::string_view t, char l, double v) {
     return ForEachCodeNumber(t, l, [v](std::string_view entry) {
         return !entry.empty() && ReadCodeNumber(entry) == v;
     });

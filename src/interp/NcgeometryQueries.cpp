@@ -12,10 +12,11 @@ constexpr double kExtendedOffsetCode = 54.1;
 constexpr int kFirstStandardOffset = 54;
 constexpr int kLastStandardOffset = 59;
 
-std::string GCodeText(double v, int decimals) {
-    std::string code = "G";
-    AppendFormatReal(code, v, decimals);
-    return code;
+// The value of the code "G" + FormatReal(v, decimals) that the queries look
+// for; whole numbers, the usual case, need no text.
+double CodeValue(double v, int decimals) {
+    if (v == static_cast<double>(static_cast<long>(v)) && v >= 0 && v < 1e9) return v;
+    return ReadDecimal(FormatReal(v, decimals));
 }
 
 // The value that a new word with this address reads from the text, cut to an
@@ -28,18 +29,18 @@ int FirstWordValue(std::string_view t, std::string_view address) {
 }  // namespace
 
 bool kNcGeometry::HasGCode(double v, int i) const {
-    return TextHasCode(StoredCodeText(i), GCodeText(v, 1));
+    return TextHasCodeValue(StoredCodeText(i), 'G', CodeValue(v, 1));
 }
 
 bool kNcGeometry::HasStandardWorkOffset(int i) const {
     std::string_view code = StoredCodeText(i);
     for (int n = kFirstStandardOffset; n <= kLastStandardOffset; ++n)
-        if (TextHasCode(code, GCodeText(n, 0))) return true;
+        if (TextHasCodeValue(code, 'G', n)) return true;
     return false;
 }
 
 bool kNcGeometry::HasExtendedWorkOffset(int i) const {
-    return TextHasCode(StoredCodeText(i), GCodeText(kExtendedOffsetCode, 1));
+    return TextHasCodeValue(StoredCodeText(i), 'G', CodeValue(kExtendedOffsetCode, 1));
 }
 
 int kNcGeometry::GetWorkOffset(int i) const {

@@ -1,6 +1,7 @@
 #include "util/Utility.h"
 
 #include <charconv>
+#include <cstdint>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -43,19 +44,7 @@ double ParseDecimalPrefix(std::string_view s) {
             i = j;
         }
     }
-    std::string_view number = s.substr(0, i);
-    bool plus = number.front() == '+';
-    if (plus) number.remove_prefix(1);
-    double value = 0.0;
-    auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Overflow gives infinity, underflow the nearest tiny value, as the
-        // C library does; read it in the C locale so "." stays the point.
-        static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-        std::string copy(number);
-        value = strtod_l(copy.c_str(), nullptr, cLocale);
-    }
-    return value;
+    return ReadDecimal(s.substr(0, i));
 }
 
 // Adds one to a string of decimal digits.
@@ -71,6 +60,42 @@ void IncrementDigits(std::string& digits) {
 }
 
 }  // namespace
+
+double ReadDecimal(std::string_view number) {
+    // Most NC numbers have a few digits and no exponent: mantissa and power
+    // of ten are then exact doubles, and one division rounds correctly.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    size_t i = 0;
+    bool negative = false;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) negative = number[i++] == '-';
+    std::uint64_t mantissa = 0;
+    int fractionDigits = 0;
+    bool point = false, simple = true;
+    for (; i < number.size(); ++i) {
+        char c = number[i];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (IsDigit(c)) {
+            if (mantissa >= (1ULL << 49)) {
+                simple = false;
+                break;
+            }
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            if (point) ++fractionDigits;
+        } else {
+            simple = false;  // an exponent
+            break;
+        }
+    }
+    if (simple && fractionDigits <= 22) {
+        double value = static_cast<double>(mantissa) / kPowers[fractionDigits];
+        return negative ? -value : value;
+    }
+    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+    std::string copy(number);
+    return strtod_l(copy.c_str(), nullptr, cLocale);
+}
 
 // ---- numbers written into NC text ----
 

@@ -39,6 +39,10 @@ double NumberAfter(std::string_view text, std::string_view letters);
 // the text there does not begin with "+", "-", "." or a digit.
 double NumberAt(std::string_view text, long position);
 
+// A decimal number as the C library reads it (sign, digits, point, digits,
+// exponent), written in full; the caller has checked its syntax.
+double ReadDecimal(std::string_view number);
+
 // The value cut toward zero to a 32-bit integer.  Raises NumberRangeError
 // for a value that is not finite or lies outside the 32-bit range.
 int TruncToInt(double value);
