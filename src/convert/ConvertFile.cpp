@@ -16,6 +16,7 @@ constexpr std::string_view kCompletedSentence = "\nFile conversion is completed.
 
 // The output would replace the input: refused before anything is read.
 void RefuseSameFile(const std::string& inputPath, const std::string& outputPath) {
+    if (inputPath.empty()) return;  // reported when the input is read
     struct stat in {}, out {};
     bool same = inputPath == outputPath;
     if (!same && ::stat(inputPath.c_str(), &in) == 0 && ::stat(outputPath.c_str(), &out) == 0)

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Renders the window and the about box from the real widgets into docs/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+dpkg-query -W -f='${Status}' fonts-noto-cjk 2>/dev/null | grep -q "install ok installed" ||
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends fonts-noto-cjk
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$(nproc)" --target ui-screenshots
+QT_QPA_PLATFORM=offscreen ./build/screenshots/mirelto docs /home/shop/parts/PART1.NC

@@ -1,0 +1,38 @@
+// mirelto: the desktop window.  Drop a FANUC program (or its folder) on it,
+// press Convert, and the OSP program is written beside it.
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
+#include "ui/Mirelto_.h"
+
+namespace {
+
+// A failure that escapes an event handler is shown, and the program goes on.
+class MireltoApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            QMessageBox::critical(nullptr, QStringLiteral("Message"), QString::fromLocal8Bit(error.what()));
+        } catch (...) {
+            QMessageBox::critical(nullptr, QStringLiteral("Message"), QString());
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    MireltoApplication app(argc, argv);
+    mirelto::ui::TMirelto_Form1 form;
+    // A path given on the command line opens as if it had been dropped.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1) form.HandleFileDrop(arguments.at(1));
+    form.show();
+    return app.exec();
+}
