@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors, and
-# runs every test.
+# Installs what is missing, then runs every test: the build with warnings as
+# errors, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and a short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs="$(nproc)"
 
 bash scripts/deps.sh
+
+echo "== tests"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DMIRELTO_WERROR=ON
-cmake --build build-test -j"$(nproc)"
-cd build-test
-ctest --output-on-failure -j"$(nproc)"
+cmake --build build-test -j"$jobs"
+(cd build-test && ctest --output-on-failure -j"$jobs")
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRELTO_SANITIZE=ON -DMIRELTO_BUILD_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+
+echo "== fuzzing for 60 s"
+bash scripts/fuzz.sh 60

@@ -37,7 +37,11 @@ std::string CompletionMessage(const std::string& outputPath) {
 }
 
 ConversionPass::ConversionPass(kNcGeometry& interpreter, LineSink& out, long lastContentLine)
-    : nc_(interpreter), out_(out), lastContentLine_(lastContentLine) {}
+    : nc_(interpreter), out_(out), ruleLines_(out), lastContentLine_(lastContentLine) {}
+
+void ConversionPass::RuleLines::AddLine(std::string_view line) {
+    if (line != kStartOfTape) out_.AddLine(line);
+}
 
 void ConversionPass::Convert(std::string line, long lineNumber) {
     DetectReferenceReturn(line, rules_);
@@ -57,7 +61,7 @@ void ConversionPass::Convert(std::string line, long lineNumber) {
     const int c = nc_.BlockCount() - 1;
     std::string comment = nc_.GetCommentText(c);
     std::string code = nc_.GetCodeText(c);
-    ApplyBlockRules(nc_, code, comment, rules_, out_);
+    ApplyBlockRules(nc_, code, comment, rules_, ruleLines_);
 
     code += comment;
     if (code != kStartOfTape) out_.AddLine(code);
@@ -80,33 +84,61 @@ void ConversionPass::Interpret(const std::string& line) {
     readCounter_ = 0;
 }
 
+namespace {
+
+class SilentHooks : public ConvertHooks {
+public:
+    bool PumpAndPoll() override { return false; }
+    void ShowProgress(long, long) override {}
+    void ShowMessageBox(const std::string&) override {}
+};
+
+// Every line of the program through the pass; failures get the file and line.
+ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& out, kNcGeometry& interpreter,
+                       ConvertHooks& hooks, const std::string& name) {
+    ConversionPass pass(interpreter, out, shape.lastContentLine);
+    std::string line;
+    for (long i = 0; i < shape.lines; ++i) {
+        if (hooks.PumpAndPoll()) return ConvertOutcome::Aborted;
+        if (!reader.Next(line)) break;  // the file shrank since it was counted
+        hooks.ShowProgress(i, shape.lines);
+        try {
+            pass.Convert(line, i + 1);
+        } catch (CommentSyntaxError& error) {
+            error.SetLocation(name, pass.PreviousInterpretedLine());
+            throw;
+        } catch (ConversionError& error) {
+            if (error.File().empty()) error.SetLocation(name, i + 1);
+            throw;
+        }
+    }
+    return ConvertOutcome::Completed;
+}
+
+}  // namespace
+
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, kNcGeometry& interpreter,
                            ConvertHooks& hooks, const EncodingOptions& encodings) {
     RefuseSameFile(inputPath, outputPath);
     const ProgramShape shape = ScanProgramShape(inputPath, encodings.input);
-    const long count = shape.lines;
     LineReader reader(inputPath, encodings.input);
     OutputFile output(outputPath, encodings.output);
-    ConversionPass pass(interpreter, output, shape.lastContentLine);
-
-    std::string line;
-    for (long i = 0; i < count; ++i) {
-        if (hooks.PumpAndPoll()) return ConvertOutcome::Aborted;
-        if (!reader.Next(line)) break;  // the file shrank since it was counted
-        hooks.ShowProgress(i, count);
-        try {
-            pass.Convert(line, i + 1);
-        } catch (CommentSyntaxError& error) {
-            error.SetLocation(inputPath, pass.PreviousInterpretedLine());
-            throw;
-        } catch (ConversionError& error) {
-            if (error.File().empty()) error.SetLocation(inputPath, i + 1);
-            throw;
-        }
-    }
+    if (RunPass(reader, shape, output, interpreter, hooks, inputPath) == ConvertOutcome::Aborted)
+        return ConvertOutcome::Aborted;
     output.Commit();
     hooks.ShowMessageBox(CompletionMessage(outputPath));
     return ConvertOutcome::Completed;
+}
+
+std::string ConvertBytes(std::string_view bytes, const std::string& name, const EncodingOptions& encodings) {
+    LineReader counter(bytes, name, encodings.input);
+    const ProgramShape shape = ScanProgramShape(counter);
+    LineReader reader(bytes, name, encodings.input);
+    MemoryOutput output(encodings.output);
+    kNcGeometry interpreter;
+    SilentHooks hooks;
+    RunPass(reader, shape, output, interpreter, hooks, name);
+    return output.Bytes();
 }
 
 }  // namespace mirelto

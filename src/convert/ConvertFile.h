@@ -54,10 +54,23 @@ public:
     long PreviousInterpretedLine() const { return previousLine_; }
 
 private:
+    // The lines the rules add; an OSP control would read a line of "%"
+    // alone as the end of the tape, so none is ever written.
+    class RuleLines : public LineSink {
+    public:
+        explicit RuleLines(LineSink& out) : out_(out) {}
+        void AddLine(std::string_view line) override;
+        void Clear() override { out_.Clear(); }
+
+    private:
+        LineSink& out_;
+    };
+
     void Interpret(const std::string& line);
 
     kNcGeometry& nc_;
     LineSink& out_;
+    RuleLines ruleLines_;
     RuleState rules_;
     long lastContentLine_;
     long readCounter_ = 0;
@@ -79,5 +92,10 @@ enum class ConvertOutcome { Completed, Aborted };
 // apply, on any failure; after a failure or an abort nothing is written.
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, kNcGeometry& interpreter,
                            ConvertHooks& hooks, const EncodingOptions& encodings = {});
+
+// The same conversion of a program held in memory, with a new interpreter;
+// gives the bytes the output file would hold.  `name` stands for the file in
+// messages.
+std::string ConvertBytes(std::string_view bytes, const std::string& name, const EncodingOptions& encodings = {});
 
 }  // namespace mirelto

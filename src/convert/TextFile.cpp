@@ -1,9 +1,12 @@
 #include "convert/TextFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +55,35 @@ long CountBreaks(std::string_view text) {
     return breaks;
 }
 
+// Removes temporary files of ours for this output that a conversion killed
+// part-way left behind.  A running conversion holds a lock on its own, so
+// only abandoned ones are removed.
+void RemoveAbandonedTemporaries(const std::string& folder, const std::string& prefix) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix || name.size() != prefix.size() + 6) continue;
+        std::string path = folder + std::string(name);
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Position of the first CR or LF, or npos.
+size_t FindBreak(std::string_view text) {
+    const void* lf = std::memchr(text.data(), '\n', text.size());
+    size_t limit = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
+    const void* cr = std::memchr(text.data(), '\r', limit);
+    if (cr) return static_cast<size_t>(static_cast<const char*>(cr) - text.data());
+    return lf ? limit : std::string_view::npos;
+}
+
 mode_t NewFileMode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -77,6 +109,9 @@ LineReader::LineReader(const std::string& path, const std::string& encoding) : p
     }
 }
 
+LineReader::LineReader(std::string_view bytes, const std::string& name, const std::string& encoding)
+    : path_(name), inMemory_(true), memory_(bytes), encoding_(encoding) {}
+
 LineReader::~LineReader() {
     delete decoder_;
     if (fd_ >= 0) ::close(fd_);
@@ -92,9 +127,15 @@ bool LineReader::Fill() {
     if (eof_) return false;
     std::string raw(kChunk, '\0');
     ssize_t got;
-    do {
-        got = ::read(fd_, raw.data(), raw.size());
-    } while (got < 0 && errno == EINTR);
+    if (inMemory_) {
+        got = static_cast<ssize_t>(std::min(memory_.size(), kChunk));
+        raw.assign(memory_.substr(0, static_cast<size_t>(got)));
+        memory_.remove_prefix(static_cast<size_t>(got));
+    } else {
+        do {
+            got = ::read(fd_, raw.data(), raw.size());
+        } while (got < 0 && errno == EINTR);
+    }
     if (got < 0) {
         InputFileError error(SystemError("cannot read"));
         error.SetLocation(path_, lineNumber_ + 1);
@@ -129,7 +170,7 @@ bool LineReader::Fill() {
 bool LineReader::Next(std::string& line) {
     for (;;) {
         std::string_view rest = std::string_view(pending_).substr(consumed_);
-        size_t at = rest.find_first_of("\r\n");
+        size_t at = FindBreak(rest);
         // A CR at the very end of what is decoded may still be followed by LF.
         bool decided = at != std::string_view::npos && (rest[at] == '\n' || at + 1 < rest.size() || eof_);
         if (decided) {
@@ -142,7 +183,7 @@ bool LineReader::Next(std::string& line) {
         if (!Fill()) {
             rest = std::string_view(pending_).substr(consumed_);
             if (rest.empty()) return false;
-            at = rest.find_first_of("\r\n");
+            at = FindBreak(rest);
             line.assign(rest.substr(0, at));
             consumed_ += at == std::string_view::npos ? rest.size() : at + 1;
             ++lineNumber_;
@@ -153,10 +194,20 @@ bool LineReader::Next(std::string& line) {
 
 ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding) {
     LineReader reader(path, encoding);
+    return ScanProgramShape(reader);
+}
+
+ProgramShape ScanProgramShape(LineReader& reader) {
     ProgramShape shape;
     std::string line;
-    while (reader.Next(line))
-        if (line.find_first_not_of(" \t") != std::string::npos) shape.lastContentLine = reader.LineNumber();
+    while (reader.Next(line)) {
+        for (char c : line) {
+            if (c != ' ' && c != '\t') {
+                shape.lastContentLine = reader.LineNumber();
+                break;
+            }
+        }
+    }
     shape.lines = reader.LineNumber();
     return shape;
 }
@@ -172,15 +223,17 @@ OutputFile::OutputFile(const std::string& path, const std::string& encoding)
     } else {
         PathParts parts;
         SplitPath(path, parts);
-        pattern = parts.folder + "." + parts.name + parts.extension + std::string(kTemporaryMark) + "XXXXXX";
+        std::string prefix = "." + parts.name + parts.extension + std::string(kTemporaryMark);
+        RemoveAbandonedTemporaries(parts.folder, prefix);
+        pattern = parts.folder + prefix + "XXXXXX";
     }
     tempPath_ = pattern;
-    fd_ = ::mkstemp(tempPath_.data());
+    fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         tempPath_.clear();
         Fail(SystemError("cannot create the output file"));
     }
-    ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
+    ::flock(fd_, LOCK_EX | LOCK_NB);  // marks the file as in use
 }
 
 OutputFile::~OutputFile() {
@@ -194,10 +247,17 @@ void OutputFile::Fail(const std::string& what) {
     throw error;
 }
 
+namespace {
+constexpr const char* kUnencodable = "a character of this line cannot be written in the output encoding";
+}  // namespace
+
+void MemoryOutput::AddLine(std::string_view line) {
+    if (!encoder_.Encode(line, bytes_)) throw EncodeError(kUnencodable);
+    bytes_ += kCrLf;
+}
+
 void OutputFile::AddLine(std::string_view line) {
-    if (!encoder_.Encode(line, buffer_)) {
-        throw EncodeError("a character of this line cannot be written in the output encoding");
-    }
+    if (!encoder_.Encode(line, buffer_)) throw EncodeError(kUnencodable);
     buffer_ += kCrLf;
     if (buffer_.size() >= kFlushAt) Flush();
 }

@@ -22,6 +22,8 @@ class LineReader {
 public:
     // Opens the file; raises InputFileError when it cannot be read.
     LineReader(const std::string& path, const std::string& encoding);
+    // Reads a program held in memory; `name` stands for the file in messages.
+    LineReader(std::string_view bytes, const std::string& name, const std::string& encoding);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -37,6 +39,8 @@ private:
 
     std::string path_;
     int fd_ = -1;
+    bool inMemory_ = false;
+    std::string_view memory_;  // what is left of a program held in memory
     std::string pending_;  // decoded text not yet returned
     size_t consumed_ = 0;  // how much of pending_ has been returned
     bool eof_ = false;
@@ -51,8 +55,9 @@ struct ProgramShape {
     long lastContentLine = 0;   // the last line (from 1) that is not blank; 0 none
 };
 
-// Counts the lines of a file, checking on the way that it decodes.
+// Counts the lines, checking on the way that they decode.
 ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding);
+ProgramShape ScanProgramShape(LineReader& reader);
 
 class OutputFile : public LineSink {
 public:
@@ -83,6 +88,19 @@ private:
     Encoder encoder_;
     std::string buffer_;
     bool committed_ = false;
+};
+
+// The converted program in memory, encoded as a file would hold it.
+class MemoryOutput : public LineSink {
+public:
+    explicit MemoryOutput(const std::string& encoding) : encoder_(encoding) {}
+    void AddLine(std::string_view line) override;
+    void Clear() override { bytes_.clear(); }
+    const std::string& Bytes() const { return bytes_; }
+
+private:
+    Encoder encoder_;
+    std::string bytes_;
 };
 
 }  // namespace mirelto

@@ -50,6 +50,7 @@ void kNcGeometry::Reset() {
     CommentStates.Clear();
     CodeTexts.Clear();
     Blocks = 0;
+    ++generation_;
     CommentBegin = {"(", "", ""};
     CommentEnd = {")", "", ""};
     ToolChangeCode = kStandardToolChangeCode;

@@ -117,6 +117,11 @@ private:
     // The stored code text of block i (after the 0 rule); raises
     // std::out_of_range outside the history.
     std::string_view StoredCodeText(int i) const;
+    // GetCodeText without a copy for a finished block; `scratch` holds a
+    // text that had to be worked out.
+    std::string_view CodeTextView(int i, std::string& scratch) const;
+    // Whether the stored code text of block i carries the G code of value v.
+    bool StoredTextHasGCode(int i, double v) const;
     // The code text of a line whose own comment state is taken as `state`.
     std::string CodeTextOf(std::string_view line, int state) const;
     std::string StripWith(std::string_view t, std::string_view b, std::string_view e, int state) const;
@@ -140,6 +145,18 @@ private:
     kIntList CommentStates;
     TextList CodeTexts;
     int Blocks = 0;  // BlockCount
+
+    // The G-code numbers of one stored code text, read once for the several
+    // queries the rules make of the same block.
+    struct GCodeNumbers {
+        int block = -1;
+        long generation = -1;
+        std::vector<double> values;  // the readable entries, in order
+        std::string unreadable;      // the first entry that cannot be read
+        bool hasUnreadable = false;
+    };
+    mutable GCodeNumbers gNumbers_;
+    long generation_ = 0;  // changes with every block taken and every Reset
 };
 
 }  // namespace mirelto

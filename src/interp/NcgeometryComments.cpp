@@ -223,6 +223,40 @@ bool kNcGeometry::TextHasCode(std::string_view t, std::string_view c) {
     return TextHasCodeValue(t, c.front(), ReadCodeNumber(c.substr(1)));
 }
 
+bool kNcGeometry::StoredTextHasGCode(int i, double v) const {
+    i = Latest(i);
+    GCodeNumbers& cache = gNumbers_;
+    if (cache.block != i || cache.generation != generation_) {
+        std::string_view text = StoredCodeText(i);
+        cache.values.clear();
+        cache.hasUnreadable = false;
+        ForEachCodeNumber(text, 'G', [&cache](std::string_view entry) {
+            if (entry.empty()) return false;
+            try {
+                cache.values.push_back(ReadCodeNumber(entry));
+                return false;
+            } catch (const NumberFormatError&) {
+                cache.unreadable.assign(entry);
+                cache.hasUnreadable = true;
+                return true;  // the walk of TextHasCode stops here too
+            }
+        });
+        cache.block = i;
+        cache.generation = generation_;
+    }
+    for (double value : cache.values)
+        if (value == v) return true;
+    if (cache.hasUnreadable) throw NumberFormatError(cache.unreadable);
+    return false;
+}
+
+std::string_view kNcGeometry::CodeTextView(int i, std::string& scratch) const {
+    i = Latest(i);
+    if (i >= 1 && i < CodeTexts.Count()) return CodeTexts.At(i);
+    scratch = GetCodeText(i);
+    return scratch;
+}
+
 bool kNcGeometry::TextHasCodeValue(std::string_view t, char l, double v) {
     return ForEachCodeNumber(t, l, [v](std::string_view entry) {
         return !entry.empty() && ReadCodeNumber(entry) == v;

@@ -29,18 +29,17 @@ int FirstWordValue(std::string_view t, std::string_view address) {
 }  // namespace
 
 bool kNcGeometry::HasGCode(double v, int i) const {
-    return TextHasCodeValue(StoredCodeText(i), 'G', CodeValue(v, 1));
+    return StoredTextHasGCode(i, CodeValue(v, 1));
 }
 
 bool kNcGeometry::HasStandardWorkOffset(int i) const {
-    std::string_view code = StoredCodeText(i);
     for (int n = kFirstStandardOffset; n <= kLastStandardOffset; ++n)
-        if (TextHasCodeValue(code, 'G', n)) return true;
+        if (StoredTextHasGCode(i, n)) return true;
     return false;
 }
 
 bool kNcGeometry::HasExtendedWorkOffset(int i) const {
-    return TextHasCodeValue(StoredCodeText(i), 'G', CodeValue(kExtendedOffsetCode, 1));
+    return StoredTextHasGCode(i, CodeValue(kExtendedOffsetCode, 1));
 }
 
 int kNcGeometry::GetWorkOffset(int i) const {
@@ -52,10 +51,25 @@ int kNcGeometry::GetWorkOffset(int i) const {
     return n;
 }
 
-bool kNcGeometry::HasProgrammedTool(int i) const { return TextHasProgrammedTool(GetCodeText(i)); }
-int kNcGeometry::GetProgrammedTool(int i) const { return ProgrammedToolInText(GetCodeText(i)); }
-bool kNcGeometry::IsToolChangeBlock(int m) const { return FirstMCodeIs(GetCodeText(0), m); }
-int kNcGeometry::GetToolAtChange(int m) const { return ToolAtChangeInText(GetCodeText(0), m); }
+bool kNcGeometry::HasProgrammedTool(int i) const {
+    std::string scratch;
+    return TextHasProgrammedTool(CodeTextView(i, scratch));
+}
+
+int kNcGeometry::GetProgrammedTool(int i) const {
+    std::string scratch;
+    return ProgrammedToolInText(CodeTextView(i, scratch));
+}
+
+bool kNcGeometry::IsToolChangeBlock(int m) const {
+    std::string scratch;
+    return FirstMCodeIs(CodeTextView(0, scratch), m);
+}
+
+int kNcGeometry::GetToolAtChange(int m) const {
+    std::string scratch;
+    return ToolAtChangeInText(CodeTextView(0, scratch), m);
+}
 
 bool kNcGeometry::FirstMCodeIs(std::string_view t, int m) const {
     if (m == kToolChangeCodeMark) m = ToolChangeCode;

@@ -38,6 +38,7 @@ int SplitClass(int state) { return state == 2 ? 2 : (state == 0 || state == 1) ?
 
 int kNcGeometry::ReadBlock(std::string_view line) {
     const int n = Blocks;
+    ++generation_;
 
     // Step 1: store the line.
     BlockTexts.Add(line);

@@ -60,13 +60,8 @@ int kNcWord::RecordNumber(std::string_view number) {
         Add(NoValue);
         Texts.Add({});
     } else {
-        double value = NumberAt(number, 1);
-        std::string text;
-        text.reserve(Address.size() + number.size());
-        text += Address;
-        text += number;
-        Add(value);
-        Texts.Add(text);
+        Add(NumberTextValue(number));
+        Texts.Add(Address, number);
     }
     LastFromSetValue = false;
     return TextCount();
@@ -78,8 +73,24 @@ int kNcWord::RepeatLast() {
     // rendered by SetValue has to be read again.
     if (LastFromSetValue) return ReadValue(std::string(GetLastText()));
     Add(Get(GetCount() - 1));
-    Texts.Add(Texts.Last());
+    Texts.RepeatLast();
     return TextCount();
+}
+
+int kNcWord::RecordFixed(double value, std::string_view text) {
+    Add(value);
+    Texts.Add(text);
+    LastFromSetValue = false;
+    return TextCount();
+}
+
+double kNcWord::NumberTextValue(std::string_view number) {
+    // The same value NumberAt(number, 1) reads: a number text holds a sign,
+    // digits and at most one point, or "$" and anything.
+    if (number.empty() || number.front() == '$') return 0.0;
+    for (char c : number)
+        if (IsDigit(c)) return ReadDecimal(number);
+    return 0.0;  // a lone sign or point
 }
 
 std::string_view kNcWord::GetText(int index) const {

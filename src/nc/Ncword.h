@@ -41,6 +41,10 @@ public:
 
     // Records the last entry once more, as ReadValue(GetLastText()) does.
     int RepeatLast();
+    // Records a text whose value the caller knows, as ReadValue(text) would.
+    int RecordFixed(double value, std::string_view text);
+    // The value of a number text that ExtractNumber gave.
+    static double NumberTextValue(std::string_view number);
 
     // Text i; empty outside the history.  The view stays valid until the
     // word records again.

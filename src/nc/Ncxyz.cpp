@@ -15,11 +15,11 @@ void Carry(kNcWord& word, std::string_view text, bool recordedBefore) {
 }
 
 // Arc-centre rule: an arc-centre word the block does not write reads 0 once
-// the word holds a text.
+// the word holds a text (its fixed text, such as I0.000, reads as 0).
 void ArcCentre(kNcWord& word, std::string_view text, std::string_view zeroText) {
     std::string_view number = word.ExtractNumber(text);
     if (number.empty() && word.TextCount() > 0)
-        word.ReadValue(zeroText);
+        word.RecordFixed(0.0, zeroText);
     else
         word.RecordNumber(number);
 }

@@ -1,7 +1,9 @@
 // An append-only list of texts kept back to back in one buffer, so that a
-// history of short texts costs no allocation per entry.
+// history of short texts costs no allocation per entry, and repeating the
+// last text costs no copy.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,16 +14,33 @@ namespace mirelto {
 class TextList {
 public:
     void Add(std::string_view text) {
+        // Bytes in the buffer never change until Clear, so a text taken from
+        // this list is referred to, not copied.
         if (Aliases(text)) {
-            std::string copy(text);
-            Add(copy);
+            Spans.push_back({static_cast<size_t>(text.data() - Buffer.data()), text.size()});
             return;
         }
+        Spans.push_back({Buffer.size(), text.size()});
         Buffer.append(text);
-        Ends.push_back(Buffer.size());
     }
 
-    int Count() const { return static_cast<int>(Ends.size()); }
+    // Appends the text `first` followed by `second` as one entry.
+    void Add(std::string_view first, std::string_view second) {
+        if (Aliases(first) || Aliases(second)) {  // appending would move them
+            std::string joined(first);
+            joined += second;
+            Add(std::string_view(joined));
+            return;
+        }
+        Spans.push_back({Buffer.size(), first.size() + second.size()});
+        Buffer.append(first);
+        Buffer.append(second);
+    }
+
+    // Appends the last text once more.
+    void RepeatLast() { Spans.push_back(Spans.back()); }
+
+    int Count() const { return static_cast<int>(Spans.size()); }
 
     // Entry i; an index outside the list is an error.  The view stays valid
     // until the next Add or Clear.
@@ -30,32 +49,32 @@ public:
         return Get(static_cast<size_t>(index));
     }
 
-    std::string_view Last() const { return Get(Ends.size() - 1); }
+    std::string_view Last() const { return Get(Spans.size() - 1); }
 
-    // Takes back the last entry.
-    void DropLast() {
-        Ends.pop_back();
-        Buffer.resize(Ends.empty() ? 0 : Ends.back());
-    }
+    // Takes back the last entry (its bytes stay until Clear).
+    void DropLast() { Spans.pop_back(); }
 
     // Drops every entry, keeping the storage.
     void Clear() {
         Buffer.clear();
-        Ends.clear();
+        Spans.clear();
     }
 
 private:
-    std::string_view Get(size_t index) const {
-        size_t start = index > 0 ? Ends[index - 1] : 0;
-        return std::string_view(Buffer).substr(start, Ends[index] - start);
-    }
+    struct Span {
+        size_t start, length;
+    };
 
     bool Aliases(std::string_view text) const {
         return !Buffer.empty() && text.data() >= Buffer.data() && text.data() < Buffer.data() + Buffer.size();
     }
 
+    std::string_view Get(size_t index) const {
+        return std::string_view(Buffer).substr(Spans[index].start, Spans[index].length);
+    }
+
     std::string Buffer;
-    std::vector<size_t> Ends;
+    std::vector<Span> Spans;
 };
 
 }  // namespace mirelto

@@ -253,7 +253,9 @@ std::string ReplaceAll(std::string_view text, std::string_view old, std::string_
 }
 
 bool HasBlanks(std::string_view text) {
-    return text.find_first_of(" \t\xE3") != std::string_view::npos;
+    for (char c : text)
+        if (c == ' ' || c == '\t' || c == '\xE3') return true;  // 0xE3 leads U+3000
+    return false;
 }
 
 std::string RemoveBlanks(std::string_view text) {

@@ -32,6 +32,9 @@ TEST(ConversionPass, StartOfTape) {
         // end of the tape and the program is kept.
         {"a lone % at the end keeps the program", {"O1", "X1.", "M30", "%", ""}, {"O1", "X1.", "M30", ""}},
         {"%G28 becomes % before the check", {"X1.", "%G28", "X2."}, {"X2."}},
+        // The reference return would write the block's code "%" as a line of
+        // its own: a "%" line would end the tape on the control.
+        {"a rule never writes a line of %", {"%", "X1.", "%G28", "M30", "%"}, {"X1.", "G91Z1000.", "G90", "M30"}},
     };
     for (const Case& c : cases) EXPECT_EQ(ConvertLines(c.input), c.output) << c.what;
 }

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The performance table: end-to-end time against the getline floor and wc -l,
+# the window against the command line, peak memory, instructions per line,
+# and degenerate lines.  Usage: bash bench/run.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs="${1:-5}"
+
+bash scripts/deps.sh
+for p in time valgrind; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p"
+done
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMIRELTO_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench -j"$(nproc)" >/dev/null
+b=build-bench
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+"$b/bench/gen-program" 1000000 > "$work/p1m.nc"
+"$b/bench/gen-program" 5000000 > "$work/p5m.nc"
+"$b/bench/gen-program" 20000 > "$work/p20k.nc"
+
+# median of RUNS timings of a command, in seconds
+median() {
+  local times=()
+  for ((i = 0; i < runs; i++)); do
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s.%N)
+    times+=("$(echo "$end - $start" | bc -l)")
+  done
+  printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {printf "%.3f", a[int((NR+1)/2)]}'
+}
+
+echo "1,000,000-line program: $(wc -c < "$work/p1m.nc") bytes"
+t_wc=$(median wc -l "$work/p1m.nc")
+t_floor=$(median "$b/bench/getline-floor" "$work/p1m.nc")
+t_cli=$(median "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" "$work/p1m.nc")
+t_win=$(median "$b/bench/window-convert" "$work/p1m.nc")
+printf '| %-34s | %8s |\n' "what (median of $runs)" "seconds"
+printf '| %-34s | %8s |\n' "----" "----"
+printf '| %-34s | %8s |\n' "wc -l" "$t_wc"
+printf '| %-34s | %8s |\n' "getline loop counting words" "$t_floor"
+printf '| %-34s | %8s |\n' "mirelto-cli, file to file" "$t_cli"
+printf '| %-34s | %8s |\n' "window (offscreen), file to file" "$t_win"
+echo
+printf 'mirelto-cli / getline floor: %.2f\n' "$(echo "$t_cli / $t_floor" | bc -l)"
+printf 'window / mirelto-cli:        %.2f\n' "$(echo "$t_win / $t_cli" | bc -l)"
+printf 'lines per second (cli):      %.0f\n' "$(echo "1000000 / $t_cli" | bc -l)"
+echo
+for f in p1m p5m; do
+  kb=$( { /usr/bin/time -f %M "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" "$work/$f.nc"; } 2>&1 | tail -1)
+  echo "peak resident memory, $f: $((kb / 1024)) MiB"
+done
+echo
+ir=$(valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" \
+  "$work/p20k.nc" 2>&1 | awk '/refs:/ {gsub(",", "", $NF); print $NF}')
+echo "instructions per line (callgrind, 20,000 lines): $((ir / 20000))"
+echo
+
+echo "degenerate lines (seconds; an ordinary program of the same size beside each):"
+python3 - "$work" <<'PY'
+import sys
+w = sys.argv[1]
+mb = 1 << 20
+open(f"{w}/g01.nc", "w").write("G01" * (mb // 3) + "\n")
+open(f"{w}/open.nc", "w").write("(" * mb + "\n")
+open(f"{w}/close.nc", "w").write("(OPEN\n" + ")" * mb + "\n")
+open(f"{w}/pieces.nc", "w").write("X1(C)" * 100000 + "\n")
+open(f"{w}/empty.nc", "w").write("\n" * 5000000)
+PY
+for f in g01 open close pieces empty; do
+  size=$(wc -c < "$work/$f.nc")
+  lines=$((size / 35 + 1))
+  "$b/bench/gen-program" "$lines" > "$work/ordinary.nc"
+  t=$(median "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" "$work/$f.nc")
+  t_ord=$(median "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" "$work/ordinary.nc")
+  printf '  %-8s %9d bytes  %7s s   ordinary: %7s s\n' "$f" "$size" "$t" "$t_ord"
+done

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harness with clang and runs it for SECONDS (default 60)
+# on the sample programs and test fixtures.  Findings land in build-fuzz/findings.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+
+bash scripts/deps.sh
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DMIRELTO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-fuzz -j"$(nproc)"
+
+seeds=build-fuzz/seeds
+mkdir -p "$seeds" build-fuzz/findings build-fuzz/corpus
+cp examples/*.NC tests/fixtures/golden/*.NC "$seeds"/
+find tests/fixtures/bad -type f -name '*.NC' | while read -r f; do cp "$f" "$seeds/bad-$(basename "$(dirname "$f")").NC"; done
+# A per-input timeout of 2 s: every input here is small, and a pathological
+# slow-down (a quadratic scan) shows up as a timeout.
+build-fuzz/fuzz/convert-fuzzer -max_total_time="$seconds" -timeout=2 -max_len=8192 \
+  -artifact_prefix=build-fuzz/findings/ -print_final_stats=1 build-fuzz/corpus "$seeds"
