@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every test: the build with warnings as
 # errors, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and a short fuzzing run.
+# a short fuzzing run, and the Debian package built, installed and used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -20,3 +20,6 @@ cmake --build build-asan -j"$jobs"
 
 echo "== fuzzing for 60 s"
 bash scripts/fuzz.sh 60
+
+echo "== the Debian package"
+bash scripts/package-check.sh

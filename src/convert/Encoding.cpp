@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "util/Errors.h"
 
@@ -54,6 +56,14 @@ size_t ValidUtf8Prefix(const char* data, size_t size, bool& cut) {
     size_t i = 0;
     cut = false;
     while (i < size) {
+        // Plain ASCII, eight bytes at a time.
+        while (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if (word & 0x8080808080808080ULL) break;
+            i += 8;
+        }
+        if (i == size) break;
         if (s[i] < 0x80) {
             ++i;
             continue;

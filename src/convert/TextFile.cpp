@@ -125,24 +125,24 @@ void LineReader::Invalid(const std::string& what) {
 
 bool LineReader::Fill() {
     if (eof_) return false;
-    std::string raw(kChunk, '\0');
     ssize_t got;
+    std::string_view bytes;
     if (inMemory_) {
         got = static_cast<ssize_t>(std::min(memory_.size(), kChunk));
-        raw.assign(memory_.substr(0, static_cast<size_t>(got)));
+        bytes = memory_.substr(0, static_cast<size_t>(got));
         memory_.remove_prefix(static_cast<size_t>(got));
     } else {
+        raw_.resize(kChunk);
         do {
-            got = ::read(fd_, raw.data(), raw.size());
+            got = ::read(fd_, raw_.data(), raw_.size());
         } while (got < 0 && errno == EINTR);
+        if (got > 0) bytes = std::string_view(raw_.data(), static_cast<size_t>(got));
     }
     if (got < 0) {
         InputFileError error(SystemError("cannot read"));
         error.SetLocation(path_, lineNumber_ + 1);
         throw error;
     }
-    raw.resize(static_cast<size_t>(got));
-    std::string_view bytes = raw;
     if (!started_) {
         started_ = true;
         bytes.remove_prefix(ByteOrderMark(bytes, encoding_));

@@ -41,6 +41,7 @@ private:
     int fd_ = -1;
     bool inMemory_ = false;
     std::string_view memory_;  // what is left of a program held in memory
+    std::string raw_;      // bytes as read
     std::string pending_;  // decoded text not yet returned
     size_t consumed_ = 0;  // how much of pending_ has been returned
     bool eof_ = false;

@@ -182,7 +182,7 @@ std::string kNcGeometry::GetCommentText(int i) const {
     std::string_view line = GetBlockText(i);
     int state = CommentStates.Get(i);
     std::string comment = CollectWith(line, CommentBegin[0], CommentEnd[0], state);
-    if (!EndsOnly(state)) return comment;
+    if (!EndsOnly(state) || (CommentBegin[1].empty() && CommentBegin[2].empty())) return comment;
     std::string rest = StripWith(line, CommentBegin[0], CommentEnd[0], state);
     for (int k = 1; k < 3; ++k) {
         if (CommentBegin[k].empty()) continue;

@@ -59,10 +59,11 @@ int kNcGeometry::ReadBlock(std::string_view line) {
     FillAbsolute(w, n);
 
     // Step 9: every word group records the block.
-    kNcXYZIJK::Scan(w);
-    kNcTool::Scan(w);
-    kNcNumber::Scan(w);
-    kNcFeed::Scan(w);
+    const BlockText block(w);
+    kNcXYZIJK::Scan(block);
+    kNcTool::Scan(block);
+    kNcNumber::Scan(block);
+    kNcFeed::Scan(block);
     kNcGCode::Scan(w);
 
     // Step 10: the absolute position.

@@ -47,6 +47,19 @@ constexpr std::string_view kExtendedOffsetNumber = "54.1";
 constexpr std::string_view kExtendedOffsetCode = "G54.1";
 constexpr std::string_view kExtendedOffsetAddress = "G54.1P";
 
+// The front code's number cut to an integer: its integer digits, when the
+// number is short enough that reading it as a real could not round it up.
+int FrontValue(std::string_view num) {
+    if (num.empty() || num.front() == '$') return 0;
+    size_t i = num.front() == '+' || num.front() == '-' ? 1 : 0;
+    long value = 0;
+    size_t integerDigits = 0, fractionDigits = 0;
+    for (; i < num.size() && num[i] >= '0' && num[i] <= '9'; ++i, ++integerDigits) value = value * 10 + (num[i] - '0');
+    if (i < num.size() && num[i] == '.') fractionDigits = num.size() - i - 1;
+    if (integerDigits > 9 || fractionDigits > 6) return TruncToInt(kNcWord::NumberTextValue(num));
+    return static_cast<int>(num.front() == '-' ? -value : value);
+}
+
 bool InSet(const GroupTest& test, int v) {
     for (int code : test.codes)
         if (code == v) return true;
@@ -98,7 +111,7 @@ void WalkCodes(std::string_view text, Record&& record) {
             if (front == std::string_view::npos) return;
             std::string_view tail = remaining.Tail();
             std::string_view num = ExtractNumberText(tail.substr(front), "G");
-            int v = num.empty() ? 0 : TruncToInt(NumberAt(num, 1));
+            int v = FrontValue(num);
             if (test.group == kMotion && num.empty()) continue;
             if (!InSet(test, v)) continue;
             if (test.group == kWorkOffset && num == kExtendedOffsetNumber) {
@@ -172,7 +185,7 @@ int kNcGCode::Scan(std::string_view text) {
 int kNcGCode::NonModalCodeOf(std::string_view text) {
     double value = 28.0;
     WalkCodes(text, [&](Group group, std::string_view code) {
-        if (group == kNonModal) value = NumberAt(code.substr(1), 1);
+        if (group == kNonModal) value = kNcWord::NumberTextValue(code.substr(1));
     });
     return TruncToInt(value);
 }

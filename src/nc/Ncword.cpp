@@ -28,9 +28,28 @@ std::string_view kNcWord::ExtractNumber(std::string_view text) const {
     return ExtractNumberText(text, Address);
 }
 
+std::string_view kNcWord::ExtractNumber(const BlockText& text) const {
+    return ExtractNumberText(text, Address);
+}
+
+namespace {
+std::string_view NumberAt(std::string_view text, size_t at, std::string_view address);
+}  // namespace
+
 std::string_view ExtractNumberText(std::string_view text, std::string_view address) {
     if (address.empty()) return {};
-    size_t at = text.find(address);
+    return NumberAt(text, text.find(address), address);
+}
+
+std::string_view ExtractNumberText(const BlockText& text, std::string_view address) {
+    if (address.empty()) return {};
+    return NumberAt(text.Text(), text.Find(address), address);
+}
+
+namespace {
+
+// The number text that starts right behind the address found at `at`.
+std::string_view NumberAt(std::string_view text, size_t at, std::string_view address) {
     if (at == std::string_view::npos) return {};
     std::string_view rest = text.substr(at + address.size());
     if (rest.empty()) return {};
@@ -50,6 +69,8 @@ std::string_view ExtractNumberText(std::string_view text, std::string_view addre
     }
     return rest.substr(0, end);
 }
+
+}  // namespace
 
 int kNcWord::ReadValue(std::string_view text) {
     return RecordNumber(ExtractNumber(text));

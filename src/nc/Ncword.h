@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "nc/BlockText.h"
 #include "nc/TextList.h"
 #include "nc/Vlist.h"
 
@@ -18,6 +19,7 @@ namespace mirelto {
 // The number text written right after the first `address` in `text` (see
 // kNcWord::ExtractNumber).
 std::string_view ExtractNumberText(std::string_view text, std::string_view address);
+std::string_view ExtractNumberText(const BlockText& text, std::string_view address);
 
 class kNcWord : public kDoubleList {
 public:
@@ -31,6 +33,8 @@ public:
     // sign, digits and at most one point, or "$" and the rest of the text.
     // Empty when the address is missing or not followed by a number.
     std::string_view ExtractNumber(std::string_view text) const;
+    std::string_view ExtractNumber(const BlockText& text) const;
+    std::string_view ExtractNumber(const char* text) const { return ExtractNumber(std::string_view(text)); }
 
     // Appends the number found in the text and the word as written there,
     // or NoValue and the empty text.  Gives TextCount.

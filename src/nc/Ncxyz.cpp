@@ -6,7 +6,7 @@ namespace {
 
 // Carrying rule: a word the block does not write repeats its last entry once
 // the group has recorded before.
-void Carry(kNcWord& word, std::string_view text, bool recordedBefore) {
+void Carry(kNcWord& word, const BlockText& text, bool recordedBefore) {
     std::string_view number = word.ExtractNumber(text);
     if (number.empty() && recordedBefore)
         word.RepeatLast();
@@ -16,7 +16,7 @@ void Carry(kNcWord& word, std::string_view text, bool recordedBefore) {
 
 // Arc-centre rule: an arc-centre word the block does not write reads 0 once
 // the word holds a text (its fixed text, such as I0.000, reads as 0).
-void ArcCentre(kNcWord& word, std::string_view text, std::string_view zeroText) {
+void ArcCentre(kNcWord& word, const BlockText& text, std::string_view zeroText) {
     std::string_view number = word.ExtractNumber(text);
     if (number.empty() && word.TextCount() > 0)
         word.RecordFixed(0.0, zeroText);
@@ -38,7 +38,7 @@ int kNcXY::SetValues(double x, double y) {
     return ++ScanCount;
 }
 
-int kNcXY::Scan(std::string_view text) {
+int kNcXY::Scan(const BlockText& text) {
     bool recordedBefore = ScanCount > 0;
     Carry(X, text, recordedBefore);
     Carry(Y, text, recordedBefore);
@@ -57,7 +57,7 @@ int kNcXYZ::SetValues(double x, double y, double z) {
     return ScanCount;
 }
 
-int kNcXYZ::Scan(std::string_view text) {
+int kNcXYZ::Scan(const BlockText& text) {
     // Z follows the group's count as it was before this scan.
     bool recordedBefore = ScanCount > 0;
     kNcXY::Scan(text);
@@ -78,7 +78,7 @@ int kNcXYZIJK::SetValues(double x, double y, double z, double i, double j, doubl
     return ScanCount;
 }
 
-int kNcXYZIJK::Scan(std::string_view text) {
+int kNcXYZIJK::Scan(const BlockText& text) {
     kNcXYZ::Scan(text);
     ArcCentre(I, text, "I0.000");
     ArcCentre(J, text, "J0.000");
@@ -102,7 +102,7 @@ int kNcTool::SetValues(int t, int h, int d, int digits) {
     return ++ScanCount;
 }
 
-int kNcTool::Scan(std::string_view text) {
+int kNcTool::Scan(const BlockText& text) {
     bool recordedBefore = ScanCount > 0;
     Carry(T, text, recordedBefore);
     Carry(H, text, recordedBefore);
@@ -126,7 +126,7 @@ int kNcNumber::SetValues(int n, int digits) {
     return ++ScanCount;
 }
 
-int kNcNumber::Scan(std::string_view text) {
+int kNcNumber::Scan(const BlockText& text) {
     Carry(N, text, ScanCount > 0);
     return ++ScanCount;
 }
@@ -138,7 +138,7 @@ void kNcNumber::ClearRecords() {
 
 // ---- kNcFeed ----
 
-int kNcFeed::Scan(std::string_view text) {
+int kNcFeed::Scan(const BlockText& text) {
     Carry(F, text, ScanCount > 0);
     return ++ScanCount;
 }

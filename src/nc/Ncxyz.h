@@ -9,6 +9,7 @@
 
 #include <string_view>
 
+#include "nc/BlockText.h"
 #include "nc/Ncword.h"
 
 namespace mirelto {
@@ -21,7 +22,7 @@ public:
     kNcXY& operator=(const kNcXY&) = delete;
 
     int SetValues(double x, double y);
-    int Scan(std::string_view text);
+    int Scan(const BlockText& text);
 
     kNcWord X{"X", 1};
     kNcWord Y{"Y", 1};
@@ -34,7 +35,7 @@ protected:
 class kNcXYZ : public kNcXY {
 public:
     int SetValues(double x, double y, double z);
-    int Scan(std::string_view text);
+    int Scan(const BlockText& text);
 
     kNcWord Z{"Z", 1};
 
@@ -45,7 +46,7 @@ protected:
 class kNcXYZIJK : public kNcXYZ {
 public:
     int SetValues(double x, double y, double z, double i, double j, double k);
-    int Scan(std::string_view text);
+    int Scan(const BlockText& text);
 
     kNcWord I{"I", 1};
     kNcWord J{"J", 1};
@@ -64,7 +65,7 @@ public:
 
     // Seeds T, H and D; S is left without a seed entry.
     int SetValues(int t, int h, int d, int digits);
-    int Scan(std::string_view text);
+    int Scan(const BlockText& text);
 
     kNcWord T{"T", 0};
     kNcWord H{"H", 0};
@@ -84,7 +85,7 @@ public:
     kNcNumber& operator=(const kNcNumber&) = delete;
 
     int SetValues(int n, int digits);
-    int Scan(std::string_view text);
+    int Scan(const BlockText& text);
 
     kNcWord N{"N", 0};
     int ScanCount = 0;
@@ -101,7 +102,7 @@ public:
     kNcFeed(const kNcFeed&) = delete;
     kNcFeed& operator=(const kNcFeed&) = delete;
 
-    int Scan(std::string_view text);
+    int Scan(const BlockText& text);
 
     kNcWord F{"F", 1};
     int ScanCount = 0;

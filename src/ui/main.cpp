@@ -1,7 +1,9 @@
 // mirelto: the desktop window.  Drop a FANUC program (or its folder) on it,
 // press Convert, and the OSP program is written beside it.
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <QTimer>
 #include <exception>
 
 #include "ui/Mirelto_.h"
@@ -34,5 +36,21 @@ int main(int argc, char** argv) {
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1) form.HandleFileDrop(arguments.at(1));
     form.show();
+    // For the package checks: the fields as the window shows them after
+    // start-up, written to the file named, and the program ends.
+    const QString report = qEnvironmentVariable("MIRELTO_REPORT_STARTUP");
+    if (!report.isEmpty()) {
+        QTimer::singleShot(0, &form, [&form, report] {
+            QFile file(report);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                const QStringList fields{form.pnlTop->text(), form.leditOrgFileName->text(),
+                                         form.leditConvertedFileName->text(),
+                                         QString::fromStdString(form.Names.InputPath),
+                                         QString::fromStdString(form.Names.OutputPath)};
+                file.write((fields.join('\n') + '\n').toUtf8());
+            }
+            form.close();
+        });
+    }
     return app.exec();
 }

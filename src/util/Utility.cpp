@@ -120,9 +120,50 @@ std::string FormatInt(int n, int width) {
     return out;
 }
 
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+
+// The digits of n with a point before the last `decimals` of them.
+void AppendFixed(std::string& out, bool negative, std::uint64_t n, int decimals) {
+    char buffer[48];
+    const size_t wanted = static_cast<size_t>(decimals) + 1;  // at least "0." and the decimals
+    char* digits = buffer + 16;
+    char* end = std::to_chars(digits, buffer + sizeof buffer, n).ptr;
+    while (static_cast<size_t>(end - digits) < wanted) *--digits = '0';
+    if (negative && n != 0) out += '-';
+    const size_t integerDigits = static_cast<size_t>(end - digits) - static_cast<size_t>(decimals);
+    out.append(digits, integerDigits);
+    if (decimals > 0) {
+        out += '.';
+        out.append(digits + integerDigits, static_cast<size_t>(decimals));
+    }
+}
+
+}  // namespace
+
 void AppendFormatReal(std::string& out, double x, int decimals) {
     if (!std::isfinite(x)) throw NumberRangeError(x);
     if (decimals < 0) decimals = 0;
+    // Fast path: away from a rounding boundary, rounding the scaled value at
+    // once gives what rounding its 15 significant digits gives.
+    if (decimals <= 8) {
+        const double scaled = std::fabs(x) * kPowersOfTen[decimals];
+        if (scaled < 1e15) {
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole;
+            const double margin = scaled * 1e-13 + 1e-9;
+            if (std::fabs(fraction - 0.5) > margin) {
+                auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+                AppendFixed(out, x < 0, n, decimals);
+                return;
+            }
+        }
+    }
+    detail::AppendFormatRealBySignificantDigits(out, x, decimals);
+}
+
+void detail::AppendFormatRealBySignificantDigits(std::string& out, double x, int decimals) {
     // Fifteen significant digits d.dddddddddddddde[+-]x, as the platform's
     // own formatting keeps them.
     char buf[40];

@@ -28,6 +28,11 @@ void AppendFormatInt(std::string& out, int n, int width);
 std::string FormatReal(double x, int decimals);
 void AppendFormatReal(std::string& out, double x, int decimals);
 
+namespace detail {
+// The general way of FormatReal, which the fast way must always agree with.
+void AppendFormatRealBySignificantDigits(std::string& out, double x, int decimals);
+}  // namespace detail
+
 // ---- numbers read out of NC text ----
 
 // The number written after the first occurrence of `letters` (blanks removed

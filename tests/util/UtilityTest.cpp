@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "util/Errors.h"
@@ -130,6 +131,35 @@ TEST(Paths, FollowLinuxRules) {
     EXPECT_FALSE(IsDirectory("/no/such/folder"));
     EXPECT_FALSE(IsDirectory(""));
     EXPECT_FALSE(IsDirectory("/proc/self/status"));
+}
+
+}  // namespace
+}  // namespace mirelto
+
+namespace mirelto {
+namespace {
+
+// The quick way of FormatReal must agree with the general one everywhere,
+// near rounding boundaries above all.
+TEST(FormatReal, QuickAndGeneralWaysAgree) {
+    std::uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 11;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        int decimals = static_cast<int>(next() % 7);
+        double x;
+        switch (next() % 4) {
+            case 0: x = static_cast<double>(next() % 2000000) / 1000.0 - 1000.0; break;      // NC coordinates
+            case 1: x = (static_cast<double>(next() % 200000) + 0.5) / std::pow(10.0, decimals); break;  // ties
+            case 2: x = static_cast<double>(static_cast<std::int64_t>(next() % 4000000) - 2000000) / 10000.0; break;
+            default: x = std::ldexp(static_cast<double>(next() % (1ULL << 52)), -static_cast<int>(next() % 60)); break;
+        }
+        std::string general;
+        detail::AppendFormatRealBySignificantDigits(general, x, decimals);
+        ASSERT_EQ(FormatReal(x, decimals), general) << x << " with " << decimals;
+    }
 }
 
 }  // namespace
