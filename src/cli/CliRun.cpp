@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "cli/TerminalProgress.h"
 #include "convert/FileNaming.h"
@@ -34,22 +35,63 @@ private:
     TerminalProgress progress_;
 };
 
+}  // namespace
+
 void Report(const std::string& text) {
     std::fprintf(stderr, "mirelto-cli: %s\n", text.c_str());
     std::fflush(stderr);
 }
 
-}  // namespace
+// Where the review reports go: standard error or a file, as text after each
+// program, or as one JSON document at the end.
+class ReportWriter {
+public:
+    explicit ReportWriter(const CliOptions& options) : json_(options.reportJson) {
+        if (options.report.empty()) return;
+        enabled_ = true;
+        if (options.report == "-") return;
+        file_ = std::fopen(options.report.c_str(), "w");
+        if (file_ == nullptr) Report(options.report + ": cannot write the report");
+    }
+    ~ReportWriter() {
+        if (enabled_ && json_) Write("{\"files\":[" + jsonFiles_ + "]}\n");
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    bool Enabled() const { return enabled_; }
+    void Add(const Review& review) {
+        if (!json_) {
+            Write(review.Text());
+            return;
+        }
+        jsonFiles_ += (jsonFiles_.empty() ? "" : ",") + review.Json();
+    }
+
+private:
+    void Write(const std::string& text) {
+        std::FILE* stream = file_ != nullptr ? file_ : stderr;
+        std::fputs(text.c_str(), stream);
+        std::fflush(stream);
+    }
+
+    bool enabled_ = false;
+    bool json_;
+    std::FILE* file_ = nullptr;
+    std::string jsonFiles_;
+};
 
 int RunConversions(const CliOptions& options) {
     int exitCode = kExitConverted;
+    ReportWriter reports(options);
     for (const std::string& path : options.paths) {
         FileNames names = NamesForDrop(path);
         std::string outputPath = options.output.empty() ? names.OutputPath : options.output;
         CliHooks hooks(options.quiet, outputPath == "-");
         kNcGeometry interpreter;
+        std::unique_ptr<Review> review;
+        if (reports.Enabled()) review = std::make_unique<Review>(names.InputPath, outputPath);
         try {
-            ConvertFile(names.InputPath, outputPath, interpreter, hooks, options.encodings);
+            ConvertFile(names.InputPath, outputPath, interpreter, hooks, options.encodings, review.get());
+            if (review) reports.Add(*review);
         } catch (const CommentSyntaxError& error) {
             hooks.Finish();
             Report(error.Describe());

@@ -21,7 +21,12 @@ struct CliOptions {
     std::string output;  // -o: only with a single path; "-" is standard output
     EncodingOptions encodings;
     bool quiet = false;
+    std::string report;  // empty: no report; "-": standard error; else a file
+    bool reportJson = false;
 };
+
+// A message on standard error.
+void Report(const std::string& text);
 
 // Converts every path; gives the exit code.
 int RunConversions(const CliOptions& options);

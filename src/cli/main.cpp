@@ -21,6 +21,13 @@ int main(int argc, char** argv) {
     app.add_option("--encoding", encoding, "encoding of input without a byte-order mark, and of the output")
         ->capture_default_str();
     app.add_flag("-q,--quiet", options.quiet, "no progress and no completion messages");
+    app.add_flag("--report{-}", options.report,
+                 "after each file, a review of what the rules did and of the lines to check "
+                 "(--report=FILE writes it to FILE; standard error by default)");
+    std::string reportFormat = "text";
+    app.add_option("--report-format", reportFormat, "text or json")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->capture_default_str();
     app.set_version_flag("--version", kVersionText);
     try {
         app.parse(argc, argv);
@@ -34,6 +41,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mirelto-cli: %s\n", error.Message().c_str());
         return kExitUsage;
     }
+    options.reportJson = reportFormat == "json";
     options.encodings.input = encoding;
     options.encodings.output = encoding;
     return RunConversions(options);

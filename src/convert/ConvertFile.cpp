@@ -44,6 +44,7 @@ void ConversionPass::RuleLines::AddLine(std::string_view line) {
 }
 
 void ConversionPass::Convert(std::string line, long lineNumber) {
+    const std::string asWritten = review_ ? line : std::string();
     DetectReferenceReturn(line, rules_);
 
     if (line == kStartOfTape && !percentSeen_ && lineNumber < lastContentLine_) {
@@ -61,10 +62,39 @@ void ConversionPass::Convert(std::string line, long lineNumber) {
     const int c = nc_.BlockCount() - 1;
     std::string comment = nc_.GetCommentText(c);
     std::string code = nc_.GetCodeText(c);
+    if (review_) {
+        ReviewBlock(asWritten, line, lineNumber, code, comment);
+        return;
+    }
     ApplyBlockRules(nc_, code, comment, rules_, ruleLines_);
 
     code += comment;
     if (code != kStartOfTape) out_.AddLine(code);
+}
+
+// The same steps as Convert, with the review watching: it sees what the rules
+// add and give, and the lines reach the output just the same.
+void ConversionPass::ReviewBlock(const std::string& asWritten, const std::string& line, long lineNumber,
+                                 std::string& code, std::string& comment) {
+    class Tee : public LineSink {
+    public:
+        explicit Tee(LineSink& out) : out_(out) {}
+        void AddLine(std::string_view text) override {
+            lines.emplace_back(text);
+            out_.AddLine(text);
+        }
+        void Clear() override { out_.Clear(); }
+        std::vector<std::string> lines;
+
+    private:
+        LineSink& out_;
+    } tee(ruleLines_);
+    const RuleState before = rules_;
+    ApplyBlockRules(nc_, code, comment, rules_, tee, review_);
+    code += comment;
+    if (code != kStartOfTape) out_.AddLine(code);
+    tee.lines.push_back(code);
+    review_->TakeBlock(lineNumber, asWritten, line, nc_, before, tee.lines);
 }
 
 void ConversionPass::Interpret(const std::string& line) {
@@ -95,8 +125,9 @@ public:
 
 // Every line of the program through the pass; failures get the file and line.
 ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& out, kNcGeometry& interpreter,
-                       ConvertHooks& hooks, const std::string& name) {
+                       ConvertHooks& hooks, const std::string& name, Review* review = nullptr) {
     ConversionPass pass(interpreter, out, shape.lastContentLine);
+    pass.SetReview(review);
     std::string line;
     for (long i = 0; i < shape.lines; ++i) {
         if (hooks.PumpAndPoll()) return ConvertOutcome::Aborted;
@@ -118,12 +149,12 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
 }  // namespace
 
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, kNcGeometry& interpreter,
-                           ConvertHooks& hooks, const EncodingOptions& encodings) {
+                           ConvertHooks& hooks, const EncodingOptions& encodings, Review* review) {
     RefuseSameFile(inputPath, outputPath);
     const ProgramShape shape = ScanProgramShape(inputPath, encodings.input);
     LineReader reader(inputPath, encodings.input);
     OutputFile output(outputPath, encodings.output);
-    if (RunPass(reader, shape, output, interpreter, hooks, inputPath) == ConvertOutcome::Aborted)
+    if (RunPass(reader, shape, output, interpreter, hooks, inputPath, review) == ConvertOutcome::Aborted)
         return ConvertOutcome::Aborted;
     output.Commit();
     hooks.ShowMessageBox(CompletionMessage(outputPath));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "convert/LineSink.h"
+#include "convert/Review.h"
 #include "convert/Rules.h"
 #include "interp/Ncgeometry.h"
 #include "util/MessageBox.h"
@@ -52,6 +53,8 @@ public:
     // The line the interpreter took before the current one: the one a
     // comment syntax error is found in.
     long PreviousInterpretedLine() const { return previousLine_; }
+    // Lets a review watch every block (nothing is written differently).
+    void SetReview(Review* review) { review_ = review; }
 
 private:
     // The lines the rules add; an OSP control would read a line of "%"
@@ -67,6 +70,8 @@ private:
     };
 
     void Interpret(const std::string& line);
+    void ReviewBlock(const std::string& asWritten, const std::string& line, long lineNumber, std::string& code,
+                     std::string& comment);
 
     kNcGeometry& nc_;
     LineSink& out_;
@@ -77,6 +82,7 @@ private:
     bool percentSeen_ = false;
     long previousLine_ = 0;
     long currentLine_ = 0;
+    Review* review_ = nullptr;
 };
 
 struct EncodingOptions {
@@ -91,7 +97,7 @@ enum class ConvertOutcome { Completed, Aborted };
 // message box.  Raises a ConversionError, with file and line where they
 // apply, on any failure; after a failure or an abort nothing is written.
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, kNcGeometry& interpreter,
-                           ConvertHooks& hooks, const EncodingOptions& encodings = {});
+                           ConvertHooks& hooks, const EncodingOptions& encodings = {}, Review* review = nullptr);
 
 // The same conversion of a program held in memory, with a new interpreter;
 // gives the bytes the output file would hold.  `name` stands for the file in

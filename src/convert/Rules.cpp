@@ -41,6 +41,11 @@ struct Block {
     std::string& comment;
     RuleState& state;
     LineSink& out;
+    RuleObserver* observer;
+
+    void Note(RuleAction action) const {
+        if (observer) observer->Applied(action);
+    }
 };
 
 // Rule 2.
@@ -49,7 +54,10 @@ void CloseComment(Block& b) {
     if (!b.comment.empty() && !Contains(b.comment, "(")) b.comment = Enclosed("(", b.comment, "");
 }
 
-void CommentOut(std::string& code) { code = Enclosed("( ", code, " )"); }
+void CommentOut(Block& b) {
+    b.code = Enclosed("( ", b.code, " )");
+    b.Note(RuleAction::ToolBlockCommentedOut);
+}
 
 // Rule 3.
 void AnnounceTool(Block& b) {
@@ -58,19 +66,20 @@ void AnnounceTool(Block& b) {
     int& last = b.state.LastTool;
     if (atChange != 0 && programmed != 0) {
         if (last != 0 && last == programmed)
-            CommentOut(b.code);
+            CommentOut(b);
         else
             last = b.nc.GetActiveTool(b.c);
     } else if (atChange == 0 && programmed != 0) {
-        if (last != 0 && last == programmed) CommentOut(b.code);
+        if (last != 0 && last == programmed) CommentOut(b);
     } else if (atChange != 0 && programmed == 0) {
         if (last != 0 && last == atChange)
-            CommentOut(b.code);
+            CommentOut(b);
         else
             last = b.nc.GetActiveTool(b.c);
         b.code += "(T";
         AppendFormatInt(b.code, last, 2);
         b.code += ')';
+        b.Note(RuleAction::ToolCommentAdded);
     }
 }
 
@@ -94,6 +103,7 @@ void MoveWorkOffset(Block& b) {
         b.code = ReplaceFirst(b.code, selection, "");
     }
     b.out.AddLine(Word("G15H", n));
+    b.Note(RuleAction::WorkOffsetMoved);
 }
 
 // Rule 5.  A value written without a point counts in thousandths.
@@ -105,16 +115,21 @@ void RewriteDwell(Block& b) {
     if (!Contains(b.code, ".")) time /= 1000;
     b.code = "G04P";
     AppendFormatReal(b.code, time, 3);
+    b.Note(RuleAction::DwellRewritten);
 }
 
 // Rule 6.
 void ToolLengthOffset(Block& b) {
-    if (b.nc.HasGCode(kToolLengthOffsetCode, b.c)) b.code = ReplaceFirst(b.code, "G43", "G56");
+    if (!b.nc.HasGCode(kToolLengthOffsetCode, b.c)) return;
+    b.code = ReplaceFirst(b.code, "G43", "G56");
+    b.Note(RuleAction::LengthOffsetChanged);
 }
 
 // Rule 7.
 void ToolLengthCancel(Block& b) {
-    if (b.nc.HasGCode(kToolLengthCancelCode, b.c)) b.code = ReplaceFirst(b.code, "G49", "G53");
+    if (!b.nc.HasGCode(kToolLengthCancelCode, b.c)) return;
+    b.code = ReplaceFirst(b.code, "G49", "G53");
+    b.Note(RuleAction::LengthCancelChanged);
 }
 
 // Rule 8.
@@ -122,6 +137,7 @@ void CommentOutG5G8(Block& b) {
     for (int code : kCircleCodes) {
         if (b.nc.HasGCode(code, b.c)) {
             b.code = Enclosed("(", b.code, ")");
+            b.Note(RuleAction::BlockCommentedOut);
             return;
         }
     }
@@ -142,6 +158,7 @@ void ReturnToReference(Block& b) {
     }
     b.code = b.nc.GetDistanceModeText(b.c - 1);
     b.state.ReturnPending = false;
+    b.Note(RuleAction::ReferenceReturn);
 }
 
 // Rule 10.
@@ -159,8 +176,12 @@ void OpenCannedCycle(Block& b) {
         std::string line = "M53G71Z";
         AppendFormatReal(line, b.nc.GetZ(b.c - 1), 3);
         b.out.AddLine(line);
+        b.Note(RuleAction::CycleLevelLine);
     }
-    if (level == kRLevelReturn) b.out.AddLine("M54");
+    if (level == kRLevelReturn) {
+        b.out.AddLine("M54");
+        b.Note(RuleAction::CycleLevelLine);
+    }
     for (const char* word : {"L0", "K0", "G98", "G99"}) b.code = ReplaceFirst(b.code, word, "");
 }
 
@@ -174,8 +195,8 @@ void DetectReferenceReturn(std::string& line, RuleState& state) {
 }
 
 void ApplyBlockRules(const kNcGeometry& nc, std::string& code, std::string& comment, RuleState& state,
-                     LineSink& out) {
-    Block b{nc, nc.BlockCount() - 1, code, comment, state, out};
+                     LineSink& out, RuleObserver* observer) {
+    Block b{nc, nc.BlockCount() - 1, code, comment, state, out, observer};
     CloseComment(b);
     AnnounceTool(b);
     MoveWorkOffset(b);

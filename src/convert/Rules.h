@@ -34,11 +34,30 @@ struct RuleState {
     bool CycleOpen = false;      // the first block of the cycle in force is done
 };
 
+// What a rule did to a block, for whoever keeps count.
+enum class RuleAction {
+    WorkOffsetMoved,      // rule 4: a G15H line
+    DwellRewritten,       // rule 5
+    LengthOffsetChanged,  // rule 6: G43 to G56
+    LengthCancelChanged,  // rule 7: G49 to G53
+    BlockCommentedOut,    // rule 8: a G5 or G8 block
+    ReferenceReturn,      // rule 9: the Z raise
+    CycleLevelLine,       // rule 10: M53G71Z or M54
+    ToolBlockCommentedOut,  // rule 3
+    ToolCommentAdded,       // rule 3: (Tnn)
+};
+
+class RuleObserver {
+public:
+    virtual ~RuleObserver() = default;
+    virtual void Applied(RuleAction action) = 0;
+};
+
 // Rule 1, on the raw line.
 void DetectReferenceReturn(std::string& line, RuleState& state);
 
 // Rules 2 to 10, in order, on the latest block of the interpreter.
 void ApplyBlockRules(const kNcGeometry& nc, std::string& code, std::string& comment, RuleState& state,
-                     LineSink& out);
+                     LineSink& out, RuleObserver* observer = nullptr);
 
 }  // namespace mirelto

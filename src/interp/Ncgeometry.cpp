@@ -57,6 +57,21 @@ void kNcGeometry::Reset() {
     SetInitialState();
 }
 
+void kNcGeometry::ForgetOldBlocks(int keep) {
+    if (keep < 3) keep = 3;
+    if (Blocks <= keep) return;
+    for (kNcWord* word : {&X, &Y, &Z, &I, &J, &K, &T, &H, &D, &S, &N, &F, &NonModalGroup, &MotionGroup, &PlaneGroup,
+                          &DistanceGroup, &CutterCompGroup, &LengthCompGroup, &CycleGroup, &ReturnLevelGroup,
+                          &MacroCallGroup, &WorkOffsetGroup, &ExtendedWorkOffsetGroup})
+        word->KeepLast(keep);
+    for (kDoubleList* list : {&AbsoluteX, &AbsoluteY, &AbsoluteZ}) list->KeepLast(keep);
+    for (kIntList* list : {&NextTools, &ActiveTools, &CommentStates}) list->KeepLast(keep);
+    BlockTexts.KeepLast(keep);
+    CodeTexts.KeepLast(keep);
+    Blocks = keep;
+    ++generation_;
+}
+
 std::string_view kNcGeometry::GetBlockText(int i) const { return BlockTexts.At(i); }
 
 double kNcGeometry::GetX(int i) const { return X.Get(Latest(i)); }

@@ -48,6 +48,11 @@ public:
     // built with the standard tool-change code and delimiters.
     void Reset();
     int BlockCount() const { return Blocks; }
+    // Forgets all but the latest `keep` blocks (at least 3), keeping every
+    // modal state: the latest blocks answer as before, under new indexes
+    // counted from the oldest block kept.  For a reader that follows a whole
+    // program without the pass's re-seed, in bounded memory.
+    void ForgetOldBlocks(int keep);
 
     // The line given to ReadBlock for block i (here 0 means block 0); an
     // index outside the history raises std::out_of_range.  The view stays

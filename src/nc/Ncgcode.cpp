@@ -143,6 +143,19 @@ void WalkCodes(std::string_view text, Record&& record) {
 
 kNcGCode::kNcGCode() { SetInitialCodes(); }
 
+bool kNcGCode::BelongsToAGroup(std::string_view num) {
+    if (num.empty()) return false;
+    int v;
+    try {
+        v = FrontValue(num);
+    } catch (const std::exception&) {
+        return false;
+    }
+    for (const GroupTest& test : kGroupTests)
+        if (InSet(test, v)) return true;
+    return false;
+}
+
 void kNcGCode::SetInitialCodes() {
     NonModalGroup.SetValue(28, 2);
     MotionGroup.SetValue(0, 2);

@@ -38,6 +38,10 @@ public:
     // text, cut to an integer: the code found, or the seed's 28.
     static int NonModalCodeOf(std::string_view text);
 
+    // Whether a front code with this number text would be recorded in a
+    // group (a code of no group, such as G21, stops the scan).
+    static bool BelongsToAGroup(std::string_view num);
+
     kNcWord NonModalGroup{"G", 0};            // G04 G28 G29 G30 G52 G53 G65 G92
     kNcWord MotionGroup{"G", 0};              // G00 G01 G02 G03 G33
     kNcWord PlaneGroup{"G", 0};               // G17 G18 G19

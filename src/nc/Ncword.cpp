@@ -127,6 +127,11 @@ void kNcWord::Clear() {
     LastFromSetValue = false;
 }
 
+void kNcWord::KeepLast(int keep) {
+    kDoubleList::KeepLast(keep);
+    Texts.KeepLast(keep);
+}
+
 void kNcWord::DropLastRecord() {
     DropLast();
     Texts.DropLast();

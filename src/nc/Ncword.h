@@ -58,6 +58,8 @@ public:
 
     // Starts the history over, keeping the storage.
     void Clear();
+    // Drops all but the last `keep` entries.
+    void KeepLast(int keep);
 
     int Decimal;
     const std::string Address;

@@ -54,6 +54,16 @@ public:
     // Takes back the last entry (its bytes stay until Clear).
     void DropLast() { Spans.pop_back(); }
 
+    // Drops all but the last `keep` entries.
+    void KeepLast(int keep) {
+        if (keep < 0) keep = 0;
+        if (Spans.size() <= static_cast<size_t>(keep)) return;
+        std::vector<std::string> last;
+        for (size_t i = Spans.size() - static_cast<size_t>(keep); i < Spans.size(); ++i) last.emplace_back(Get(i));
+        Clear();
+        for (const std::string& text : last) Add(text);
+    }
+
     // Drops every entry, keeping the storage.
     void Clear() {
         Buffer.clear();

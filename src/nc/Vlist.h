@@ -5,6 +5,7 @@
 // answers with the no-value mark.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace mirelto {
@@ -12,6 +13,12 @@ namespace mirelto {
 // The mark for a missing value.  As an integer it is -99991.
 inline constexpr double NoValue = -99991.999;
 inline constexpr int NoValueInt = -99991;
+
+template <class T>
+void TrimFront(std::vector<T>& items, int keep) {
+    if (keep < 0) keep = 0;
+    if (items.size() > static_cast<std::size_t>(keep)) items.erase(items.begin(), items.end() - keep);
+}
 
 class kDoubleList {
 public:
@@ -26,6 +33,8 @@ public:
 
     // Drops every entry but keeps the storage, for an owner that starts over.
     void Clear() { Items.clear(); }
+    // Drops all but the last `keep` entries.
+    void KeepLast(int keep) { TrimFront(Items, keep); }
 
 protected:
     // Takes back the last entry; only for the group scan, which must keep one
@@ -48,6 +57,7 @@ public:
     int Get(int index) const;
     // Drops every entry but keeps the storage, for an owner that starts over.
     void Clear() { Items.clear(); }
+    void KeepLast(int keep) { TrimFront(Items, keep); }
 
 private:
     std::vector<int> Items;

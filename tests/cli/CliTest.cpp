@@ -92,6 +92,16 @@ TEST_F(CliTest, GoldenPrograms) {
     EXPECT_GE(checked, 4);
 }
 
+TEST_F(CliTest, ReportGoesToStandardErrorByDefault) {
+    fs::path input = Program("P.NC", "G90G54G00X0.Y0.\nG53Z0.\n");
+    CliRun run = Cli({"-q", "--report", input.string()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.err.find("work offsets moved to G15H lines"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("P.NC:2: G53Z0.\n    [osp-meaning] G53 passes through unchanged"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "G15H1\r\nG90G00X0.Y0.\r\nG53Z0.\r\n");
+}
+
 TEST_F(CliTest, FolderMeansItsNcFile) {
     Program("NcFile.NC", "G90G55X1.\n");
     CliRun run = Cli({dir_.string() + "/"});
@@ -221,6 +231,12 @@ TEST_F(CliTest, CorpusConverts) {
         EXPECT_TRUE(fs::exists(output)) << name;
         std::string bytes = ReadFile(output);
         EXPECT_TRUE(bytes.empty() || (bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n")) << name;
+        // The review only watches: the program comes out the same with it.
+        fs::path report = dir_ / "report.json";
+        args.insert(args.begin(), {"--report=" + report.string(), "--report-format=json"});
+        EXPECT_EQ(Cli(args).exitCode, 0) << name;
+        EXPECT_EQ(ReadFile(output), bytes) << name;
+        EXPECT_EQ(ReadFile(report).rfind("{\"files\":[{\"input\":", 0), 0u) << name;
         fs::remove(input);
         fs::remove(output);
         ++converted;

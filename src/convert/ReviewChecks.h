@@ -1,0 +1,32 @@
+// The checks of the review report: what passes through the conversion
+// unchanged but needs a machinist's look.  One row per check.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interp/Ncgeometry.h"
+
+namespace mirelto {
+
+// One converted block, as the checks see it.
+struct ReviewedBlock {
+    const kNcGeometry& nc;  // its latest block is this one
+    std::string_view code;  // the code text before the rules
+    // The rules would have given another result had the interpreter kept the
+    // whole program's history (it is re-seeded every 102 lines).
+    bool fullHistoryDiffers;
+};
+
+struct ReviewCheck {
+    const char* id;
+    const char* detects;  // what the check looks for
+    // Gives the sentence that says why the block needs a look, or "" when
+    // the check does not fire.
+    std::string (*why)(const ReviewedBlock& block);
+};
+
+const std::vector<ReviewCheck>& ReviewChecks();
+
+}  // namespace mirelto
