@@ -4,6 +4,7 @@
 // Comment states: 0 no delimiter and no comment carried in; 1 the line ends
 // outside a comment; 2 the line ends inside a comment that goes on in the
 // next line; -1 comment syntax error.
+#include <algorithm>
 #include <charconv>
 
 #include "interp/Ncgeometry.h"
@@ -28,6 +29,33 @@ size_t PieceEnd(std::string_view t, size_t q, std::string_view e) {
     size_t end = q + (e.empty() ? 0 : e.size() - 1);
     return end > t.size() ? t.size() : end;
 }
+
+// The next occurrence of a delimiter in a text that is read from front to
+// back: a search never goes over the same characters twice, so a line of a
+// million delimiters is split in linear time.
+class Occurrences {
+public:
+    Occurrences(std::string_view text, std::string_view needle) : text_(text), needle_(needle) {}
+
+    // 1-based position, relative to `from`, of the first occurrence at or
+    // after the 0-based offset `from`; 0 when there is none (or the needle
+    // is empty).
+    size_t After(size_t from) {
+        if (needle_.empty()) return 0;
+        if (!searched_ || (at_ != std::string_view::npos && at_ < from)) {
+            at_ = text_.find(needle_, std::max(from, searchedFrom_));
+            searchedFrom_ = from;
+            searched_ = true;
+        }
+        return at_ == std::string_view::npos ? 0 : at_ - from + 1;
+    }
+
+private:
+    std::string_view text_, needle_;
+    size_t at_ = std::string_view::npos;
+    size_t searchedFrom_ = 0;
+    bool searched_ = false;
+};
 
 bool IsCodeDigit(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
@@ -77,6 +105,8 @@ std::string kNcGeometry::CollectWith(std::string_view t, std::string_view b, std
     size_t p = b.empty() ? 1 : Find1(t, b);
     if (p == 0 && e.empty()) return r;
     size_t q = e.empty() ? t.size() : Find1(t, e);
+    const std::string_view whole = t;
+    Occurrences begins(whole, b), ends(whole, e);
     while (!t.empty()) {
         if (p == 0 && q != 0) p = 1;  // an end with no begin before it
         if (p != 0 && q == 0) q = t.size();  // an unclosed comment
@@ -85,8 +115,9 @@ std::string kNcGeometry::CollectWith(std::string_view t, std::string_view b, std
         size_t last = PieceEnd(t, q, e);
         r.append(t.substr(p - 1, last - p + 1));
         t.remove_prefix(last);
-        p = Find1(t, b);
-        q = Find1(t, e);
+        const size_t offset = whole.size() - t.size();
+        p = begins.After(offset);
+        q = ends.After(offset);
         if (e.empty()) break;
     }
     return r;
@@ -104,6 +135,7 @@ std::string kNcGeometry::StripWith(std::string_view t, std::string_view b, std::
     // first begin delimiter, or at the start of the whole text.
     std::string kept;
     std::string_view rest = t;
+    Occurrences begins(t, b), ends(t, e);
     while (!kept.empty() || !rest.empty()) {
         if (p == 0 && q != 0) p = 1;
         if (p != 0 && q == 0) q = kept.size() + rest.size();
@@ -117,7 +149,8 @@ std::string kNcGeometry::StripWith(std::string_view t, std::string_view b, std::
         else
             kept.append(rest.substr(0, p - 1 - keptBefore));
         rest.remove_prefix(last > keptBefore ? last - keptBefore : 0);
-        size_t pb = Find1(rest, b), qe = Find1(rest, e);
+        const size_t offset = t.size() - rest.size();
+        size_t pb = begins.After(offset), qe = ends.After(offset);
         p = pb == 0 ? 0 : pb + kept.size();
         q = qe == 0 ? 0 : qe + kept.size();
         if (toLineEnd) break;
@@ -141,6 +174,8 @@ int kNcGeometry::ScanCommentState(std::string_view t, std::string_view b, std::s
     if (p != 0 && e.empty()) return 1;
     if (EndsOnly(prev) && p == 0 && q == 0) return 0;
     long depth = prev == 0 ? 1 : prev;  // 1: no comment open, 2: one open
+    const std::string_view whole = t;
+    Occurrences begins(whole, b), ends(whole, e);
     while (p != 0 || q != 0) {
         size_t behind;
         if (p != 0 && (q == 0 || p < q)) {
@@ -151,8 +186,9 @@ int kNcGeometry::ScanCommentState(std::string_view t, std::string_view b, std::s
             behind = q - 1 + e.size();
         }
         t.remove_prefix(behind);
-        p = Find1(t, b);
-        q = Find1(t, e);
+        const size_t offset = whole.size() - t.size();
+        p = begins.After(offset);
+        q = ends.After(offset);
     }
     if (depth == 1 || depth == 2) return e.empty() ? static_cast<int>(depth) - 1 : static_cast<int>(depth);
     return -1;

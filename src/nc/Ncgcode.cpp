@@ -54,7 +54,8 @@ int FrontValue(std::string_view num) {
     size_t i = num.front() == '+' || num.front() == '-' ? 1 : 0;
     long value = 0;
     size_t integerDigits = 0, fractionDigits = 0;
-    for (; i < num.size() && num[i] >= '0' && num[i] <= '9'; ++i, ++integerDigits) value = value * 10 + (num[i] - '0');
+    for (; i < num.size() && num[i] >= '0' && num[i] <= '9'; ++i, ++integerDigits)
+        if (integerDigits < 10) value = value * 10 + (num[i] - '0');
     if (i < num.size() && num[i] == '.') fractionDigits = num.size() - i - 1;
     if (integerDigits > 9 || fractionDigits > 6) return TruncToInt(kNcWord::NumberTextValue(num));
     return static_cast<int>(num.front() == '-' ? -value : value);

@@ -27,9 +27,17 @@ public:
     kDoubleList(const kDoubleList&) = delete;
     kDoubleList& operator=(const kDoubleList&) = delete;
 
-    int Add(double value);  // gives the new count
+    int Add(double value) {  // gives the new count
+        Items.push_back(value);
+        return GetCount();
+    }
     int GetCount() const { return static_cast<int>(Items.size()); }
-    double Get(int index) const;
+    double Get(int index) const {
+        if (Items.empty()) return NoValue;
+        if (index < 0) index = 0;
+        if (index >= GetCount()) index = GetCount() - 1;
+        return Items[static_cast<std::size_t>(index)];
+    }
 
     // Drops every entry but keeps the storage, for an owner that starts over.
     void Clear() { Items.clear(); }
@@ -52,9 +60,17 @@ public:
     kIntList(const kIntList&) = delete;
     kIntList& operator=(const kIntList&) = delete;
 
-    int Add(int value);
+    int Add(int value) {
+        Items.push_back(value);
+        return GetCount();
+    }
     int GetCount() const { return static_cast<int>(Items.size()); }
-    int Get(int index) const;
+    int Get(int index) const {
+        if (Items.empty()) return NoValueInt;
+        if (index < 0) index = 0;
+        if (index >= GetCount()) index = GetCount() - 1;
+        return Items[static_cast<std::size_t>(index)];
+    }
     // Drops every entry but keeps the storage, for an owner that starts over.
     void Clear() { Items.clear(); }
     void KeepLast(int keep) { TrimFront(Items, keep); }

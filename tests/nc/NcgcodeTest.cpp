@@ -116,6 +116,9 @@ TEST(kNcGCode, NonModalCodeOfIsWhatANewGroupWouldRecord) {
 TEST(kNcGCode, HugeCodeNumberIsATypedError) {
     kNcGCode g;
     EXPECT_THROW(g.Scan("G99999999999"), NumberRangeError);
+    kNcGCode longer;  // more digits than any integer holds (found by fuzzing)
+    EXPECT_THROW(longer.Scan("G4000000000000000000000000000000"), NumberRangeError);
+    EXPECT_FALSE(kNcGCode::BelongsToAGroup("4000000000000000000000000000000"));
 }
 
 TEST(kNcGCode, LongLineOfCodesScansInLinearTime) {
