@@ -117,6 +117,16 @@ public:
     Position ToolChangePosition{0.0, 0.0, 500.0};
 
 private:
+    // The G-code numbers of one stored code text, read once for the several
+    // queries the rules make of the same block.
+    struct GCodeNumbers {
+        int block = -1;
+        long generation = -1;
+        std::vector<double> values;  // the readable entries, in order
+        std::string unreadable;      // the first entry that cannot be read
+        bool hasUnreadable = false;
+    };
+
     void SetInitialState();
     int Latest(int i) const { return i == 0 ? Blocks - 1 : i; }
     // The stored code text of block i (after the 0 rule); raises
@@ -127,6 +137,8 @@ private:
     std::string_view CodeTextView(int i, std::string& scratch) const;
     // Whether the stored code text of block i carries the G code of value v.
     bool StoredTextHasGCode(int i, double v) const;
+    // The G-code numbers of the stored code text of block i.
+    const GCodeNumbers& NumbersOf(int i) const;
     // The code text of a line whose own comment state is taken as `state`.
     std::string CodeTextOf(std::string_view line, int state) const;
     std::string StripWith(std::string_view t, std::string_view b, std::string_view e, int state) const;
@@ -151,15 +163,6 @@ private:
     TextList CodeTexts;
     int Blocks = 0;  // BlockCount
 
-    // The G-code numbers of one stored code text, read once for the several
-    // queries the rules make of the same block.
-    struct GCodeNumbers {
-        int block = -1;
-        long generation = -1;
-        std::vector<double> values;  // the readable entries, in order
-        std::string unreadable;      // the first entry that cannot be read
-        bool hasUnreadable = false;
-    };
     mutable GCodeNumbers gNumbers_;
     long generation_ = 0;  // changes with every block taken and every Reset
 };

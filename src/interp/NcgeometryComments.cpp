@@ -260,6 +260,14 @@ bool kNcGeometry::TextHasCode(std::string_view t, std::string_view c) {
 }
 
 bool kNcGeometry::StoredTextHasGCode(int i, double v) const {
+    const GCodeNumbers& numbers = NumbersOf(i);
+    for (double value : numbers.values)
+        if (value == v) return true;
+    if (numbers.hasUnreadable) throw NumberFormatError(numbers.unreadable);
+    return false;
+}
+
+const kNcGeometry::GCodeNumbers& kNcGeometry::NumbersOf(int i) const {
     i = Latest(i);
     GCodeNumbers& cache = gNumbers_;
     if (cache.block != i || cache.generation != generation_) {
@@ -280,10 +288,7 @@ bool kNcGeometry::StoredTextHasGCode(int i, double v) const {
         cache.block = i;
         cache.generation = generation_;
     }
-    for (double value : cache.values)
-        if (value == v) return true;
-    if (cache.hasUnreadable) throw NumberFormatError(cache.unreadable);
-    return false;
+    return cache;
 }
 
 std::string_view kNcGeometry::CodeTextView(int i, std::string& scratch) const {

@@ -33,8 +33,13 @@ bool kNcGeometry::HasGCode(double v, int i) const {
 }
 
 bool kNcGeometry::HasStandardWorkOffset(int i) const {
-    for (int n = kFirstStandardOffset; n <= kLastStandardOffset; ++n)
-        if (StoredTextHasGCode(i, n)) return true;
+    // As asking for G54, then G55 ... G59 in turn: an unreadable number fails
+    // the first question unless a G54 stands before it.
+    const GCodeNumbers& numbers = NumbersOf(i);
+    if (numbers.hasUnreadable) return StoredTextHasGCode(i, kFirstStandardOffset);
+    for (double value : numbers.values)
+        if (value >= kFirstStandardOffset && value <= kLastStandardOffset && value == static_cast<int>(value))
+            return true;
     return false;
 }
 

@@ -102,24 +102,41 @@ private:
 
 // Walks the G codes of a text as the scanner reads them and hands each one,
 // with its group, to `record`, in the order they are recorded.
+// The code at the front of the remaining text: its place and number.
+struct FrontCode {
+    bool found;
+    size_t at;             // in the tail
+    std::string_view num;  // the number text after its "G"
+    int v;                 // the number cut to an integer
+};
+
+FrontCode ReadFront(const RemainingText& remaining) {
+    size_t at = remaining.Front();
+    if (at == std::string_view::npos) return {false, 0, {}, 0};
+    std::string_view num = ExtractNumberText(remaining.Tail().substr(at), "G");
+    return {true, at, num, FrontValue(num)};
+}
+
+// Walks the G codes of a text as the scanner reads them and hands each one,
+// with its group, to `record`, in the order they are recorded.  The front
+// code is read again only after a code was deleted.
 template <class Record>
 void WalkCodes(std::string_view text, Record&& record) {
     RemainingText remaining(text);
+    FrontCode front = ReadFront(remaining);
     for (bool recorded = true; recorded;) {
         recorded = false;
         for (const GroupTest& test : kGroupTests) {
-            size_t front = remaining.Front();
-            if (front == std::string_view::npos) return;
+            if (!front.found) return;
+            if (test.group == kMotion && front.num.empty()) continue;
+            if (!InSet(test, front.v)) continue;
             std::string_view tail = remaining.Tail();
-            std::string_view num = ExtractNumberText(tail.substr(front), "G");
-            int v = FrontValue(num);
-            if (test.group == kMotion && num.empty()) continue;
-            if (!InSet(test, v)) continue;
-            if (test.group == kWorkOffset && num == kExtendedOffsetNumber) {
+            if (test.group == kWorkOffset && front.num == kExtendedOffsetNumber) {
                 std::string whole = remaining.Whole();
                 int n = TruncToInt(NumberAfter(whole, kExtendedOffsetAddress));
                 std::string code(kExtendedOffsetAddress);
                 AppendFormatInt(code, n, 1);
+                record(kExtendedWorkOffset, std::string_view(code));
                 size_t at = tail.find(code);
                 if (at != std::string_view::npos) {
                     remaining.DeleteInTail(at, code.size());
@@ -128,13 +145,13 @@ void WalkCodes(std::string_view text, Record&& record) {
                     // consume the G54.1 so the next pass does not meet it.
                     remaining.DeleteInTail(tail.find(kExtendedOffsetCode), kExtendedOffsetCode.size());
                 }
-                record(kExtendedWorkOffset, std::string_view(code));
             } else {
-                std::string code = "G";
-                code += num;
-                remaining.DeleteInTail(front, code.size());
-                record(test.group, std::string_view(code));
+                // The code exactly as written: "G" and its number.
+                std::string_view code = tail.substr(front.at, 1 + front.num.size());
+                record(test.group, code);
+                remaining.DeleteInTail(front.at, code.size());
             }
+            front = ReadFront(remaining);
             recorded = true;
         }
     }
@@ -188,7 +205,8 @@ int kNcGCode::Scan(std::string_view text) {
     WalkCodes(text, [&](Group group, std::string_view code) {
         kNcWord& word = *words[group];
         if (marks[group]) word.DropLastRecord();  // the code written last wins
-        RecordGroup(word, code);
+        // RecordGroup with a code: the code begins with the word's address.
+        word.RecordNumber(code.substr(word.Address.size()));
         marks[group] = true;
     });
     for (size_t g = 0; g < words.size(); ++g)

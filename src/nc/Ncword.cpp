@@ -88,30 +88,15 @@ int kNcWord::RecordNumber(std::string_view number) {
     return TextCount();
 }
 
-int kNcWord::RepeatLast() {
-    if (TextCount() == 0) return ReadValue({});
-    // A text read from a block reads back as the same value; only a text
-    // rendered by SetValue has to be read again.
-    if (LastFromSetValue) return ReadValue(std::string(GetLastText()));
-    Add(Get(GetCount() - 1));
-    Texts.RepeatLast();
-    return TextCount();
-}
-
-int kNcWord::RecordFixed(double value, std::string_view text) {
-    Add(value);
-    Texts.Add(text);
-    LastFromSetValue = false;
-    return TextCount();
-}
+int kNcWord::RepeatLastSetValue() { return ReadValue(std::string(GetLastText())); }
 
 double kNcWord::NumberTextValue(std::string_view number) {
     // The same value NumberAt(number, 1) reads: a number text holds a sign,
     // digits and at most one point, or "$" and anything.
     if (number.empty() || number.front() == '$') return 0.0;
-    for (char c : number)
-        if (IsDigit(c)) return ReadDecimal(number);
-    return 0.0;  // a lone sign or point
+    if (number.size() == 1 && !IsDigit(number.front())) return 0.0;  // a lone sign or point
+    if (number.size() == 2 && !IsDigit(number[0]) && !IsDigit(number[1])) return 0.0;  // "-."
+    return ReadDecimal(number);
 }
 
 std::string_view kNcWord::GetText(int index) const {

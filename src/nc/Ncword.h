@@ -44,9 +44,22 @@ public:
     int RecordNumber(std::string_view number);
 
     // Records the last entry once more, as ReadValue(GetLastText()) does.
-    int RepeatLast();
+    int RepeatLast() {
+        if (TextCount() == 0) return ReadValue({});
+        // A text read from a block reads back as the same value; only a text
+        // rendered by SetValue has to be read again.
+        if (LastFromSetValue) return RepeatLastSetValue();
+        Add(Get(GetCount() - 1));
+        Texts.RepeatLast();
+        return TextCount();
+    }
     // Records a text whose value the caller knows, as ReadValue(text) would.
-    int RecordFixed(double value, std::string_view text);
+    int RecordFixed(double value, std::string_view text) {
+        Add(value);
+        Texts.Add(text);
+        LastFromSetValue = false;
+        return TextCount();
+    }
     // The value of a number text that ExtractNumber gave.
     static double NumberTextValue(std::string_view number);
 
@@ -69,6 +82,8 @@ public:
     void DropLastRecord();
 
 private:
+    int RepeatLastSetValue();
+
     TextList Texts;
     // The last entry was rendered by SetValue, so its value may differ from
     // what its text reads as (2.5 written T02).
