@@ -18,6 +18,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 "$b/bench/gen-program" 1000000 > "$work/p1m.nc"
+"$b/bench/gen-program" 1000000 | cmp -s - "$work/p1m.nc" || { echo "the generator is not deterministic"; exit 1; }
 "$b/bench/gen-program" 5000000 > "$work/p5m.nc"
 "$b/bench/gen-program" 20000 > "$work/p20k.nc"
 

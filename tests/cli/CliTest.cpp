@@ -1,34 +1,19 @@
 // End-to-end tests: the real mirelto-cli on small programs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <sstream>
+
+#include "CliRunner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int exitCode;
-    std::string out, err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using mirelto::testing::CliRun;
+using mirelto::testing::ReadFile;
+using mirelto::testing::WriteFile;
 
 class CliTest : public ::testing::Test {
 protected:
@@ -40,17 +25,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    CliRun Cli(const std::vector<std::string>& args) {
-        std::string command = Quote(MIRELTO_CLI);
-        for (const std::string& arg : args) command += " " + Quote(arg);
-        fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
-        command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
-        int status = std::system(command.c_str());
-        CliRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return run;
-    }
+    CliRun Cli(const std::vector<std::string>& args) { return mirelto::testing::RunCli(dir_, args); }
 
     fs::path Program(const std::string& name, const std::string& bytes) {
         fs::path path = dir_ / name;
