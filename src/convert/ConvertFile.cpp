@@ -43,7 +43,9 @@ void ConversionPass::RuleLines::AddLine(std::string_view line) {
     if (line != kStartOfTape) out_.AddLine(line);
 }
 
-void ConversionPass::Convert(std::string line, long lineNumber) {
+void ConversionPass::Convert(std::string line, long lineNumber) { Take(line, lineNumber); }
+
+void ConversionPass::Take(std::string& line, long lineNumber) {
     const std::string asWritten = review_ ? line : std::string();
     DetectReferenceReturn(line, rules_);
 
@@ -60,8 +62,11 @@ void ConversionPass::Convert(std::string line, long lineNumber) {
     Interpret(line);
 
     const int c = nc_.BlockCount() - 1;
-    std::string comment = nc_.GetCommentText(c);
-    std::string code = nc_.GetCodeText(c);
+    std::string& comment = comment_;
+    std::string& code = code_;
+    comment = nc_.GetCommentText(c);
+    std::string scratch;
+    code.assign(nc_.CodeTextView(c, scratch));
     if (review_) {
         ReviewBlock(asWritten, line, lineNumber, code, comment);
         return;
@@ -134,7 +139,7 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
         if (!reader.Next(line)) break;  // the file shrank since it was counted
         hooks.ShowProgress(i, shape.lines);
         try {
-            pass.Convert(line, i + 1);
+            pass.Take(line, i + 1);
         } catch (CommentSyntaxError& error) {
             error.SetLocation(name, pass.PreviousInterpretedLine());
             throw;

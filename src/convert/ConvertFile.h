@@ -50,6 +50,8 @@ public:
     // Handles one input line (line number from 1, for messages).  Failures
     // carry no location; the caller adds it.
     void Convert(std::string line, long lineNumber);
+    // The same, on a line it may change (its first G28 is taken out).
+    void Take(std::string& line, long lineNumber);
     // The line the interpreter took before the current one: the one a
     // comment syntax error is found in.
     long PreviousInterpretedLine() const { return previousLine_; }
@@ -83,6 +85,7 @@ private:
     long previousLine_ = 0;
     long currentLine_ = 0;
     Review* review_ = nullptr;
+    std::string code_, comment_;  // the current block's texts, reusing their storage
 };
 
 struct EncodingOptions {

@@ -79,6 +79,10 @@ public:
     // ---- code and comment split ----
 
     std::string GetCodeText(int i) const;
+    // GetCodeText without a copy for a finished block; `scratch` holds a
+    // text that had to be worked out.  The view stays valid until the next
+    // ReadBlock or Reset.
+    std::string_view CodeTextView(int i, std::string& scratch) const;
     std::string GetCommentText(int i) const;
     int ComputeCommentState(int i) const;
     std::string CollectComments(std::string_view t, std::string_view b, std::string_view e, int i) const;
@@ -132,15 +136,15 @@ private:
     // The stored code text of block i (after the 0 rule); raises
     // std::out_of_range outside the history.
     std::string_view StoredCodeText(int i) const;
-    // GetCodeText without a copy for a finished block; `scratch` holds a
-    // text that had to be worked out.
-    std::string_view CodeTextView(int i, std::string& scratch) const;
+
     // Whether the stored code text of block i carries the G code of value v.
     bool StoredTextHasGCode(int i, double v) const;
     // The G-code numbers of the stored code text of block i.
     const GCodeNumbers& NumbersOf(int i) const;
     // The code text of a line whose own comment state is taken as `state`.
     std::string CodeTextOf(std::string_view line, int state) const;
+    void CodeTextInto(std::string& code, std::string_view line, int state) const;
+    void StripInto(std::string& out, std::string_view t, std::string_view b, std::string_view e, int state) const;
     std::string StripWith(std::string_view t, std::string_view b, std::string_view e, int state) const;
     std::string CollectWith(std::string_view t, std::string_view b, std::string_view e, int state) const;
     int ComputeStateOf(std::string_view line, int i) const;
@@ -165,6 +169,8 @@ private:
 
     mutable GCodeNumbers gNumbers_;
     long generation_ = 0;  // changes with every block taken and every Reset
+    // ReadBlock's code text and working text, kept to reuse their storage.
+    std::string codeBefore_, work_;
 };
 
 }  // namespace mirelto

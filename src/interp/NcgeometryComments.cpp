@@ -124,16 +124,26 @@ std::string kNcGeometry::CollectWith(std::string_view t, std::string_view b, std
 }
 
 std::string kNcGeometry::StripWith(std::string_view t, std::string_view b, std::string_view e, int state) const {
+    std::string out;
+    StripInto(out, t, b, e, state);
+    return out;
+}
+
+void kNcGeometry::StripInto(std::string& kept, std::string_view t, std::string_view b, std::string_view e,
+                            int state) const {
+    kept.clear();
     if (state == kOpenState) b = {};
-    if (t.empty()) return {};
+    if (t.empty()) return;
     size_t p = b.empty() ? 1 : Find1(t, b);
-    if (p == 0 && e.empty()) return std::string(t);
+    if (p == 0 && e.empty()) {
+        kept.assign(t);
+        return;
+    }
     bool toLineEnd = e.empty() || IsBareLineFeed(e);
     size_t q = toLineEnd ? t.size() : Find1(t, e);
     // The text is kept as `kept` followed by `rest`; a piece is removed at
     // its first occurrence, which is always where it was found: at the
     // first begin delimiter, or at the start of the whole text.
-    std::string kept;
     std::string_view rest = t;
     Occurrences begins(t, b), ends(t, e);
     while (!kept.empty() || !rest.empty()) {
@@ -156,7 +166,6 @@ std::string kNcGeometry::StripWith(std::string_view t, std::string_view b, std::
         if (toLineEnd) break;
     }
     kept.append(rest);
-    return kept;
 }
 
 std::string kNcGeometry::CollectComments(std::string_view t, std::string_view b, std::string_view e, int i) const {
@@ -197,13 +206,18 @@ int kNcGeometry::ScanCommentState(std::string_view t, std::string_view b, std::s
 // ---- the texts of a block ----
 
 std::string kNcGeometry::CodeTextOf(std::string_view line, int state) const {
-    std::string code = StripWith(line, CommentBegin[0], CommentEnd[0], state);
-    if (!EndsOnly(state)) return code;
+    std::string code;
+    CodeTextInto(code, line, state);
+    return code;
+}
+
+void kNcGeometry::CodeTextInto(std::string& code, std::string_view line, int state) const {
+    StripInto(code, line, CommentBegin[0], CommentEnd[0], state);
+    if (!EndsOnly(state)) return;
     for (int k = 1; k < 3; ++k) {
         if (CommentBegin[k].empty() || code.empty() || IsBareLineFeed(code)) continue;
         code = StripWith(code, CommentBegin[k], CommentEnd[k], state);
     }
-    return code;
 }
 
 std::string kNcGeometry::GetCodeText(int i) const {

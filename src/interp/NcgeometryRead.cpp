@@ -47,8 +47,9 @@ int kNcGeometry::ReadBlock(std::string_view line) {
     // Step 2: the working text starts as the code text, with the state of the
     // block before standing in for the block's own, not yet known.
     const int stateBefore = CommentStates.Get(n);
-    const std::string codeBefore = CodeTextOf(line, stateBefore);
-    std::string w = codeBefore;
+    CodeTextInto(codeBefore_, line, stateBefore);
+    std::string& w = work_;
+    w.assign(codeBefore_);
 
     // Steps 3 to 8: rewrite the working text.
     RewriteDwell(w);
@@ -76,9 +77,9 @@ int kNcGeometry::ReadBlock(std::string_view line) {
     const int state = ComputeStateOf(line, n);
     CommentStates.Add(state);
     if (SplitClass(state) == SplitClass(stateBefore))
-        CodeTexts.Add(codeBefore);
+        CodeTexts.Add(codeBefore_);
     else
-        CodeTexts.Add(CodeTextOf(line, state));
+        CodeTexts.Add(CodeTextOf(line, state));  // the block opens or closes a comment
 
     // Step 14: block n is now the latest block.
     ++Blocks;
