@@ -90,6 +90,22 @@ size_t ValidUtf8Prefix(const char* data, size_t size, bool& cut) {
     return i;
 }
 
+// Runs iconv over all of the input, growing `out` as needed; gives 0, or
+// the error that stopped it (EILSEQ, EINVAL) with `in` at the place.
+int ConvertAll(iconv_t cd, char*& in, size_t& inLeft, std::string& out) {
+    while (inLeft > 0) {
+        size_t done = out.size();
+        out.resize(done + inLeft * 4 + 16);
+        char* to = out.data() + done;
+        size_t toLeft = out.size() - done;
+        size_t result = iconv(cd, &in, &inLeft, &to, &toLeft);
+        int error = errno;
+        out.resize(static_cast<size_t>(to - out.data()));
+        if (result == static_cast<size_t>(-1) && error != E2BIG) return error;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::string LocaleEncoding() {
@@ -144,23 +160,13 @@ bool Decoder::FeedUtf8(const char* data, size_t size, std::string& out) {
 bool Decoder::FeedIconv(const char* data, size_t size, std::string& out) {
     char* in = const_cast<char*>(data);
     size_t inLeft = size;
-    while (inLeft > 0) {
-        size_t start = out.size();
-        out.resize(start + inLeft * 4 + 16);
-        char* to = out.data() + start;
-        size_t toLeft = out.size() - start;
-        size_t result = iconv(cd_, &in, &inLeft, &to, &toLeft);
-        int error = errno;
-        out.resize(static_cast<size_t>(to - out.data()));
-        if (result != static_cast<size_t>(-1)) continue;
-        if (error == E2BIG) continue;
-        if (error == EINVAL) {  // a character cut at the end of the piece
-            carry_.assign(in, inLeft);
-            return true;
-        }
-        return false;
+    int error = ConvertAll(cd_, in, inLeft, out);
+    if (error == 0) return true;
+    if (error == EINVAL) {  // a character cut at the end of the piece
+        carry_.assign(in, inLeft);
+        return true;
     }
-    return true;
+    return false;
 }
 
 // ---- Encoder ----
@@ -182,18 +188,9 @@ bool Encoder::Encode(std::string_view text, std::string& out) {
     size_t start = out.size();
     char* in = const_cast<char*>(text.data());
     size_t inLeft = text.size();
-    while (inLeft > 0) {
-        size_t done = out.size();
-        out.resize(done + inLeft * 4 + 16);
-        char* to = out.data() + done;
-        size_t toLeft = out.size() - done;
-        size_t result = iconv(cd_, &in, &inLeft, &to, &toLeft);
-        int error = errno;
-        out.resize(static_cast<size_t>(to - out.data()));
-        if (result == static_cast<size_t>(-1) && error != E2BIG) {
-            out.resize(start);
-            return false;
-        }
+    if (ConvertAll(cd_, in, inLeft, out) != 0) {
+        out.resize(start);
+        return false;
     }
     // Shift sequences back to the initial state at the end of the text.
     size_t done = out.size();
