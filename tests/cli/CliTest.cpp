@@ -188,7 +188,7 @@ TEST_F(CliTest, OtherFilesStillConvertAfterAFailure) {
 // in an 8-bit code page where the corpus notes say so.
 TEST_F(CliTest, CorpusConverts) {
     fs::path corpus = MIRELTO_CORPUS;
-    if (!fs::exists(corpus / "MANIFEST.tsv")) GTEST_SKIP() << "no corpus at " << corpus;
+    ASSERT_TRUE(fs::exists(corpus / "MANIFEST.tsv")) << "no corpus at " << corpus << ": the shared programs are needed";
     std::ifstream manifest(corpus / "MANIFEST.tsv");
     std::string row;
     std::getline(manifest, row);

@@ -37,6 +37,7 @@ TEST(Rule3, ToolAnnouncements) {
         {"C: second change with the same tool", {"T3", "M6", "M6"}, {"T3", "M6(T03)", "( M6 )(T03)"}},
         {"B: preselection of the tool in the spindle", {"T5M6", "T5"}, {"T5M6", "( T5 )"}},
         {"B: preselection with no tool yet", {"T5"}, {"T5"}},
+        {"B: tool 1 is a tool like any other", {"T1M6", "T1"}, {"T1M6", "( T1 )"}},
         {"B: preselection of another tool", {"T5M6", "T6"}, {"T5M6", "T6"}},
         {"change before any tool call: the tool in force is 0", {"M6"}, {"M6"}},
         {"the comment stays behind", {"T3", "M6(CHANGE)"}, {"T3", "M6(T03)(CHANGE)"}},
@@ -49,6 +50,7 @@ TEST(Rule4, WorkOffsetsMoveToG15HLines) {
         {"G59", {"G59"}, {"G15H6", ""}},
         {"G54.1 P7", {"G54.1P7X1."}, {"G15H7", "X1."}},
         {"width is a minimum", {"G54.1P12"}, {"G15H12", ""}},
+        {"G54.1 P1 is an offset, not the seed", {"G54.1P1X1."}, {"G15H1", "X1."}},
         {"not verbatim: the code stays", {"G54.1 P7"}, {"G15H7", "G54.1 P7"}},
         {"both: the extended offset wins", {"G55G54.1P2X1."}, {"G15H2", "X1."}},
         {"no offset", {"G01X1."}, {"G01X1."}},
@@ -81,6 +83,7 @@ TEST(Rule9, ReferenceReturn) {
         {"G91 G28 Z0 in G00", {"G90", "G91G28Z0.(HOME)"}, {"G90", "G91Z1000.", "G90(HOME)"}},
         {"in G01", {"G90G01X1.", "G91G28Z0."}, {"G90G01X1.", "G00G91Z1000.", "G01", "G90"}},
         {"G90 G28", {"G90", "G90G28Z0."}, {"G90", "G90Z0.", "G91Z1000.", "G90"}},
+        {"G91 G28 without Z keeps its moves", {"G91G28X0.Y0."}, {"G91X0.Y0.", "G91Z1000.", "G90"}},
         {"G0 is not G00", {"G90", "G0G91G28Z0."}, {"G90", "G00G91Z1000.", "G0", "G90"}},
         // The second G28 reaches the interpreter, which keeps the block's
         // coordinates and distance mode out: the block is written as well.

@@ -32,6 +32,7 @@ TEST(CommentSplit, OneLineAfterAClosedBlock) {
         {"(ONLY)", "", "(ONLY)", 1},
         {"((NEST))X1", "X1", "((NEST))", 1},
         {"(A(B)C)D", "D", "(A(B)C)", 1},
+        {"(A (B))X1.(C)", "X1.", "(A (B))(C)", 1},
         {"X1)Y2", "Y2", "X1)", -1},
         {"(A)B)C", "C", "(A)B)", -1},
         {"((OPEN", "", "((OPEN", -1},

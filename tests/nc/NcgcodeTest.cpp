@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "util/Errors.h"
 
@@ -77,6 +78,43 @@ TEST(kNcGCode, ScanSortsCodesIntoGroups) {
             std::string expected = it == row.recorded.end() ? kSeedTexts.at(name) : it->second;
             EXPECT_EQ(word->GetText(1), expected) << row.text << ": " << name;
             EXPECT_EQ(word->TextCount(), 2) << row.text << ": " << name;
+        }
+    }
+}
+
+// Every code of every modal group, as the group list names them: written
+// alone it is recorded in its group; written before a code of another group,
+// the scan goes on past it and records that code too.  The list is written
+// out here, not taken from the scanner, so that a code dropped from a group
+// shows up as a failure.
+TEST(kNcGCode, EveryCodeOfEveryGroupIsRecordedAndTheScanGoesOn) {
+    const std::map<std::string, std::vector<std::string>> groups{
+        {"NonModal", {"G04", "G28", "G29", "G30", "G52", "G53", "G65", "G92"}},
+        {"Motion", {"G00", "G01", "G02", "G03", "G33"}},
+        {"Plane", {"G17", "G18", "G19"}},
+        {"Distance", {"G90", "G91"}},
+        {"CutterComp", {"G40", "G41", "G42"}},
+        {"LengthComp", {"G43", "G44", "G49"}},
+        {"Cycle", {"G73", "G74", "G76", "G80", "G81", "G82", "G83", "G84", "G85", "G86", "G87", "G88", "G89"}},
+        {"ReturnLevel", {"G98", "G99"}},
+        {"MacroCall", {"G66", "G67"}},
+        {"WorkOffset", {"G54", "G55", "G56", "G57", "G58", "G59"}},
+        {"Extended", {"G54.1P5"}},
+    };
+    for (const auto& [group, codes] : groups) {
+        // A follower from another group, written after the code under test.
+        const std::string followerGroup = group == "Plane" ? "Distance" : "Plane";
+        const std::string follower = group == "Plane" ? "G91" : "G19";
+        for (const std::string& code : codes) {
+            for (const std::string& text : {code + "X1.", code + follower + "X1."}) {
+                kNcGCode g;
+                g.Scan(text);
+                auto words = Words(g);
+                EXPECT_EQ(words.at(group)->GetText(1), code) << text;
+                if (text.find(follower) != std::string::npos) {
+                    EXPECT_EQ(words.at(followerGroup)->GetText(1), follower) << text;
+                }
+            }
         }
     }
 }
