@@ -6,7 +6,7 @@
 
 #include "ProgramGenerator.h"
 #include "convert/ConvertFile.h"
-#include "interp/Ncgeometry.h"
+#include "interp/BlockInterpreter.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ public:
 void BM_ReadBlock(benchmark::State& state) {
     const std::vector<std::string> lines = Lines(20000);
     for (auto _ : state) {
-        kNcGeometry nc;
+        BlockInterpreter nc;
         long counter = 0;
         for (const std::string& line : lines) {
             if (counter > ConversionPass::kReseedThreshold) {
@@ -52,7 +52,7 @@ BENCHMARK(BM_ReadBlock)->Unit(benchmark::kMillisecond);
 void BM_PassWithRules(benchmark::State& state) {
     const std::vector<std::string> lines = Lines(20000);
     for (auto _ : state) {
-        kNcGeometry nc;
+        BlockInterpreter nc;
         NullSink sink;
         ConversionPass pass(nc, sink, static_cast<long>(lines.size()));
         long number = 0;

@@ -6,7 +6,7 @@
 
 #include "cli/TerminalProgress.h"
 #include "convert/FileNaming.h"
-#include "interp/Ncgeometry.h"
+#include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
 
 namespace mirelto::cli {
@@ -86,7 +86,7 @@ int RunConversions(const CliOptions& options) {
         FileNames names = NamesForDrop(path);
         std::string outputPath = options.output.empty() ? names.OutputPath : options.output;
         CliHooks hooks(options.quiet, outputPath == "-");
-        kNcGeometry interpreter;
+        BlockInterpreter interpreter;
         std::unique_ptr<Review> review;
         if (reports.Enabled()) review = std::make_unique<Review>(names.InputPath, outputPath);
         try {

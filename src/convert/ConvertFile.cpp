@@ -36,7 +36,7 @@ std::string CompletionMessage(const std::string& outputPath) {
     return outputPath + std::string(kCompletedSentence);
 }
 
-ConversionPass::ConversionPass(kNcGeometry& interpreter, LineSink& out, long lastContentLine)
+ConversionPass::ConversionPass(BlockInterpreter& interpreter, LineSink& out, long lastContentLine)
     : nc_(interpreter), out_(out), ruleLines_(out), lastContentLine_(lastContentLine) {}
 
 void ConversionPass::RuleLines::AddLine(std::string_view line) {
@@ -129,7 +129,7 @@ public:
 };
 
 // Every line of the program through the pass; failures get the file and line.
-ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& out, kNcGeometry& interpreter,
+ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& out, BlockInterpreter& interpreter,
                        ConvertHooks& hooks, const std::string& name, Review* review = nullptr) {
     ConversionPass pass(interpreter, out, shape.lastContentLine);
     pass.SetReview(review);
@@ -153,7 +153,7 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
 
 }  // namespace
 
-ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, kNcGeometry& interpreter,
+ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, BlockInterpreter& interpreter,
                            ConvertHooks& hooks, const EncodingOptions& encodings, Review* review) {
     RefuseSameFile(inputPath, outputPath);
     const ProgramShape shape = ScanProgramShape(inputPath, encodings.input);
@@ -171,7 +171,7 @@ std::string ConvertBytes(std::string_view bytes, const std::string& name, const 
     const ProgramShape shape = ScanProgramShape(counter);
     LineReader reader(bytes, name, encodings.input);
     MemoryOutput output(encodings.output);
-    kNcGeometry interpreter;
+    BlockInterpreter interpreter;
     SilentHooks hooks;
     RunPass(reader, shape, output, interpreter, hooks, name);
     return output.Bytes();

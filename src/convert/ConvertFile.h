@@ -14,7 +14,7 @@
 #include "convert/LineSink.h"
 #include "convert/Review.h"
 #include "convert/Rules.h"
-#include "interp/Ncgeometry.h"
+#include "interp/BlockInterpreter.h"
 #include "util/MessageBox.h"
 
 namespace mirelto {
@@ -45,7 +45,7 @@ public:
     // lastContentLine: the last line of the program that is not blank.  A
     // first "%" line with nothing after it ends the tape instead of
     // starting it, and does not empty the output.
-    ConversionPass(kNcGeometry& interpreter, LineSink& out, long lastContentLine);
+    ConversionPass(BlockInterpreter& interpreter, LineSink& out, long lastContentLine);
 
     // Handles one input line (line number from 1, for messages).  Failures
     // carry no location; the caller adds it.
@@ -75,7 +75,7 @@ private:
     void ReviewBlock(const std::string& asWritten, const std::string& line, long lineNumber, std::string& code,
                      std::string& comment);
 
-    kNcGeometry& nc_;
+    BlockInterpreter& nc_;
     LineSink& out_;
     RuleLines ruleLines_;
     RuleState rules_;
@@ -99,7 +99,7 @@ enum class ConvertOutcome { Completed, Aborted };
 // is (it is not reset first).  On completion the message goes to the hooks'
 // message box.  Raises a ConversionError, with file and line where they
 // apply, on any failure; after a failure or an abort nothing is written.
-ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, kNcGeometry& interpreter,
+ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, BlockInterpreter& interpreter,
                            ConvertHooks& hooks, const EncodingOptions& encodings = {}, Review* review = nullptr);
 
 // The same conversion of a program held in memory, with a new interpreter;

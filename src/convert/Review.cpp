@@ -62,7 +62,7 @@ std::string JsonString(std::string_view text) {
 }  // namespace
 
 Review::Review(std::string inputPath, std::string outputPath)
-    : inputPath_(std::move(inputPath)), outputPath_(std::move(outputPath)), full_(std::make_unique<kNcGeometry>()) {}
+    : inputPath_(std::move(inputPath)), outputPath_(std::move(outputPath)), full_(std::make_unique<BlockInterpreter>()) {}
 
 Review::~Review() = default;
 
@@ -91,7 +91,7 @@ bool Review::FullHistoryDiffers(const std::string& line, const RuleState& before
 }
 
 void Review::TakeBlock(long lineNumber, const std::string& asWritten, const std::string& line,
-                       const kNcGeometry& nc, const RuleState& before, const std::vector<std::string>& result) {
+                       const BlockInterpreter& nc, const RuleState& before, const std::vector<std::string>& result) {
     const std::string code = nc.GetCodeText(0);
     const ReviewedBlock block{nc, code, FullHistoryDiffers(line, before, result)};
     for (const ReviewCheck& check : ReviewChecks()) {

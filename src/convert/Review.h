@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "convert/Rules.h"
-#include "interp/Ncgeometry.h"
+#include "interp/BlockInterpreter.h"
 
 namespace mirelto {
 
@@ -29,7 +29,7 @@ public:
     // line as written and as the interpreter took it (without its first
     // G28), the rule state before the rules, and what the rules gave (added
     // lines, then the block's own line).
-    void TakeBlock(long lineNumber, const std::string& asWritten, const std::string& line, const kNcGeometry& nc,
+    void TakeBlock(long lineNumber, const std::string& asWritten, const std::string& line, const BlockInterpreter& nc,
                    const RuleState& before, const std::vector<std::string>& result);
     void Applied(RuleAction action) override { ++counts_[action]; }
 
@@ -47,7 +47,7 @@ private:
     std::vector<ReviewEntry> entries_;
     // An interpreter that takes every line and is never re-seeded; it
     // forgets old blocks, but not their modal state.
-    std::unique_ptr<kNcGeometry> full_;
+    std::unique_ptr<BlockInterpreter> full_;
     bool fullBroken_ = false;
 };
 

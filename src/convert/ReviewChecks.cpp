@@ -9,7 +9,7 @@ namespace {
 
 bool Has(std::string_view code, std::string_view wanted) {
     try {
-        return kNcGeometry::TextHasCode(code, wanted);
+        return BlockInterpreter::TextHasCode(code, wanted);
     } catch (const NumberFormatError&) {
         return false;  // the conversion itself reports an unreadable number
     }
@@ -50,10 +50,10 @@ std::string ScanStopped(const ReviewedBlock& b) {
     std::string_view code = b.code;
     for (size_t at = code.find('G'); at != std::string_view::npos; at = code.find('G', at + 1)) {
         std::string_view number = ExtractNumberText(code.substr(at), "G");
-        if (kNcGCode::BelongsToAGroup(number)) continue;
+        if (ModalGroups::BelongsToAGroup(number)) continue;
         bool codesBehind = false;
         for (size_t next = code.find('G', at + 1); next != std::string_view::npos; next = code.find('G', next + 1))
-            codesBehind = codesBehind || kNcGCode::BelongsToAGroup(ExtractNumberText(code.substr(next), "G"));
+            codesBehind = codesBehind || ModalGroups::BelongsToAGroup(ExtractNumberText(code.substr(next), "G"));
         if (!codesBehind) return "";
         return "G" + std::string(number) +
                " belongs to no modal group, so the G codes written after it in this block were not recorded: "

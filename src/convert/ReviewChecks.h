@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "interp/Ncgeometry.h"
+#include "interp/BlockInterpreter.h"
 
 namespace mirelto {
 
 // One converted block, as the checks see it.
 struct ReviewedBlock {
-    const kNcGeometry& nc;  // its latest block is this one
+    const BlockInterpreter& nc;  // its latest block is this one
     std::string_view code;  // the code text before the rules
     // The rules would have given another result had the interpreter kept the
     // whole program's history (it is re-seeded every 102 lines).

@@ -1,21 +1,24 @@
 #include "convert/Rules.h"
 
+#include "nc/NcCodes.h"
 #include "util/Utility.h"
 
 namespace mirelto {
 
 namespace {
 
-constexpr std::string_view kReferenceReturnCode = "G28";
-constexpr int kToolChangeCode = 6;
-constexpr int kDwellCode = 4;
-constexpr int kToolLengthOffsetCode = 43;
-constexpr int kToolLengthCancelCode = 49;
-constexpr int kCircleCodes[] = {5, 8};
-constexpr int kCycleCancelCode = 80;
-constexpr int kInitialLevelReturn = 98;
-constexpr int kRLevelReturn = 99;
-constexpr int kFirstStandardOffset = 54;
+constexpr std::string_view kReferenceReturnCode = codes::kReferenceReturnText;
+constexpr int kToolChangeCode = codes::kToolChange;
+constexpr int kDwellCode = codes::kDwell;
+constexpr int kToolLengthOffsetCode = codes::kToolLengthOffset;
+constexpr int kToolLengthCancelCode = codes::kToolLengthCancel;
+// Blocks with no OSP counterpart.
+constexpr int kCommentedOutCodes[] = {codes::kHighSpeedMachining, codes::kLookAhead};
+constexpr int kCycleCancelCode = codes::kCycleCancel;
+constexpr int kInitialLevelReturn = codes::kInitialLevelReturn;
+constexpr int kRLevelReturn = codes::kRLevelReturn;
+constexpr int kFirstStandardOffset = codes::kFirstStandardOffset;
+constexpr std::string_view kExtendedOffsetAddress = codes::kExtendedOffsetAddress;
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -35,7 +38,7 @@ std::string Enclosed(std::string_view open, const std::string& text, std::string
 
 // One block on its way through rules 2 to 10.
 struct Block {
-    const kNcGeometry& nc;
+    const BlockInterpreter& nc;
     int c;  // the current block
     std::string& code;
     std::string& comment;
@@ -91,15 +94,15 @@ void MoveWorkOffset(Block& b) {
     const bool standard = b.nc.HasStandardWorkOffset(b.c);
     const bool extended = b.nc.HasExtendedWorkOffset(b.c);
     if (standard && extended) {
-        b.code = ReplaceFirst(b.code, Word("G54.1P", n), "");
-        b.code = ReplaceFirst(b.code, Word("G", TruncToInt(b.nc.WorkOffsetGroup.Get(b.c))), "");
+        b.code = ReplaceFirst(b.code, Word(kExtendedOffsetAddress, n), "");
+        b.code = ReplaceFirst(b.code, Word("G", b.nc.GetStandardWorkOffsetCode(b.c)), "");
     } else {
         std::string selection;
         if (standard) {
             selection = Word("G", n);
             n -= kFirstStandardOffset - 1;
         }
-        if (extended) selection = Word("G54.1P", n);
+        if (extended) selection = Word(kExtendedOffsetAddress, n);
         b.code = ReplaceFirst(b.code, selection, "");
     }
     b.out.AddLine(Word("G15H", n));
@@ -121,20 +124,20 @@ void RewriteDwell(Block& b) {
 // Rule 6.
 void ToolLengthOffset(Block& b) {
     if (!b.nc.HasGCode(kToolLengthOffsetCode, b.c)) return;
-    b.code = ReplaceFirst(b.code, "G43", "G56");
+    b.code = ReplaceFirst(b.code, codes::kToolLengthOffsetText, "G56");
     b.Note(RuleAction::LengthOffsetChanged);
 }
 
 // Rule 7.
 void ToolLengthCancel(Block& b) {
     if (!b.nc.HasGCode(kToolLengthCancelCode, b.c)) return;
-    b.code = ReplaceFirst(b.code, "G49", "G53");
+    b.code = ReplaceFirst(b.code, codes::kToolLengthCancelText, "G53");
     b.Note(RuleAction::LengthCancelChanged);
 }
 
 // Rule 8.
 void CommentOutG5G8(Block& b) {
-    for (int code : kCircleCodes) {
+    for (int code : kCommentedOutCodes) {
         if (b.nc.HasGCode(code, b.c)) {
             b.code = Enclosed("(", b.code, ")");
             b.Note(RuleAction::BlockCommentedOut);
@@ -194,7 +197,7 @@ void DetectReferenceReturn(std::string& line, RuleState& state) {
     state.ReturnPending = true;
 }
 
-void ApplyBlockRules(const kNcGeometry& nc, std::string& code, std::string& comment, RuleState& state,
+void ApplyBlockRules(const BlockInterpreter& nc, std::string& code, std::string& comment, RuleState& state,
                      LineSink& out, RuleObserver* observer) {
     Block b{nc, nc.BlockCount() - 1, code, comment, state, out, observer};
     CloseComment(b);

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "convert/LineSink.h"
-#include "interp/Ncgeometry.h"
+#include "interp/BlockInterpreter.h"
 
 namespace mirelto {
 
@@ -57,7 +57,7 @@ public:
 void DetectReferenceReturn(std::string& line, RuleState& state);
 
 // Rules 2 to 10, in order, on the latest block of the interpreter.
-void ApplyBlockRules(const kNcGeometry& nc, std::string& code, std::string& comment, RuleState& state,
+void ApplyBlockRules(const BlockInterpreter& nc, std::string& code, std::string& comment, RuleState& state,
                      LineSink& out, RuleObserver* observer = nullptr);
 
 }  // namespace mirelto

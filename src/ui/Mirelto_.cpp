@@ -112,7 +112,7 @@ TMirelto_Form1::TMirelto_Form1(QWidget* parent)
     setWindowTitle(QStringLiteral("Mirelto_Form1") + VersionText);
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
-    Interpreter = std::make_unique<kNcGeometry>(6, "(", ")", "", "", "", "");
+    Interpreter = std::make_unique<BlockInterpreter>(6, "(", ")", "", "", "", "");
     AbortRequested = false;
 
     ShowMessage = [this](const QString& text) {

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "convert/FileNaming.h"
-#include "interp/Ncgeometry.h"
+#include "interp/BlockInterpreter.h"
 
 namespace mirelto::ui {
 
@@ -65,7 +65,7 @@ protected:
 private:
     void BuildLayout();
 
-    std::unique_ptr<kNcGeometry> Interpreter;
+    std::unique_ptr<BlockInterpreter> Interpreter;
     bool converting_ = false;
 };
 

@@ -83,7 +83,7 @@ TEST(ConversionPass, RuleStateSurvivesTheReseed) {
 }
 
 TEST(ConversionPass, CommentSyntaxErrorNamesTheLineWithTheBadComment) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     testing::VectorSink sink;
     ConversionPass pass(nc, sink, 10);
     pass.Convert("X1.", 1);

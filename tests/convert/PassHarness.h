@@ -23,7 +23,7 @@ inline long LastContentLine(const std::vector<std::string>& input) {
 }
 
 inline std::vector<std::string> ConvertLines(const std::vector<std::string>& input) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     VectorSink sink;
     ConversionPass pass(nc, sink, LastContentLine(input));
     long number = 0;

@@ -21,7 +21,7 @@ struct Reviewed {
 
 std::unique_ptr<Reviewed> ConvertReviewed(const Lines& input) {
     auto result = std::make_unique<Reviewed>();
-    kNcGeometry nc;
+    BlockInterpreter nc;
     testing::VectorSink sink;
     ConversionPass pass(nc, sink, testing::LastContentLine(input));
     pass.SetReview(&result->review);
@@ -122,7 +122,7 @@ TEST(Review, ForgettingOldBlocksKeepsTheModalState) {
     const Lines pattern{"G90G54G00X10.Y5.", "T3", "M6", "G43H3Z50.", "G01Z-1.F100.", "G02X20.I5.J0.",
                         "G91X1.(STEP)", "(NOTE)", "G98G81Z-5.R1.", "X2.", "G80", "G90G55X0.", "G04P500",
                         "G91G28Z0.", "T4M6", "G17G03X1.Y1.R2."};
-    kNcGeometry whole, forgetting;
+    BlockInterpreter whole, forgetting;
     RuleState stateWhole, stateForgetting;
     for (int i = 0; i < 3000; ++i) {
         std::string line = pattern[static_cast<size_t>(i * 7 % static_cast<int>(pattern.size()))];

@@ -12,18 +12,20 @@
 
 #include "nc/BlockText.h"
 #include "nc/TextList.h"
-#include "nc/Vlist.h"
+#include "nc/History.h"
 
 namespace mirelto {
 
 // The number text written right after the first `address` in `text` (see
-// kNcWord::ExtractNumber).
+// AddressWord::ExtractNumber).
 std::string_view ExtractNumberText(std::string_view text, std::string_view address);
 std::string_view ExtractNumberText(const BlockText& text, std::string_view address);
 
-class kNcWord : public kDoubleList {
+class AddressWord {
 public:
-    kNcWord(std::string address, int decimal);
+    AddressWord(std::string address, int decimal);
+    AddressWord(const AddressWord&) = delete;
+    AddressWord& operator=(const AddressWord&) = delete;
 
     // Appends the value and its text: Address + FormatReal(value, digits)
     // when Decimal is 1, Address + FormatInt(truncated value, digits) when 0.
@@ -49,13 +51,13 @@ public:
         // A text read from a block reads back as the same value; only a text
         // rendered by SetValue has to be read again.
         if (LastFromSetValue) return RepeatLastSetValue();
-        Add(Get(GetCount() - 1));
+        Values.Add(Get(GetCount() - 1));
         Texts.RepeatLast();
         return TextCount();
     }
     // Records a text whose value the caller knows, as ReadValue(text) would.
     int RecordFixed(double value, std::string_view text) {
-        Add(value);
+        Values.Add(value);
         Texts.Add(text);
         LastFromSetValue = false;
         return TextCount();
@@ -63,6 +65,9 @@ public:
     // The value of a number text that ExtractNumber gave.
     static double NumberTextValue(std::string_view number);
 
+    // Value i, clamped into the history; NoValue before the first entry.
+    double Get(int index) const { return Values.Get(index); }
+    int GetCount() const { return Values.GetCount(); }
     // Text i; empty outside the history.  The view stays valid until the
     // word records again.
     std::string_view GetText(int index) const;
@@ -77,13 +82,15 @@ public:
     int Decimal;
     const std::string Address;
 
-    // Takes back the entry just recorded; only for the G-code scan, which
-    // keeps one entry per block when a block writes two codes of a group.
+    // Takes back the entry just recorded: for the G-code scan, which keeps
+    // one entry per block when a block writes two codes of a group, and for
+    // a block that fails half way.
     void DropLastRecord();
 
 private:
     int RepeatLastSetValue();
 
+    History<double> Values;
     TextList Texts;
     // The last entry was rendered by SetValue, so its value may differ from
     // what its text reads as (2.5 written T02).

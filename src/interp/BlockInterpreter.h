@@ -9,10 +9,10 @@
 // per-block reader except GetBlockText reads index 0 as the latest block.
 //
 // The operations are grouped by the file that implements them:
-//   Ncgeometry.cpp          state, Reset and the per-block readers
-//   NcgeometryRead.cpp      ReadBlock, the interpretation of one block
-//   NcgeometryComments.cpp  the split of a line into code and comments
-//   NcgeometryQueries.cpp   the questions about a block's codes
+//   BlockInterpreter.cpp          state, Reset and the per-block readers
+//   InterpretBlock.cpp      ReadBlock, the interpretation of one block
+//   CommentSplit.cpp  the split of a line into code and comments
+//   BlockQueries.cpp   the questions about a block's codes
 #pragma once
 
 #include <array>
@@ -20,29 +20,35 @@
 #include <string_view>
 #include <vector>
 
-#include "nc/Ncgcode.h"
-#include "nc/Ncxyz.h"
+#include "nc/History.h"
+#include "nc/ModalGroups.h"
+#include "nc/NcCodes.h"
 #include "nc/TextList.h"
-#include "nc/Vlist.h"
+#include "nc/WordGroups.h"
 
 namespace mirelto {
 
-class kNcGeometry : public kNcXYZIJK, public kNcGCode, public kNcTool, public kNcNumber, public kNcFeed {
+// The interpreter owns its word groups and answers through its readers and
+// queries; the groups themselves are open to reading only.
+class BlockInterpreter {
 public:
-    static constexpr int kStandardToolChangeCode = 6;
+    static constexpr int kStandardToolChangeCode = codes::kToolChange;
     // Stands for ToolChangeCode in the tool-change questions.
     static constexpr int kToolChangeCodeMark = -999;
 
-    explicit kNcGeometry(int toolChangeCode = kStandardToolChangeCode, std::string begin1 = "(",
+    explicit BlockInterpreter(int toolChangeCode = kStandardToolChangeCode, std::string begin1 = "(",
                          std::string end1 = ")", std::string begin2 = "", std::string end2 = "",
                          std::string begin3 = "", std::string end3 = "");
-    ~kNcGeometry() override = default;
+    BlockInterpreter(const BlockInterpreter&) = delete;
+    BlockInterpreter& operator=(const BlockInterpreter&) = delete;
 
     // ---- state and history ----
 
     // Records one block; gives the new BlockCount.  Raises
     // CommentSyntaxError when the block before ended in a comment syntax
     // error; the interpreter must then be Reset before it is used again.
+    // A block that fails (that error, or a number it cannot take) leaves
+    // the interpreter as it was.
     int ReadBlock(std::string_view line);
     // Starts the history over: afterwards the object answers as a new one
     // built with the standard tool-change code and delimiters.
@@ -75,6 +81,15 @@ public:
     // The cycle code and the return-level code of block i, cut to integers.
     int GetCycleCode(int i) const;
     int GetReturnLevelCode(int i) const;
+    // The standard work offset (54 ... 59) in force at block i.
+    int GetStandardWorkOffsetCode(int i) const;
+
+    // The word records, read-only.
+    const CoordinateWords& Coordinates() const { return coordinates_; }
+    const ToolWords& Tools() const { return tools_; }
+    const SequenceNumberWord& SequenceNumber() const { return sequenceNumber_; }
+    const FeedWord& Feed() const { return feed_; }
+    const ModalGroups& Groups() const { return groups_; }
 
     // ---- code and comment split ----
 
@@ -84,7 +99,6 @@ public:
     // ReadBlock or Reset.
     std::string_view CodeTextView(int i, std::string& scratch) const;
     std::string GetCommentText(int i) const;
-    int ComputeCommentState(int i) const;
     std::string CollectComments(std::string_view t, std::string_view b, std::string_view e, int i) const;
     std::string StripComments(std::string_view t, std::string_view b, std::string_view e, int i) const;
     int ScanCommentState(std::string_view t, std::string_view b, std::string_view e, int i) const;
@@ -131,7 +145,14 @@ private:
         bool hasUnreadable = false;
     };
 
+    // How far ReadBlock got with a block, so that a failure can take back
+    // what the block recorded.
+    enum class Recorded { Nothing, Text, Words, Position, Block };
+
     void SetInitialState();
+    int Interpret(std::string_view line, int n, Recorded& recorded);
+    void ScanWords(const BlockText& block);
+    void TakeBack(Recorded recorded);
     int Latest(int i) const { return i == 0 ? Blocks - 1 : i; }
     // The stored code text of block i (after the 0 rule); raises
     // std::out_of_range outside the history.
@@ -159,11 +180,17 @@ private:
     void RecordAbsolutePosition(const std::string& w, int n);
     void RecordTools(int n);
 
+    CoordinateWords coordinates_;
+    ToolWords tools_;
+    SequenceNumberWord sequenceNumber_;
+    FeedWord feed_;
+    ModalGroups groups_;
+
     TextList BlockTexts;
-    kDoubleList AbsoluteX, AbsoluteY, AbsoluteZ;
-    kIntList NextTools;
-    kIntList ActiveTools;
-    kIntList CommentStates;
+    History<double> AbsoluteX, AbsoluteY, AbsoluteZ;
+    History<int> NextTools;
+    History<int> ActiveTools;
+    History<int> CommentStates;
     TextList CodeTexts;
     int Blocks = 0;  // BlockCount
 

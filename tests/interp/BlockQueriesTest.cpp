@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "interp/Ncgeometry.h"
+#include "interp/BlockInterpreter.h"
 
 namespace mirelto {
 namespace {
 
 TEST(BlockQueries, NewInterpreterFindsNoCode) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     EXPECT_FALSE(nc.HasGCode(90.0, 0));
     EXPECT_EQ(nc.GetWorkOffset(0), 0);
 }
@@ -21,7 +21,7 @@ TEST(BlockQueries, WorkOffsets) {
         {"G01X1.", false, false, 0},            {"G59", true, false, 59},    {"G540", false, false, 0},
     };
     for (const Case& c : cases) {
-        kNcGeometry nc;
+        BlockInterpreter nc;
         nc.ReadBlock(c.line);
         EXPECT_EQ(nc.HasStandardWorkOffset(1), c.standard) << c.line;
         EXPECT_EQ(nc.HasExtendedWorkOffset(1), c.extended) << c.line;
@@ -30,7 +30,7 @@ TEST(BlockQueries, WorkOffsets) {
 }
 
 TEST(BlockQueries, GCodesByValue) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     nc.ReadBlock("G90G54G00X10.Y20.");
     EXPECT_TRUE(nc.HasGCode(0.0, 1));
     EXPECT_TRUE(nc.HasGCode(90.0, 0));
@@ -46,7 +46,7 @@ TEST(BlockQueries, GCodesByValue) {
 }
 
 TEST(BlockQueries, ToolsCalledAndChanged) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     nc.ReadBlock("T5");
     EXPECT_EQ(nc.GetProgrammedTool(0), 5);
     EXPECT_TRUE(nc.HasProgrammedTool(0));
@@ -63,14 +63,14 @@ TEST(BlockQueries, ToolsCalledAndChanged) {
 }
 
 TEST(BlockQueries, OnlyTheFirstMWordCounts) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     struct Case {
         const char* text;
         bool change;
     } cases[] = {{"M03M06", false}, {"M6", true}, {"M06", true}, {"M6.5", true}, {"X1.", false}, {"M", false}};
     for (const Case& c : cases) EXPECT_EQ(nc.FirstMCodeIs(c.text, -999), c.change) << c.text;
-    EXPECT_EQ(kNcGeometry::ProgrammedToolInText("T-3"), 0);
-    EXPECT_EQ(kNcGeometry::ProgrammedToolInText("M06T12T5"), 12);
+    EXPECT_EQ(BlockInterpreter::ProgrammedToolInText("T-3"), 0);
+    EXPECT_EQ(BlockInterpreter::ProgrammedToolInText("M06T12T5"), 12);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "nc/Ncword.h"
+#include "nc/AddressWord.h"
 
 #include <cmath>
 
@@ -10,25 +10,25 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-kNcWord::kNcWord(std::string address, int decimal) : Decimal(decimal), Address(std::move(address)) {}
+AddressWord::AddressWord(std::string address, int decimal) : Decimal(decimal), Address(std::move(address)) {}
 
-int kNcWord::SetValue(double value, int digits) {
+int AddressWord::SetValue(double value, int digits) {
     std::string text = Address;
     if (Decimal == 1)
         AppendFormatReal(text, value, digits);
     else
         AppendFormatInt(text, TruncToInt(value), digits);
-    Add(value);
+    Values.Add(value);
     Texts.Add(text);
     LastFromSetValue = true;
     return TextCount();
 }
 
-std::string_view kNcWord::ExtractNumber(std::string_view text) const {
+std::string_view AddressWord::ExtractNumber(std::string_view text) const {
     return ExtractNumberText(text, Address);
 }
 
-std::string_view kNcWord::ExtractNumber(const BlockText& text) const {
+std::string_view AddressWord::ExtractNumber(const BlockText& text) const {
     return ExtractNumberText(text, Address);
 }
 
@@ -72,25 +72,25 @@ std::string_view NumberAt(std::string_view text, size_t at, std::string_view add
 
 }  // namespace
 
-int kNcWord::ReadValue(std::string_view text) {
+int AddressWord::ReadValue(std::string_view text) {
     return RecordNumber(ExtractNumber(text));
 }
 
-int kNcWord::RecordNumber(std::string_view number) {
+int AddressWord::RecordNumber(std::string_view number) {
     if (number.empty()) {
-        Add(NoValue);
+        Values.Add(NoValue);
         Texts.Add({});
     } else {
-        Add(NumberTextValue(number));
+        Values.Add(NumberTextValue(number));
         Texts.Add(Address, number);
     }
     LastFromSetValue = false;
     return TextCount();
 }
 
-int kNcWord::RepeatLastSetValue() { return ReadValue(std::string(GetLastText())); }
+int AddressWord::RepeatLastSetValue() { return ReadValue(std::string(GetLastText())); }
 
-double kNcWord::NumberTextValue(std::string_view number) {
+double AddressWord::NumberTextValue(std::string_view number) {
     // The same value NumberAt(number, 1) reads: a number text holds a sign,
     // digits and at most one point, or "$" and anything.
     if (number.empty() || number.front() == '$') return 0.0;
@@ -99,26 +99,26 @@ double kNcWord::NumberTextValue(std::string_view number) {
     return ReadDecimal(number);
 }
 
-std::string_view kNcWord::GetText(int index) const {
+std::string_view AddressWord::GetText(int index) const {
     if (index < 0 || index >= TextCount()) return {};
     return Texts.At(index);
 }
 
-std::string_view kNcWord::GetLastText() const { return GetText(TextCount() - 1); }
+std::string_view AddressWord::GetLastText() const { return GetText(TextCount() - 1); }
 
-void kNcWord::Clear() {
-    kDoubleList::Clear();
+void AddressWord::Clear() {
+    Values.Clear();
     Texts.Clear();
     LastFromSetValue = false;
 }
 
-void kNcWord::KeepLast(int keep) {
-    kDoubleList::KeepLast(keep);
+void AddressWord::KeepLast(int keep) {
+    Values.KeepLast(keep);
     Texts.KeepLast(keep);
 }
 
-void kNcWord::DropLastRecord() {
-    DropLast();
+void AddressWord::DropLastRecord() {
+    Values.DropLast();
     Texts.DropLast();
 }
 

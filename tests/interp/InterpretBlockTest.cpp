@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "interp/Ncgeometry.h"
+#include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
 
 namespace mirelto {
@@ -8,15 +8,15 @@ namespace {
 
 // An interpreter whose latest block holds X 10, Y 20, Z 30 as words and as
 // position, under G90, tools 0, comment state 0.
-void AtTenTwentyThirty(kNcGeometry& nc) { nc.ReadBlock("G90X10.Y20.Z30."); }
+void AtTenTwentyThirty(BlockInterpreter& nc) { nc.ReadBlock("G90X10.Y20.Z30."); }
 
 struct Position {
     double x, y, z;
 };
 
-Position Absolute(const kNcGeometry& nc) { return {nc.GetAbsoluteX(0), nc.GetAbsoluteY(0), nc.GetAbsoluteZ(0)}; }
+Position Absolute(const BlockInterpreter& nc) { return {nc.GetAbsoluteX(0), nc.GetAbsoluteY(0), nc.GetAbsoluteZ(0)}; }
 
-void ExpectAt(const kNcGeometry& nc, Position p, const char* line) {
+void ExpectAt(const BlockInterpreter& nc, Position p, const char* line) {
     Position a = Absolute(nc);
     EXPECT_EQ(a.x, p.x) << line;
     EXPECT_EQ(a.y, p.y) << line;
@@ -45,41 +45,41 @@ TEST(ReadBlock, WorkingTextRewrites) {
         {"", 10, 20, 30, {10, 20, 30}, "G28", "G90"},
     };
     for (const Case& c : cases) {
-        kNcGeometry nc;
+        BlockInterpreter nc;
         AtTenTwentyThirty(nc);
         nc.ReadBlock(c.line);
         EXPECT_EQ(nc.GetX(0), c.x) << c.line;
         EXPECT_EQ(nc.GetY(0), c.y) << c.line;
         EXPECT_EQ(nc.GetZ(0), c.z) << c.line;
         ExpectAt(nc, c.absolute, c.line);
-        EXPECT_EQ(nc.NonModalGroup.GetText(2), c.nonModal) << c.line;
+        EXPECT_EQ(nc.Groups()[Group::NonModal].GetText(2), c.nonModal) << c.line;
         EXPECT_EQ(nc.GetDistanceModeText(2), c.distance) << c.line;
         EXPECT_EQ(nc.GetBlockText(2), c.line);
     }
 }
 
 TEST(ReadBlock, DwellKeepsItsTimeOutOfTheWords) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     nc.ReadBlock("N5G01X10.");
     nc.ReadBlock("N10G04X2.");
-    EXPECT_EQ(nc.N.GetText(2), "N5");  // the whole working text became G04P2000
+    EXPECT_EQ(nc.SequenceNumber().N.GetText(2), "N5");  // the whole working text became G04P2000
     EXPECT_EQ(nc.GetX(0), 10.0);
     EXPECT_TRUE(nc.HasGCode(4.0, 0));
     nc.ReadBlock("G43H1Z50.");  // G4 is found in G43, but it is no dwell
     EXPECT_EQ(nc.GetZ(0), 50.0);
-    EXPECT_EQ(nc.H.GetText(3), "H1");
+    EXPECT_EQ(nc.Tools().H.GetText(3), "H1");
 }
 
 TEST(ReadBlock, AbsoluteFillWritesThePreviousPosition) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     AtTenTwentyThirty(nc);
     nc.ReadBlock("G90X5.");
-    EXPECT_EQ(nc.Y.GetText(2), "Y20.00000");
-    EXPECT_EQ(nc.Z.GetText(2), "Z30.00000");
+    EXPECT_EQ(nc.Coordinates().Y.GetText(2), "Y20.00000");
+    EXPECT_EQ(nc.Coordinates().Z.GetText(2), "Z30.00000");
 }
 
 TEST(ReadBlock, IncrementalModeAndLeavingIt) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     AtTenTwentyThirty(nc);
     nc.ReadBlock("G91X5.");
     ExpectAt(nc, {15, 20, 30}, "G91X5.");
@@ -97,7 +97,7 @@ TEST(ReadBlock, IncrementalModeAndLeavingIt) {
 }
 
 TEST(ReadBlock, CoordinateSettingMakesLaterBlocksIncremental) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     AtTenTwentyThirty(nc);
     nc.ReadBlock("G92X0Y0Z0.");
     nc.ReadBlock("X1.");
@@ -106,7 +106,7 @@ TEST(ReadBlock, CoordinateSettingMakesLaterBlocksIncremental) {
 }
 
 TEST(ReadBlock, SubprogramEndRecordsTheStartPosition) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     AtTenTwentyThirty(nc);
     nc.ReadBlock("G91G01X1.");
     nc.ReadBlock("M99");
@@ -115,7 +115,7 @@ TEST(ReadBlock, SubprogramEndRecordsTheStartPosition) {
 }
 
 TEST(ReadBlock, ToolHistoriesFollowCallsAndChanges) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     struct Step {
         const char* line;
         int next, active;
@@ -127,12 +127,12 @@ TEST(ReadBlock, ToolHistoriesFollowCallsAndChanges) {
 }
 
 TEST(ReadBlock, OutOfRangeToolIsATypedError) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     EXPECT_THROW(nc.ReadBlock("T99999999999"), NumberRangeError);
 }
 
 TEST(ReadBlock, DwellOfHugeTimeIsATypedError) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     EXPECT_THROW(nc.ReadBlock("G04X1e300"), NumberRangeError);
 }
 

@@ -1,4 +1,4 @@
-#include "nc/Ncgcode.h"
+#include "nc/ModalGroups.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@ namespace mirelto {
 namespace {
 
 // The eleven words of a group by a short name, to state expectations.
-std::map<std::string, kNcWord*> Words(kNcGCode& g) {
-    return {{"NonModal", &g.NonModalGroup},   {"Motion", &g.MotionGroup},
-            {"Plane", &g.PlaneGroup},         {"Distance", &g.DistanceGroup},
-            {"CutterComp", &g.CutterCompGroup}, {"LengthComp", &g.LengthCompGroup},
-            {"Cycle", &g.CycleGroup},         {"ReturnLevel", &g.ReturnLevelGroup},
-            {"MacroCall", &g.MacroCallGroup}, {"WorkOffset", &g.WorkOffsetGroup},
-            {"Extended", &g.ExtendedWorkOffsetGroup}};
+std::map<std::string, const AddressWord*> Words(const ModalGroups& g) {
+    return {{"NonModal", &g[Group::NonModal]},     {"Motion", &g[Group::Motion]},
+            {"Plane", &g[Group::Plane]},           {"Distance", &g[Group::Distance]},
+            {"CutterComp", &g[Group::CutterComp]}, {"LengthComp", &g[Group::LengthComp]},
+            {"Cycle", &g[Group::Cycle]},           {"ReturnLevel", &g[Group::ReturnLevel]},
+            {"MacroCall", &g[Group::MacroCall]},   {"WorkOffset", &g[Group::WorkOffset]},
+            {"Extended", &g[Group::ExtendedWorkOffset]}};
 }
 
 const std::map<std::string, std::string> kSeedTexts{
@@ -26,20 +26,20 @@ const std::map<std::string, std::string> kSeedTexts{
     {"CutterComp", "G40"}, {"LengthComp", "G49"}, {"Cycle", "G80"},   {"ReturnLevel", "G98"},
     {"MacroCall", "G66"},  {"WorkOffset", "G54"}, {"Extended", "G54.1P1"}};
 
-TEST(kNcGCode, SeedRecord) {
-    kNcGCode g;
-    EXPECT_EQ(g.ScanCount, 1);
+TEST(ModalGroups, SeedRecord) {
+    ModalGroups g;
+    EXPECT_EQ(g.ScanCount(), 1);
     for (auto& [name, word] : Words(g)) {
         EXPECT_EQ(word->GetText(0), kSeedTexts.at(name)) << name;
         EXPECT_EQ(word->TextCount(), 1);
     }
-    EXPECT_EQ(g.MacroCallGroup.Get(0), 66.0);
-    EXPECT_EQ(g.ExtendedWorkOffsetGroup.Get(0), 1.0);
+    EXPECT_EQ(g[Group::MacroCall].Get(0), 66.0);
+    EXPECT_EQ(g[Group::ExtendedWorkOffset].Get(0), 1.0);
 }
 
 // One scan of a new group per row: the groups named are recorded, every
 // other group carries its seed code.
-TEST(kNcGCode, ScanSortsCodesIntoGroups) {
+TEST(ModalGroups, ScanSortsCodesIntoGroups) {
     struct Row {
         const char* text;
         std::map<std::string, std::string> recorded;
@@ -71,7 +71,7 @@ TEST(kNcGCode, ScanSortsCodesIntoGroups) {
         {"N1G91G28Z0.", {{"Distance", "G91"}, {"NonModal", "G28"}}},
     };
     for (const Row& row : rows) {
-        kNcGCode g;
+        ModalGroups g;
         EXPECT_EQ(g.Scan(row.text), 2) << row.text;
         for (auto& [name, word] : Words(g)) {
             auto it = row.recorded.find(name);
@@ -87,7 +87,7 @@ TEST(kNcGCode, ScanSortsCodesIntoGroups) {
 // the scan goes on past it and records that code too.  The list is written
 // out here, not taken from the scanner, so that a code dropped from a group
 // shows up as a failure.
-TEST(kNcGCode, EveryCodeOfEveryGroupIsRecordedAndTheScanGoesOn) {
+TEST(ModalGroups, EveryCodeOfEveryGroupIsRecordedAndTheScanGoesOn) {
     const std::map<std::string, std::vector<std::string>> groups{
         {"NonModal", {"G04", "G28", "G29", "G30", "G52", "G53", "G65", "G92"}},
         {"Motion", {"G00", "G01", "G02", "G03", "G33"}},
@@ -107,7 +107,7 @@ TEST(kNcGCode, EveryCodeOfEveryGroupIsRecordedAndTheScanGoesOn) {
         const std::string follower = group == "Plane" ? "G91" : "G19";
         for (const std::string& code : codes) {
             for (const std::string& text : {code + "X1.", code + follower + "X1."}) {
-                kNcGCode g;
+                ModalGroups g;
                 g.Scan(text);
                 auto words = Words(g);
                 EXPECT_EQ(words.at(group)->GetText(1), code) << text;
@@ -119,53 +119,53 @@ TEST(kNcGCode, EveryCodeOfEveryGroupIsRecordedAndTheScanGoesOn) {
     }
 }
 
-TEST(kNcGCode, RecordsTheFullValueAndCarriesIt) {
-    kNcGCode g;
+TEST(ModalGroups, RecordsTheFullValueAndCarriesIt) {
+    ModalGroups g;
     g.Scan("G28.1");
-    EXPECT_EQ(g.NonModalGroup.Get(1), 28.1);
+    EXPECT_EQ(g[Group::NonModal].Get(1), 28.1);
     g.Scan("G01");
     g.Scan("X1.");
-    EXPECT_EQ(g.MotionGroup.GetText(0), "G00");
-    EXPECT_EQ(g.MotionGroup.GetText(1), "G00");
-    EXPECT_EQ(g.MotionGroup.GetText(2), "G01");
-    EXPECT_EQ(g.MotionGroup.GetText(3), "G01");
-    EXPECT_EQ(g.MotionGroup.Get(2), 1.0);
-    EXPECT_EQ(g.MotionGroup.Get(3), 1.0);
-    EXPECT_EQ(g.MotionGroup.GetText(4), "");
-    EXPECT_EQ(g.MotionGroup.Get(4), 1.0);
-    EXPECT_EQ(g.NonModalGroup.GetText(3), "G28.1");  // the non-modal code carries too
-    EXPECT_EQ(g.ScanCount, 4);
+    EXPECT_EQ(g[Group::Motion].GetText(0), "G00");
+    EXPECT_EQ(g[Group::Motion].GetText(1), "G00");
+    EXPECT_EQ(g[Group::Motion].GetText(2), "G01");
+    EXPECT_EQ(g[Group::Motion].GetText(3), "G01");
+    EXPECT_EQ(g[Group::Motion].Get(2), 1.0);
+    EXPECT_EQ(g[Group::Motion].Get(3), 1.0);
+    EXPECT_EQ(g[Group::Motion].GetText(4), "");
+    EXPECT_EQ(g[Group::Motion].Get(4), 1.0);
+    EXPECT_EQ(g[Group::NonModal].GetText(3), "G28.1");  // the non-modal code carries too
+    EXPECT_EQ(g.ScanCount(), 4);
 }
 
-TEST(kNcGCode, ExtendedOffsetValueIsThePNumber) {
-    kNcGCode g;
+TEST(ModalGroups, ExtendedOffsetValueIsThePNumber) {
+    ModalGroups g;
     g.Scan("G54.1P12");
-    EXPECT_EQ(g.ExtendedWorkOffsetGroup.Get(1), 12.0);
-    EXPECT_EQ(g.WorkOffsetGroup.GetText(1), "G54");
+    EXPECT_EQ(g[Group::ExtendedWorkOffset].Get(1), 12.0);
+    EXPECT_EQ(g[Group::WorkOffset].GetText(1), "G54");
 }
 
-TEST(kNcGCode, NonModalCodeOfIsWhatANewGroupWouldRecord) {
-    EXPECT_EQ(kNcGCode::NonModalCodeOf("G04X1.5"), 4);
-    EXPECT_EQ(kNcGCode::NonModalCodeOf("G43H1Z50."), 28);
-    EXPECT_EQ(kNcGCode::NonModalCodeOf("G21G04X1."), 28);
-    EXPECT_EQ(kNcGCode::NonModalCodeOf("G4G28"), 28);
+TEST(ModalGroups, NonModalCodeOfIsWhatANewGroupWouldRecord) {
+    EXPECT_EQ(ModalGroups::NonModalCodeOf("G04X1.5"), 4);
+    EXPECT_EQ(ModalGroups::NonModalCodeOf("G43H1Z50."), 28);
+    EXPECT_EQ(ModalGroups::NonModalCodeOf("G21G04X1."), 28);
+    EXPECT_EQ(ModalGroups::NonModalCodeOf("G4G28"), 28);
 }
 
-TEST(kNcGCode, HugeCodeNumberIsATypedError) {
-    kNcGCode g;
+TEST(ModalGroups, HugeCodeNumberIsATypedError) {
+    ModalGroups g;
     EXPECT_THROW(g.Scan("G99999999999"), NumberRangeError);
-    kNcGCode longer;  // more digits than any integer holds (found by fuzzing)
+    ModalGroups longer;  // more digits than any integer holds (found by fuzzing)
     EXPECT_THROW(longer.Scan("G4000000000000000000000000000000"), NumberRangeError);
-    EXPECT_FALSE(kNcGCode::BelongsToAGroup("4000000000000000000000000000000"));
+    EXPECT_FALSE(ModalGroups::BelongsToAGroup("4000000000000000000000000000000"));
 }
 
-TEST(kNcGCode, LongLineOfCodesScansInLinearTime) {
+TEST(ModalGroups, LongLineOfCodesScansInLinearTime) {
     std::string text;
     for (int i = 0; i < 200000; ++i) text += "G01";
-    kNcGCode g;
+    ModalGroups g;
     g.Scan(text);
-    EXPECT_EQ(g.MotionGroup.GetText(1), "G01");
-    EXPECT_EQ(g.MotionGroup.TextCount(), 2);
+    EXPECT_EQ(g[Group::Motion].GetText(1), "G01");
+    EXPECT_EQ(g[Group::Motion].TextCount(), 2);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "nc/Ncword.h"
+#include "nc/AddressWord.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace mirelto {
 namespace {
 
-TEST(kNcWord, SetValueRendersTheTextAndKeepsTheGivenValue) {
+TEST(AddressWord, SetValueRendersTheTextAndKeepsTheGivenValue) {
     struct Case {
         const char* address;
         int decimal;
@@ -20,21 +20,21 @@ TEST(kNcWord, SetValueRendersTheTextAndKeepsTheGivenValue) {
         {"G54.1P", 0, 1.0, 1, "G54.1P1"}, {"T", 0, 2.5, 2, "T02"},
     };
     for (const Case& c : cases) {
-        kNcWord word(c.address, c.decimal);
+        AddressWord word(c.address, c.decimal);
         EXPECT_EQ(word.SetValue(c.value, c.digits), 1);
         EXPECT_EQ(word.GetText(0), c.text);
         EXPECT_EQ(word.Get(0), c.value) << c.text;
     }
 }
 
-TEST(kNcWord, SetValueRefusesAnIntegerOutOfRange) {
-    kNcWord word("T", 0);
+TEST(AddressWord, SetValueRefusesAnIntegerOutOfRange) {
+    AddressWord word("T", 0);
     EXPECT_THROW(word.SetValue(1e12, 2), NumberRangeError);
     EXPECT_EQ(word.TextCount(), 0);
     EXPECT_EQ(word.GetCount(), 0);
 }
 
-TEST(kNcWord, ExtractNumberFindsWhereTheNumberStartsAndEnds) {
+TEST(AddressWord, ExtractNumberFindsWhereTheNumberStartsAndEnds) {
     struct Case {
         const char* address;
         const char* text;
@@ -47,13 +47,13 @@ TEST(kNcWord, ExtractNumberFindsWhereTheNumberStartsAndEnds) {
         {"X", "X..5", "."},            {"X", "X", ""},         {"X", "AX5X6", "5"},
     };
     for (const Case& c : cases) {
-        kNcWord word(c.address, 1);
+        AddressWord word(c.address, 1);
         EXPECT_EQ(word.ExtractNumber(c.text), c.number) << c.text;
         EXPECT_EQ(word.TextCount(), 0);
     }
 }
 
-TEST(kNcWord, ReadValueRecordsTheWordAsWritten) {
+TEST(AddressWord, ReadValueRecordsTheWordAsWritten) {
     struct Case {
         const char* address;
         const char* text;
@@ -66,21 +66,21 @@ TEST(kNcWord, ReadValueRecordsTheWordAsWritten) {
         {"X", "X10", 10.0, "X10"},
     };
     for (const Case& c : cases) {
-        kNcWord word(c.address, 1);
+        AddressWord word(c.address, 1);
         EXPECT_EQ(word.ReadValue(c.text), 1);
         EXPECT_EQ(word.Get(0), c.value) << c.text;
         EXPECT_EQ(word.GetText(0), c.recorded);
     }
 }
 
-TEST(kNcWord, TextReadsDoNotClampWhileValueReadsDo) {
-    kNcWord fresh("X", 1);
+TEST(AddressWord, TextReadsDoNotClampWhileValueReadsDo) {
+    AddressWord fresh("X", 1);
     EXPECT_EQ(fresh.GetText(0), "");
     EXPECT_EQ(fresh.GetLastText(), "");
     EXPECT_EQ(fresh.TextCount(), 0);
     EXPECT_EQ(fresh.Get(0), NoValue);
 
-    kNcWord word("X", 1);
+    AddressWord word("X", 1);
     word.ReadValue("X1.");
     word.ReadValue("X2.");
     EXPECT_EQ(word.GetText(1), "X2.");
@@ -90,26 +90,26 @@ TEST(kNcWord, TextReadsDoNotClampWhileValueReadsDo) {
     EXPECT_EQ(word.GetLastText(), "X2.");
 }
 
-TEST(kNcWord, RepeatLastReadsTheLastTextAgain) {
-    kNcWord seeded("T", 0);
+TEST(AddressWord, RepeatLastReadsTheLastTextAgain) {
+    AddressWord seeded("T", 0);
     seeded.SetValue(2.5, 2);  // the text T02 reads as 2, not 2.5
     seeded.RepeatLast();
     EXPECT_EQ(seeded.Get(1), 2.0);
     EXPECT_EQ(seeded.GetText(1), "T02");
 
-    kNcWord word("X", 1);
+    AddressWord word("X", 1);
     word.ReadValue("X$A(B");
     word.RepeatLast();
     EXPECT_EQ(word.GetText(1), "X$A(B");
     EXPECT_EQ(word.Get(1), 0.0);
 
-    kNcWord empty("X", 1);
+    AddressWord empty("X", 1);
     empty.RepeatLast();
     EXPECT_EQ(empty.Get(0), NoValue);
     EXPECT_EQ(empty.GetText(0), "");
 
     // Reading the word's own last text must not be disturbed by the append.
-    kNcWord self("X", 1);
+    AddressWord self("X", 1);
     self.ReadValue("X123456789012345678901234567890.5");
     for (int i = 0; i < 50; ++i) self.ReadValue(self.GetLastText());
     EXPECT_EQ(self.GetText(50), "X123456789012345678901234567890.5");

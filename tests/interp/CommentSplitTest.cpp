@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "interp/Ncgeometry.h"
+#include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
 
 namespace mirelto {
@@ -14,7 +14,7 @@ struct Split {
     int state;
 };
 
-Split Take(kNcGeometry& nc, const std::string& line) {
+Split Take(BlockInterpreter& nc, const std::string& line) {
     nc.ReadBlock(line);
     return {nc.GetCodeText(0), nc.GetCommentText(0), nc.GetCommentState(0)};
 }
@@ -41,7 +41,7 @@ TEST(CommentSplit, OneLineAfterAClosedBlock) {
         {"N1 (A) X1", "N1  X1", "(A)", 1},
     };
     for (const Case& c : cases) {
-        kNcGeometry nc;
+        BlockInterpreter nc;
         Split s = Take(nc, c.line);
         EXPECT_EQ(s.code, c.code) << c.line;
         EXPECT_EQ(s.comment, c.comment) << c.line;
@@ -50,7 +50,7 @@ TEST(CommentSplit, OneLineAfterAClosedBlock) {
 }
 
 TEST(CommentSplit, CommentRunningOverSeveralLines) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     struct Row {
         const char* line;
         const char* code;
@@ -72,18 +72,18 @@ TEST(CommentSplit, CommentRunningOverSeveralLines) {
     }
     // While the first line was read its own state was not known yet: it was
     // scanned as G01X1, and MIDDLE as empty.
-    EXPECT_EQ(nc.MotionGroup.GetText(1), "G01");
+    EXPECT_EQ(nc.Groups()[Group::Motion].GetText(1), "G01");
     EXPECT_EQ(nc.GetX(1), 1.0);
-    EXPECT_EQ(nc.MotionGroup.GetText(4), "G02");
+    EXPECT_EQ(nc.Groups()[Group::Motion].GetText(4), "G02");
     EXPECT_EQ(nc.GetX(4), 2.0);
 }
 
 TEST(CommentSplit, SyntaxErrorEndsTheNextBlock) {
-    kNcGeometry last;
+    BlockInterpreter last;
     last.ReadBlock("X1)");
     EXPECT_EQ(last.GetCommentState(0), -1);  // the last block: nothing reported
 
-    kNcGeometry nc;
+    BlockInterpreter nc;
     nc.ReadBlock("X1)");
     try {
         nc.ReadBlock("G01");
@@ -94,7 +94,7 @@ TEST(CommentSplit, SyntaxErrorEndsTheNextBlock) {
 }
 
 TEST(CommentSplit, ScanCommentStateDepthRules) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     EXPECT_EQ(nc.ScanCommentState("((A))X1", "(", ")", 1), 1);
     EXPECT_EQ(nc.ScanCommentState("((A", "(", ")", 1), -1);
     EXPECT_EQ(nc.ScanCommentState("X1)", "(", ")", 1), -1);
@@ -106,7 +106,7 @@ TEST(CommentSplit, ScanCommentStateDepthRules) {
 }
 
 TEST(CommentSplit, SecondPairRunsToTheLineEnd) {
-    kNcGeometry nc(6, "(", ")", ";", "", "", "");
+    BlockInterpreter nc(6, "(", ")", ";", "", "", "");
     Split s = Take(nc, "G01X1(A);REST");
     EXPECT_EQ(s.code, "G01X1");
     EXPECT_EQ(s.comment, "(A);REST");
@@ -117,7 +117,7 @@ TEST(CommentSplit, SecondPairRunsToTheLineEnd) {
 }
 
 TEST(CommentSplit, PiecesAndStrippingByHand) {
-    kNcGeometry nc;
+    BlockInterpreter nc;
     EXPECT_EQ(nc.CollectComments("A(B)C(D", "(", ")", 0), "(B)(D");
     EXPECT_EQ(nc.StripComments("A(B)C(D", "(", ")", 0), "AC");
     EXPECT_EQ(nc.StripComments("AB(C)D)E", "(", ")", 0), "E");  // a stray end takes the text before it
@@ -128,7 +128,7 @@ TEST(CommentSplit, PiecesAndStrippingByHand) {
 TEST(CommentSplit, ManyPiecesInOneLineStayCheap) {
     std::string line;
     for (int i = 0; i < 100000; ++i) line += "X1(C)";
-    kNcGeometry nc;
+    BlockInterpreter nc;
     nc.ReadBlock(line);
     EXPECT_EQ(nc.GetCodeText(0).size(), 200000u);
     EXPECT_EQ(nc.GetCommentText(0).size(), 300000u);
@@ -148,21 +148,21 @@ TEST(TextHasCode, ComparesByValue) {
     };
     for (const Case& c : cases) {
         if (std::string(c.text) == "G1.2.3G4") {
-            EXPECT_THROW(kNcGeometry::TextHasCode(c.text, c.code), NumberFormatError);
+            EXPECT_THROW(BlockInterpreter::TextHasCode(c.text, c.code), NumberFormatError);
             continue;
         }
-        EXPECT_EQ(kNcGeometry::TextHasCode(c.text, c.code), c.has) << c.text << " " << c.code;
+        EXPECT_EQ(BlockInterpreter::TextHasCode(c.text, c.code), c.has) << c.text << " " << c.code;
     }
-    EXPECT_THROW(kNcGeometry::TextHasCode("G.X1", "G4.0"), NumberFormatError);
-    EXPECT_TRUE(kNcGeometry::TextHasCode("G4G.", "G4.0"));  // found before the bad entry
-    EXPECT_THROW(kNcGeometry::TextHasCode("G4", "G"), NumberFormatError);
+    EXPECT_THROW(BlockInterpreter::TextHasCode("G.X1", "G4.0"), NumberFormatError);
+    EXPECT_TRUE(BlockInterpreter::TextHasCode("G4G.", "G4.0"));  // found before the bad entry
+    EXPECT_THROW(BlockInterpreter::TextHasCode("G4", "G"), NumberFormatError);
 }
 
 TEST(TextHasCode, ExtractCodeNumbersListsTheLeadingRuns) {
     std::vector<std::string> list{"old"};
-    EXPECT_EQ(kNcGeometry::ExtractCodeNumbers(list, "X1", 'G'), 0);
+    EXPECT_EQ(BlockInterpreter::ExtractCodeNumbers(list, "X1", 'G'), 0);
     EXPECT_EQ(list, std::vector<std::string>{"old"});
-    EXPECT_EQ(kNcGeometry::ExtractCodeNumbers(list, "N10G04X1.GG90.5Z", 'G'), 3);
+    EXPECT_EQ(BlockInterpreter::ExtractCodeNumbers(list, "N10G04X1.GG90.5Z", 'G'), 3);
     EXPECT_EQ(list, (std::vector<std::string>{"", "04", "90.5"}));
 }
 

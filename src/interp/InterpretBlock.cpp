@@ -6,7 +6,7 @@
 // intermediate point out of the coordinates, a tool change and a subprogram
 // end put the tool at fixed places, a coordinate setting becomes an
 // incremental move, and an absolute block gets its missing axes written in.
-#include "interp/Ncgeometry.h"
+#include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
 #include "util/Utility.h"
 
@@ -14,19 +14,19 @@ namespace mirelto {
 
 namespace {
 
-constexpr std::string_view kDwellCode = "G04";
-constexpr std::string_view kShortDwellCode = "G4";
-constexpr int kDwellValue = 4;
+constexpr std::string_view kDwellCode = codes::kDwellText;
+constexpr std::string_view kShortDwellCode = codes::kShortDwellText;
+constexpr int kDwellValue = codes::kDwell;
 constexpr double kDwellFactor = 1000.0;  // seconds written with X, milliseconds with P
-constexpr std::string_view kReferenceReturnCode = "G28";
-constexpr std::string_view kSubprogramEndCode = "M99";
+constexpr std::string_view kReferenceReturnCode = codes::kReferenceReturnText;
+constexpr std::string_view kSubprogramEndCode = codes::kSubprogramEndText;
 constexpr std::string_view kSubprogramEndMove = "\nG90G00X0Y0Z500.";
-constexpr std::string_view kCoordinateSettingCode = "G92";
+constexpr std::string_view kCoordinateSettingCode = codes::kCoordinateSettingText;
 constexpr std::string_view kCoordinateSettingMove = "\nG91G00X0Y0Z0.";
-constexpr std::string_view kAbsoluteModeCode = "G90";
+constexpr std::string_view kAbsoluteModeCode = codes::kAbsoluteText;
 constexpr int kFillDecimals = 5;
 constexpr int kToolChangeDecimals = 3;
-constexpr int kIncrementalMode = 91;
+constexpr int kIncrementalMode = codes::kIncremental;
 constexpr int kSyntaxErrorState = -1;
 
 bool Contains(std::string_view w, std::string_view t) { return w.find(t) != std::string_view::npos; }
@@ -36,13 +36,28 @@ int SplitClass(int state) { return state == 2 ? 2 : (state == 0 || state == 1) ?
 
 }  // namespace
 
-int kNcGeometry::ReadBlock(std::string_view line) {
+int BlockInterpreter::ReadBlock(std::string_view line) {
     const int n = Blocks;
     ++generation_;
 
+    // A comment syntax error in the block before ends the program.  It is
+    // checked before anything of this block is recorded.
+    if (GetCommentState(n - 1) == kSyntaxErrorState) throw CommentSyntaxError();
+
+    Recorded recorded = Recorded::Nothing;
+    try {
+        return Interpret(line, n, recorded);
+    } catch (...) {
+        TakeBack(recorded);
+        throw;
+    }
+}
+
+int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded) {
     // Step 1: store the line.
     BlockTexts.Add(line);
     line = BlockTexts.Last();
+    recorded = Recorded::Text;
 
     // Step 2: the working text starts as the code text, with the state of the
     // block before standing in for the block's own, not yet known.
@@ -61,17 +76,15 @@ int kNcGeometry::ReadBlock(std::string_view line) {
 
     // Step 9: every word group records the block.
     const BlockText block(w);
-    kNcXYZIJK::Scan(block);
-    kNcTool::Scan(block);
-    kNcNumber::Scan(block);
-    kNcFeed::Scan(block);
-    kNcGCode::Scan(w);
+    ScanWords(block);
+    recorded = Recorded::Words;
 
     // Step 10: the absolute position.
     RecordAbsolutePosition(w, n);
+    recorded = Recorded::Position;
 
-    // Step 11: a comment syntax error in the block before ends the program.
-    if (GetCommentState(n - 1) == kSyntaxErrorState) throw CommentSyntaxError();
+    // Step 11, the comment syntax error of the block before, was checked
+    // first of all.
 
     // Steps 12 and 13: the block's own comment state, then its code text.
     const int state = ComputeStateOf(line, n);
@@ -83,19 +96,66 @@ int kNcGeometry::ReadBlock(std::string_view line) {
 
     // Step 14: block n is now the latest block.
     ++Blocks;
+    recorded = Recorded::Block;
 
-    // Step 15: the tool called up and the tool in the spindle.
+    // Step 15: the tool called up and the tool in the spindle (recorded
+    // only once both are known).
     RecordTools(n);
 
     // Step 16.
     return Blocks;
 }
 
+// Every word group records the block: each word gets exactly one entry.
+void BlockInterpreter::ScanWords(const BlockText& block) {
+    coordinates_.Scan(block);
+    tools_.Scan(block);
+    sequenceNumber_.Scan(block);
+    feed_.Scan(block);
+    try {
+        groups_.Scan(block.Text());
+    } catch (...) {
+        coordinates_.DropLastRecord();
+        tools_.DropLastRecord();
+        sequenceNumber_.DropLastRecord();
+        feed_.DropLastRecord();
+        throw;
+    }
+}
+
+// Takes back what a failed block recorded, in reverse order.  The word
+// groups' scans either record the whole block or nothing.
+void BlockInterpreter::TakeBack(Recorded recorded) {
+    switch (recorded) {
+        case Recorded::Block:
+            --Blocks;
+            CommentStates.DropLast();
+            CodeTexts.DropLast();
+            [[fallthrough]];
+        case Recorded::Position:
+            for (History<double>* list : {&AbsoluteX, &AbsoluteY, &AbsoluteZ}) list->DropLast();
+            [[fallthrough]];
+        case Recorded::Words:
+            coordinates_.DropLastRecord();
+            tools_.DropLastRecord();
+            sequenceNumber_.DropLastRecord();
+            feed_.DropLastRecord();
+            groups_.DropLastRecord();
+            [[fallthrough]];
+        case Recorded::Text:
+            BlockTexts.DropLast();
+            [[fallthrough]];
+        case Recorded::Nothing:
+            break;
+    }
+    ++generation_;
+}
+
 // Step 3: G04 X<seconds> becomes G04 P<milliseconds>; the whole working text
 // is replaced, so no other word of the block is recorded.
-void kNcGeometry::RewriteDwell(std::string& w) const {
+void BlockInterpreter::RewriteDwell(std::string& w) const {
     if (!Contains(w, kDwellCode) && !Contains(w, kShortDwellCode)) return;
-    if (kNcGCode::NonModalCodeOf(w) != kDwellValue || !Contains(w, "X")) return;
+    if (ModalGroups::NonModalCodeOf(w) != kDwellValue || !Contains(w, "X")) return;
     double milliseconds = NumberAfter(w, "X") * kDwellFactor;
     int p = TruncToInt(milliseconds);
     w = kDwellCode;
@@ -104,13 +164,13 @@ void kNcGeometry::RewriteDwell(std::string& w) const {
 }
 
 // Step 4: the intermediate point of a reference return is no position.
-void kNcGeometry::RewriteReferenceReturn(std::string& w) const {
+void BlockInterpreter::RewriteReferenceReturn(std::string& w) const {
     if (Contains(w, kReferenceReturnCode)) w = kReferenceReturnCode;
 }
 
 // Step 5: a tool change moves to the tool-change position; an axis that the
 // block writes itself keeps its own value, being read at its first word.
-void kNcGeometry::RewriteToolChange(std::string& w) const {
+void BlockInterpreter::RewriteToolChange(std::string& w) const {
     if (!FirstMCodeIs(w, ToolChangeCode)) return;
     w += 'X';
     AppendFormatReal(w, ToolChangePosition.X, kToolChangeDecimals);
@@ -121,18 +181,18 @@ void kNcGeometry::RewriteToolChange(std::string& w) const {
 }
 
 // Step 6: a subprogram end returns to the start position.
-void kNcGeometry::RewriteSubprogramEnd(std::string& w) const {
+void BlockInterpreter::RewriteSubprogramEnd(std::string& w) const {
     if (Contains(w, kSubprogramEndCode)) w += kSubprogramEndMove;
 }
 
 // Step 7: a coordinate setting becomes an incremental move of nothing.
-void kNcGeometry::RewriteCoordinateSetting(std::string& w) const {
+void BlockInterpreter::RewriteCoordinateSetting(std::string& w) const {
     if (Contains(w, kCoordinateSettingCode)) w += kCoordinateSettingMove;
 }
 
 // Step 8: an absolute block gets every axis it leaves out written in, at the
 // absolute position of the block before.
-void kNcGeometry::FillAbsolute(std::string& w, int n) const {
+void BlockInterpreter::FillAbsolute(std::string& w, int n) const {
     if (!Contains(w, kAbsoluteModeCode)) return;
     const double px = GetAbsoluteX(n - 1), py = GetAbsoluteY(n - 1), pz = GetAbsoluteZ(n - 1);
     if (!Contains(w, "X")) {
@@ -152,9 +212,10 @@ void kNcGeometry::FillAbsolute(std::string& w, int n) const {
 // Step 10: under G91 the written coordinates are added; the block that
 // leaves G91 keeps the previous position; otherwise the coordinate words in
 // force are the position.
-void kNcGeometry::RecordAbsolutePosition(const std::string& w, int n) {
-    const int mode = TruncToInt(DistanceGroup.Get(n));
-    const bool leavesIncremental = TruncToInt(DistanceGroup.Get(n - 1)) == kIncrementalMode;
+void BlockInterpreter::RecordAbsolutePosition(const std::string& w, int n) {
+    const AddressWord& distance = groups_[Group::Distance];
+    const int mode = TruncToInt(distance.Get(n));
+    const bool leavesIncremental = TruncToInt(distance.Get(n - 1)) == kIncrementalMode;
     auto position = [&](double before, double word, std::string_view letter) {
         if (mode == kIncrementalMode) return before + (Contains(w, letter) ? word : 0.0);
         if (leavesIncremental) return before;
@@ -167,7 +228,7 @@ void kNcGeometry::RecordAbsolutePosition(const std::string& w, int n) {
 
 // Step 15: T calls up the next tool, M6 puts the called tool into the
 // spindle, T with M6 puts the block's own T there at once.
-void kNcGeometry::RecordTools(int n) {
+void BlockInterpreter::RecordTools(int n) {
     const int prevNext = NextTools.Get(n - 1);
     const int prevActive = ActiveTools.Get(n - 1);
     const bool calls = HasProgrammedTool(0);

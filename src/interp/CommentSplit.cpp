@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "interp/Ncgeometry.h"
+#include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
 #include "util/Utility.h"
 
@@ -98,7 +98,7 @@ bool ForEachCodeNumber(std::string_view t, char l, Visit&& visit) {
 
 // ---- the pieces of one delimiter pair ----
 
-std::string kNcGeometry::CollectWith(std::string_view t, std::string_view b, std::string_view e, int state) const {
+std::string BlockInterpreter::CollectWith(std::string_view t, std::string_view b, std::string_view e, int state) const {
     if (state == kOpenState) b = {};  // the comment began in a line before
     std::string r;
     if (t.empty()) return r;
@@ -123,13 +123,13 @@ std::string kNcGeometry::CollectWith(std::string_view t, std::string_view b, std
     return r;
 }
 
-std::string kNcGeometry::StripWith(std::string_view t, std::string_view b, std::string_view e, int state) const {
+std::string BlockInterpreter::StripWith(std::string_view t, std::string_view b, std::string_view e, int state) const {
     std::string out;
     StripInto(out, t, b, e, state);
     return out;
 }
 
-void kNcGeometry::StripInto(std::string& kept, std::string_view t, std::string_view b, std::string_view e,
+void BlockInterpreter::StripInto(std::string& kept, std::string_view t, std::string_view b, std::string_view e,
                             int state) const {
     kept.clear();
     if (state == kOpenState) b = {};
@@ -168,15 +168,15 @@ void kNcGeometry::StripInto(std::string& kept, std::string_view t, std::string_v
     kept.append(rest);
 }
 
-std::string kNcGeometry::CollectComments(std::string_view t, std::string_view b, std::string_view e, int i) const {
+std::string BlockInterpreter::CollectComments(std::string_view t, std::string_view b, std::string_view e, int i) const {
     return CollectWith(t, b, e, CommentStates.Get(i));
 }
 
-std::string kNcGeometry::StripComments(std::string_view t, std::string_view b, std::string_view e, int i) const {
+std::string BlockInterpreter::StripComments(std::string_view t, std::string_view b, std::string_view e, int i) const {
     return StripWith(t, b, e, CommentStates.Get(i));
 }
 
-int kNcGeometry::ScanCommentState(std::string_view t, std::string_view b, std::string_view e, int i) const {
+int BlockInterpreter::ScanCommentState(std::string_view t, std::string_view b, std::string_view e, int i) const {
     int prev = i < 1 ? 0 : CommentStates.Get(i - 1);
     if (prev != 0 && prev != 1 && prev != 2) return -1;
     size_t p = Find1(t, b), q = Find1(t, e);
@@ -205,13 +205,13 @@ int kNcGeometry::ScanCommentState(std::string_view t, std::string_view b, std::s
 
 // ---- the texts of a block ----
 
-std::string kNcGeometry::CodeTextOf(std::string_view line, int state) const {
+std::string BlockInterpreter::CodeTextOf(std::string_view line, int state) const {
     std::string code;
     CodeTextInto(code, line, state);
     return code;
 }
 
-void kNcGeometry::CodeTextInto(std::string& code, std::string_view line, int state) const {
+void BlockInterpreter::CodeTextInto(std::string& code, std::string_view line, int state) const {
     StripInto(code, line, CommentBegin[0], CommentEnd[0], state);
     if (!EndsOnly(state)) return;
     for (int k = 1; k < 3; ++k) {
@@ -220,14 +220,14 @@ void kNcGeometry::CodeTextInto(std::string& code, std::string_view line, int sta
     }
 }
 
-std::string kNcGeometry::GetCodeText(int i) const {
+std::string BlockInterpreter::GetCodeText(int i) const {
     i = Latest(i);
     // A finished block keeps its code text; the seed block's line is not one.
     if (i >= 1 && i < CodeTexts.Count()) return std::string(CodeTexts.At(i));
     return CodeTextOf(GetBlockText(i), CommentStates.Get(i));
 }
 
-std::string kNcGeometry::GetCommentText(int i) const {
+std::string BlockInterpreter::GetCommentText(int i) const {
     i = Latest(i);
     std::string_view line = GetBlockText(i);
     int state = CommentStates.Get(i);
@@ -243,7 +243,7 @@ std::string kNcGeometry::GetCommentText(int i) const {
     return comment;
 }
 
-int kNcGeometry::ComputeStateOf(std::string_view line, int i) const {
+int BlockInterpreter::ComputeStateOf(std::string_view line, int i) const {
     int state = ScanCommentState(line, CommentBegin[0], CommentEnd[0], i);
     int ownState = CommentStates.Get(i);
     std::string rest;
@@ -261,19 +261,14 @@ int kNcGeometry::ComputeStateOf(std::string_view line, int i) const {
     return state;
 }
 
-int kNcGeometry::ComputeCommentState(int i) const {
-    i = Latest(i);
-    return ComputeStateOf(GetBlockText(i), i);
-}
-
 // ---- codes compared by value ----
 
-bool kNcGeometry::TextHasCode(std::string_view t, std::string_view c) {
+bool BlockInterpreter::TextHasCode(std::string_view t, std::string_view c) {
     if (c.empty() || (c.front() != 'G' && c.front() != 'M')) return false;
     return TextHasCodeValue(t, c.front(), ReadCodeNumber(c.substr(1)));
 }
 
-bool kNcGeometry::StoredTextHasGCode(int i, double v) const {
+bool BlockInterpreter::StoredTextHasGCode(int i, double v) const {
     const GCodeNumbers& numbers = NumbersOf(i);
     for (double value : numbers.values)
         if (value == v) return true;
@@ -281,7 +276,7 @@ bool kNcGeometry::StoredTextHasGCode(int i, double v) const {
     return false;
 }
 
-const kNcGeometry::GCodeNumbers& kNcGeometry::NumbersOf(int i) const {
+const BlockInterpreter::GCodeNumbers& BlockInterpreter::NumbersOf(int i) const {
     i = Latest(i);
     GCodeNumbers& cache = gNumbers_;
     if (cache.block != i || cache.generation != generation_) {
@@ -305,20 +300,20 @@ const kNcGeometry::GCodeNumbers& kNcGeometry::NumbersOf(int i) const {
     return cache;
 }
 
-std::string_view kNcGeometry::CodeTextView(int i, std::string& scratch) const {
+std::string_view BlockInterpreter::CodeTextView(int i, std::string& scratch) const {
     i = Latest(i);
     if (i >= 1 && i < CodeTexts.Count()) return CodeTexts.At(i);
     scratch = GetCodeText(i);
     return scratch;
 }
 
-bool kNcGeometry::TextHasCodeValue(std::string_view t, char l, double v) {
+bool BlockInterpreter::TextHasCodeValue(std::string_view t, char l, double v) {
     return ForEachCodeNumber(t, l, [v](std::string_view entry) {
         return !entry.empty() && ReadCodeNumber(entry) == v;
     });
 }
 
-int kNcGeometry::ExtractCodeNumbers(std::vector<std::string>& list, std::string_view t, char l) {
+int BlockInterpreter::ExtractCodeNumbers(std::vector<std::string>& list, std::string_view t, char l) {
     if (t.find(l) == std::string_view::npos) return 0;
     list.clear();
     ForEachCodeNumber(t, l, [&list](std::string_view entry) {

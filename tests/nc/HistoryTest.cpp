@@ -1,24 +1,24 @@
-#include "nc/Vlist.h"
+#include "nc/History.h"
 
 #include <gtest/gtest.h>
 
 namespace mirelto {
 namespace {
 
-TEST(kDoubleList, EmptyListAnswersNoValueAtEveryIndex) {
-    kDoubleList list;
+TEST(History, EmptyListAnswersNoValueAtEveryIndex) {
+    History<double> list;
     EXPECT_EQ(list.GetCount(), 0);
     for (int i : {0, 5, -1}) EXPECT_EQ(list.Get(i), -99991.999);
-    kIntList ints;
+    History<int> ints;
     for (int i : {0, 5, -1}) EXPECT_EQ(ints.Get(i), -99991);
 }
 
-TEST(kDoubleList, ReadsClampToTheFirstAndLastEntry) {
-    kDoubleList one;
+TEST(History, ReadsClampToTheFirstAndLastEntry) {
+    History<double> one;
     EXPECT_EQ(one.Add(7.5), 1);
     for (int i : {0, 1, 100, -3}) EXPECT_EQ(one.Get(i), 7.5);
 
-    kDoubleList three;
+    History<double> three;
     EXPECT_EQ(three.Add(1.0), 1);
     EXPECT_EQ(three.Add(2.0), 2);
     EXPECT_EQ(three.Add(3.0), 3);
@@ -28,16 +28,16 @@ TEST(kDoubleList, ReadsClampToTheFirstAndLastEntry) {
     EXPECT_EQ(three.Get(-1), 1.0);
 }
 
-TEST(kDoubleList, RecordedNoValueIsAnOrdinaryEntry) {
-    kDoubleList list;
+TEST(History, RecordedNoValueIsAnOrdinaryEntry) {
+    History<double> list;
     list.Add(NoValue);
     list.Add(4.0);
     EXPECT_EQ(list.Get(0), NoValue);
     EXPECT_EQ(list.Get(1), 4.0);
 }
 
-TEST(kIntList, KeepsOrderOverManyAppends) {
-    kIntList list;
+TEST(History, KeepsOrderOverManyAppends) {
+    History<int> list;
     for (int i = 0; i < 10000; ++i) ASSERT_EQ(list.Add(i * 3), i + 1);
     EXPECT_EQ(list.Get(0), 0);
     EXPECT_EQ(list.Get(4321), 4321 * 3);

@@ -1,12 +1,12 @@
-#include "nc/Ncxyz.h"
+#include "nc/WordGroups.h"
 
 #include <gtest/gtest.h>
 
 namespace mirelto {
 namespace {
 
-TEST(kNcXYZIJK, CarriesCoordinatesAndZeroesArcCentres) {
-    kNcXYZIJK group;
+TEST(CoordinateWords, CarriesCoordinatesAndZeroesArcCentres) {
+    CoordinateWords group;
     group.SetValues(0, 0, 500, 0, 0, 0);
     struct Row {
         const char* text;
@@ -35,8 +35,8 @@ TEST(kNcXYZIJK, CarriesCoordinatesAndZeroesArcCentres) {
     }
 }
 
-TEST(kNcXY, AnUnseededGroupRecordsNoValueAndCarriesIt) {
-    kNcXY group;
+TEST(CoordinateWords, AnUnseededGroupRecordsNoValueAndCarriesIt) {
+    CoordinateWords group;
     group.Scan("Y1.");
     EXPECT_EQ(group.X.Get(0), NoValue);
     EXPECT_EQ(group.X.GetText(0), "");
@@ -44,11 +44,11 @@ TEST(kNcXY, AnUnseededGroupRecordsNoValueAndCarriesIt) {
     group.Scan("G00");
     EXPECT_EQ(group.X.Get(1), NoValue);
     EXPECT_EQ(group.Y.GetText(1), "Y1.");
-    EXPECT_EQ(group.ScanCount, 2);
+    EXPECT_EQ(group.ScanCount(), 2);
 }
 
-TEST(kNcXYZIJK, UnseededArcCentreWordsStartWithNoValue) {
-    kNcXYZIJK group;
+TEST(CoordinateWords, UnseededArcCentreWordsStartWithNoValue) {
+    CoordinateWords group;
     group.Scan("X1.");
     EXPECT_EQ(group.I.Get(0), NoValue);
     group.Scan("X2.");
@@ -56,7 +56,7 @@ TEST(kNcXYZIJK, UnseededArcCentreWordsStartWithNoValue) {
 }
 
 TEST(kNcNumberToolFeed, CarryTheirWords) {
-    kNcNumber number;
+    SequenceNumberWord number;
     number.SetValues(0, 4);
     number.Scan("G01X1.");
     EXPECT_EQ(number.N.GetText(1), "N0000");
@@ -65,7 +65,7 @@ TEST(kNcNumberToolFeed, CarryTheirWords) {
     EXPECT_EQ(number.N.GetText(2), "N20");
     EXPECT_EQ(number.N.Get(2), 20.0);
 
-    kNcTool tool;
+    ToolWords tool;
     tool.SetValues(0, 0, 0, 2);
     tool.Scan("T5M06");
     EXPECT_EQ(tool.T.GetText(1), "T5");
@@ -79,7 +79,7 @@ TEST(kNcNumberToolFeed, CarryTheirWords) {
     EXPECT_EQ(tool.S.TextCount(), 2);  // one fewer than T: S has no seed
     EXPECT_EQ(tool.T.TextCount(), 3);
 
-    kNcFeed feed;
+    FeedWord feed;
     feed.Scan("F100.");
     feed.Scan("X1.");
     EXPECT_EQ(feed.F.Get(0), 100.0);

@@ -1,51 +1,26 @@
-#include "nc/Ncgcode.h"
+#include "nc/ModalGroups.h"
 
 #include <array>
 #include <initializer_list>
 
+#include "nc/NcCodes.h"
 #include "util/Utility.h"
 
 namespace mirelto {
 
 namespace {
 
-enum Group {
-    kNonModal,
-    kMotion,
-    kPlane,
-    kDistance,
-    kCutterComp,
-    kLengthComp,
-    kCycle,
-    kReturnLevel,
-    kMacroCall,
-    kWorkOffset,  // G54 ... G59, or G54.1 P n as the extended offset
-    kExtendedWorkOffset,
-    kGroupCount
-};
+// The table is indexed by Group: its rows must stand in the enum's order.
+constexpr bool RowsInGroupOrder() {
+    for (size_t i = 0; i < kModalGroupTable.size(); ++i)
+        if (static_cast<size_t>(kModalGroupTable[i].group) != i) return false;
+    return true;
+}
+static_assert(RowsInGroupOrder());
 
-// The tests of one pass, in their order; the work offset test comes last.
-struct GroupTest {
-    Group group;
-    std::initializer_list<int> codes;
-};
-
-const std::array<GroupTest, 10> kGroupTests{{
-    {kNonModal, {4, 28, 29, 30, 52, 53, 65, 92}},
-    {kMotion, {0, 1, 2, 3, 33}},
-    {kPlane, {17, 18, 19}},
-    {kDistance, {90, 91}},
-    {kCutterComp, {40, 41, 42}},
-    {kLengthComp, {43, 44, 49}},
-    {kCycle, {73, 74, 76, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89}},
-    {kReturnLevel, {98, 99}},
-    {kMacroCall, {66, 67}},
-    {kWorkOffset, {54, 55, 56, 57, 58, 59}},
-}};
-
-constexpr std::string_view kExtendedOffsetNumber = "54.1";
-constexpr std::string_view kExtendedOffsetCode = "G54.1";
-constexpr std::string_view kExtendedOffsetAddress = "G54.1P";
+using codes::kExtendedOffsetAddress;
+using codes::kExtendedOffsetNumber;
+constexpr std::string_view kExtendedOffsetCode = codes::kExtendedOffsetText;
 
 // The front code's number cut to an integer: its integer digits, when the
 // number is short enough that reading it as a real could not round it up.
@@ -57,11 +32,11 @@ int FrontValue(std::string_view num) {
     for (; i < num.size() && num[i] >= '0' && num[i] <= '9'; ++i, ++integerDigits)
         if (integerDigits < 10) value = value * 10 + (num[i] - '0');
     if (i < num.size() && num[i] == '.') fractionDigits = num.size() - i - 1;
-    if (integerDigits > 9 || fractionDigits > 6) return TruncToInt(kNcWord::NumberTextValue(num));
+    if (integerDigits > 9 || fractionDigits > 6) return TruncToInt(AddressWord::NumberTextValue(num));
     return static_cast<int>(num.front() == '-' ? -value : value);
 }
 
-bool InSet(const GroupTest& test, int v) {
+bool InSet(const ModalGroupRow& test, int v) {
     for (int code : test.codes)
         if (code == v) return true;
     return false;
@@ -126,17 +101,17 @@ void WalkCodes(std::string_view text, Record&& record) {
     FrontCode front = ReadFront(remaining);
     for (bool recorded = true; recorded;) {
         recorded = false;
-        for (const GroupTest& test : kGroupTests) {
+        for (const ModalGroupRow& test : kModalGroupTable) {
             if (!front.found) return;
-            if (test.group == kMotion && front.num.empty()) continue;
+            if (test.group == Group::Motion && front.num.empty()) continue;
             if (!InSet(test, front.v)) continue;
             std::string_view tail = remaining.Tail();
-            if (test.group == kWorkOffset && front.num == kExtendedOffsetNumber) {
+            if (test.group == Group::WorkOffset && front.num == kExtendedOffsetNumber) {
                 std::string whole = remaining.Whole();
                 int n = TruncToInt(NumberAfter(whole, kExtendedOffsetAddress));
                 std::string code(kExtendedOffsetAddress);
                 AppendFormatInt(code, n, 1);
-                record(kExtendedWorkOffset, std::string_view(code));
+                record(Group::ExtendedWorkOffset, std::string_view(code));
                 size_t at = tail.find(code);
                 if (at != std::string_view::npos) {
                     remaining.DeleteInTail(at, code.size());
@@ -159,9 +134,9 @@ void WalkCodes(std::string_view text, Record&& record) {
 
 }  // namespace
 
-kNcGCode::kNcGCode() { SetInitialCodes(); }
+ModalGroups::ModalGroups() { RecordSeed(); }
 
-bool kNcGCode::BelongsToAGroup(std::string_view num) {
+bool ModalGroups::BelongsToAGroup(std::string_view num) {
     if (num.empty()) return false;
     int v;
     try {
@@ -169,66 +144,52 @@ bool kNcGCode::BelongsToAGroup(std::string_view num) {
     } catch (const std::exception&) {
         return false;
     }
-    for (const GroupTest& test : kGroupTests)
+    for (const ModalGroupRow& test : kModalGroupTable)
         if (InSet(test, v)) return true;
     return false;
 }
 
-void kNcGCode::SetInitialCodes() {
-    NonModalGroup.SetValue(28, 2);
-    MotionGroup.SetValue(0, 2);
-    PlaneGroup.SetValue(17, 2);
-    DistanceGroup.SetValue(90, 2);
-    CutterCompGroup.SetValue(40, 2);
-    LengthCompGroup.SetValue(49, 2);
-    CycleGroup.SetValue(80, 2);
-    ReturnLevelGroup.SetValue(98, 2);
-    MacroCallGroup.SetValue(66, 2);
-    WorkOffsetGroup.SetValue(54, 2);
-    ExtendedWorkOffsetGroup.SetValue(1, 1);
-    ++ScanCount;
+void ModalGroups::RecordSeed() {
+    for (const ModalGroupRow& row : kModalGroupTable) Word(row.group).SetValue(row.seed, row.seedDigits);
+    ++scanCount_;
 }
 
-void kNcGCode::RecordGroup(kNcWord& word, std::string_view code) {
-    if (code.empty() && ScanCount > 0)
-        word.RepeatLast();
-    else
-        word.ReadValue(code);
-}
-
-int kNcGCode::Scan(std::string_view text) {
-    std::array<kNcWord*, kGroupCount> words{
-        &NonModalGroup,   &MotionGroup,    &PlaneGroup,       &DistanceGroup,
-        &CutterCompGroup, &LengthCompGroup, &CycleGroup,      &ReturnLevelGroup,
-        &MacroCallGroup,  &WorkOffsetGroup, &ExtendedWorkOffsetGroup};
-    std::array<bool, kGroupCount> marks{};
+int ModalGroups::Scan(std::string_view text) {
+    std::array<bool, kCount> marks{};
     WalkCodes(text, [&](Group group, std::string_view code) {
-        kNcWord& word = *words[group];
-        if (marks[group]) word.DropLastRecord();  // the code written last wins
-        // RecordGroup with a code: the code begins with the word's address.
+        AddressWord& word = Word(group);
+        if (marks[static_cast<size_t>(group)]) word.DropLastRecord();  // the code written last wins
+        // The code begins with the word's address.
         word.RecordNumber(code.substr(word.Address.size()));
-        marks[group] = true;
+        marks[static_cast<size_t>(group)] = true;
     });
-    for (size_t g = 0; g < words.size(); ++g)
-        if (!marks[g]) RecordGroup(*words[g], {});
-    return ++ScanCount;
+    // A group the block does not mention carries its code.
+    for (size_t g = 0; g < kCount; ++g)
+        if (!marks[g]) words_[g].RepeatLast();
+    return ++scanCount_;
 }
 
-int kNcGCode::NonModalCodeOf(std::string_view text) {
-    double value = 28.0;
+int ModalGroups::NonModalCodeOf(std::string_view text) {
+    double value = kModalGroupTable[static_cast<size_t>(Group::NonModal)].seed;
     WalkCodes(text, [&](Group group, std::string_view code) {
-        if (group == kNonModal) value = kNcWord::NumberTextValue(code.substr(1));
+        if (group == Group::NonModal) value = AddressWord::NumberTextValue(code.substr(1));
     });
     return TruncToInt(value);
 }
 
-void kNcGCode::RestartRecords() {
-    for (kNcWord* word : {&NonModalGroup, &MotionGroup, &PlaneGroup, &DistanceGroup, &CutterCompGroup,
-                          &LengthCompGroup, &CycleGroup, &ReturnLevelGroup, &MacroCallGroup,
-                          &WorkOffsetGroup, &ExtendedWorkOffsetGroup})
-        word->Clear();
-    ScanCount = 0;
-    SetInitialCodes();
+void ModalGroups::Restart() {
+    for (AddressWord& word : words_) word.Clear();
+    scanCount_ = 0;
+    RecordSeed();
+}
+
+void ModalGroups::KeepLast(int keep) {
+    for (AddressWord& word : words_) word.KeepLast(keep);
+}
+
+void ModalGroups::DropLastRecord() {
+    for (AddressWord& word : words_) word.DropLastRecord();
+    --scanCount_;
 }
 
 }  // namespace mirelto

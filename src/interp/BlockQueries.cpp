@@ -1,16 +1,16 @@
 // The questions about the codes of one block: G codes, work offsets, the
 // tool called up and the tool change.
-#include "interp/Ncgeometry.h"
+#include "interp/BlockInterpreter.h"
 #include "util/Utility.h"
 
 namespace mirelto {
 
 namespace {
 
-constexpr std::string_view kExtendedOffsetAddress = "G54.1P";
-constexpr double kExtendedOffsetCode = 54.1;
-constexpr int kFirstStandardOffset = 54;
-constexpr int kLastStandardOffset = 59;
+using codes::kExtendedOffsetAddress;
+constexpr double kExtendedOffsetCode = codes::kExtendedOffset;
+using codes::kFirstStandardOffset;
+using codes::kLastStandardOffset;
 
 // The value of the code "G" + FormatReal(v, decimals) that the queries look
 // for; whole numbers, the usual case, need no text.
@@ -28,11 +28,11 @@ int FirstWordValue(std::string_view t, std::string_view address) {
 
 }  // namespace
 
-bool kNcGeometry::HasGCode(double v, int i) const {
+bool BlockInterpreter::HasGCode(double v, int i) const {
     return StoredTextHasGCode(i, CodeValue(v, 1));
 }
 
-bool kNcGeometry::HasStandardWorkOffset(int i) const {
+bool BlockInterpreter::HasStandardWorkOffset(int i) const {
     // As asking for G54, then G55 ... G59 in turn: an unreadable number fails
     // the first question unless a G54 stands before it.
     const GCodeNumbers& numbers = NumbersOf(i);
@@ -43,51 +43,51 @@ bool kNcGeometry::HasStandardWorkOffset(int i) const {
     return false;
 }
 
-bool kNcGeometry::HasExtendedWorkOffset(int i) const {
+bool BlockInterpreter::HasExtendedWorkOffset(int i) const {
     return StoredTextHasGCode(i, CodeValue(kExtendedOffsetCode, 1));
 }
 
-int kNcGeometry::GetWorkOffset(int i) const {
+int BlockInterpreter::GetWorkOffset(int i) const {
     i = Latest(i);
     int n = 0;
-    if (HasStandardWorkOffset(i)) n = TruncToInt(WorkOffsetGroup.Get(i));
+    if (HasStandardWorkOffset(i)) n = GetStandardWorkOffsetCode(i);
     // Second, so that a block with both selections gives the P number.
     if (HasExtendedWorkOffset(i)) n = TruncToInt(NumberAfter(StoredCodeText(i), kExtendedOffsetAddress));
     return n;
 }
 
-bool kNcGeometry::HasProgrammedTool(int i) const {
+bool BlockInterpreter::HasProgrammedTool(int i) const {
     std::string scratch;
     return TextHasProgrammedTool(CodeTextView(i, scratch));
 }
 
-int kNcGeometry::GetProgrammedTool(int i) const {
+int BlockInterpreter::GetProgrammedTool(int i) const {
     std::string scratch;
     return ProgrammedToolInText(CodeTextView(i, scratch));
 }
 
-bool kNcGeometry::IsToolChangeBlock(int m) const {
+bool BlockInterpreter::IsToolChangeBlock(int m) const {
     std::string scratch;
     return FirstMCodeIs(CodeTextView(0, scratch), m);
 }
 
-int kNcGeometry::GetToolAtChange(int m) const {
+int BlockInterpreter::GetToolAtChange(int m) const {
     std::string scratch;
     return ToolAtChangeInText(CodeTextView(0, scratch), m);
 }
 
-bool kNcGeometry::FirstMCodeIs(std::string_view t, int m) const {
+bool BlockInterpreter::FirstMCodeIs(std::string_view t, int m) const {
     if (m == kToolChangeCodeMark) m = ToolChangeCode;
     return FirstWordValue(t, "M") == m;
 }
 
-bool kNcGeometry::TextHasProgrammedTool(std::string_view t) { return FirstWordValue(t, "T") > 0; }
+bool BlockInterpreter::TextHasProgrammedTool(std::string_view t) { return FirstWordValue(t, "T") > 0; }
 
-int kNcGeometry::ProgrammedToolInText(std::string_view t) {
+int BlockInterpreter::ProgrammedToolInText(std::string_view t) {
     return TextHasProgrammedTool(t) ? FirstWordValue(t, "T") : 0;
 }
 
-int kNcGeometry::ToolAtChangeInText(std::string_view t, int m) const {
+int BlockInterpreter::ToolAtChangeInText(std::string_view t, int m) const {
     return FirstMCodeIs(t, m) ? GetT(0) : 0;
 }
 

@@ -1,0 +1,64 @@
+// Per-block value histories: append-only lists with clamped reads.
+//
+// Entry i belongs to the i-th recorded block.  A read before the first entry
+// gives the first, a read past the end gives the last, and only an empty
+// history answers with the no-value mark.
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+#include <vector>
+
+namespace mirelto {
+
+// The mark for a missing value.  As an integer it is -99991.
+inline constexpr double NoValue = -99991.999;
+inline constexpr int NoValueInt = -99991;
+
+template <class T>
+void TrimFront(std::vector<T>& items, int keep) {
+    if (keep < 0) keep = 0;
+    if (items.size() > static_cast<std::size_t>(keep)) items.erase(items.begin(), items.end() - keep);
+}
+
+// T is double (marked NoValue when empty) or int (NoValueInt).
+template <class T>
+class History {
+public:
+    History() = default;
+    History(const History&) = delete;
+    History& operator=(const History&) = delete;
+
+    // Appends one entry; gives the new count.
+    int Add(T value) {
+        items_.push_back(value);
+        return GetCount();
+    }
+    int GetCount() const { return static_cast<int>(items_.size()); }
+    // Entry `index`, clamped into the history.
+    T Get(int index) const {
+        if (items_.empty()) return Missing();
+        if (index < 0) index = 0;
+        if (index >= GetCount()) index = GetCount() - 1;
+        return items_[static_cast<std::size_t>(index)];
+    }
+
+    // Drops every entry but keeps the storage, for an owner that starts over.
+    void Clear() { items_.clear(); }
+    // Drops all but the last `keep` entries.
+    void KeepLast(int keep) { TrimFront(items_, keep); }
+    // Takes back the last entry.
+    void DropLast() { items_.pop_back(); }
+
+private:
+    static constexpr T Missing() {
+        if constexpr (std::is_same_v<T, int>)
+            return NoValueInt;
+        else
+            return NoValue;
+    }
+
+    std::vector<T> items_;
+};
+
+}  // namespace mirelto

@@ -1,0 +1,110 @@
+// The G codes of a block sorted into their modal groups, block by block.
+//
+// The groups are one table, kModalGroupTable: what each group holds, its
+// codes and its seed.  The scan, the seed record, the restart and the
+// forgetting of old blocks all follow from it.
+//
+// Each group has one word recording the code in force at every block:
+// written in the block, or carried from the block before.  Record 0 is the
+// seed; record k is the k-th scanned block.
+//
+// The scanner reads the front code (the first "G" of the text and its number),
+// tests it against the groups in table order, deletes what it records and
+// goes on until a pass records nothing: a code of no group (G10, G20, G21,
+// G68, G94 ...) stops the scan, and the codes behind it are not recorded.  A
+// block that writes two codes of one group keeps the one written last.
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "nc/AddressWord.h"
+
+namespace mirelto {
+
+enum class Group {
+    NonModal,
+    Motion,
+    Plane,
+    Distance,
+    CutterComp,
+    LengthComp,
+    Cycle,
+    ReturnLevel,
+    MacroCall,
+    WorkOffset,          // G54 ... G59; its test also finds G54.1 P n
+    ExtendedWorkOffset,  // G54.1 P n; the word's value is n
+};
+
+struct ModalGroupRow {
+    Group group;
+    std::string_view name;
+    std::string_view address;           // of the group's word
+    std::initializer_list<int> codes;   // the code values the scan tests, cut to integers
+    int seed;                           // the seed record's value
+    int seedDigits;                     // and the digits it is written with
+};
+
+// In the order of the scan's tests.  The extended work offset has no test of
+// its own: the work-offset test hands it G54.1.
+inline constexpr std::array<ModalGroupRow, 11> kModalGroupTable{{
+    {Group::NonModal, "NonModal", "G", {4, 28, 29, 30, 52, 53, 65, 92}, 28, 2},
+    {Group::Motion, "Motion", "G", {0, 1, 2, 3, 33}, 0, 2},
+    {Group::Plane, "Plane", "G", {17, 18, 19}, 17, 2},
+    {Group::Distance, "Distance", "G", {90, 91}, 90, 2},
+    {Group::CutterComp, "CutterComp", "G", {40, 41, 42}, 40, 2},
+    {Group::LengthComp, "LengthComp", "G", {43, 44, 49}, 49, 2},
+    {Group::Cycle, "Cycle", "G", {73, 74, 76, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89}, 80, 2},
+    {Group::ReturnLevel, "ReturnLevel", "G", {98, 99}, 98, 2},
+    {Group::MacroCall, "MacroCall", "G", {66, 67}, 66, 2},
+    {Group::WorkOffset, "WorkOffset", "G", {54, 55, 56, 57, 58, 59}, 54, 2},
+    {Group::ExtendedWorkOffset, "ExtendedWorkOffset", "G54.1P", {}, 1, 1},
+}};
+
+class ModalGroups {
+public:
+    static constexpr size_t kCount = kModalGroupTable.size();
+
+    ModalGroups();
+    ModalGroups(const ModalGroups&) = delete;
+    ModalGroups& operator=(const ModalGroups&) = delete;
+
+    // Records one block's code text: every group gets exactly one entry.
+    // Gives ScanCount.
+    int Scan(std::string_view text);
+    // The word of a group, read-only.
+    const AddressWord& operator[](Group group) const { return words_[static_cast<size_t>(group)]; }
+    // Records made: 1 for the seed, plus one per Scan.
+    int ScanCount() const { return scanCount_; }
+
+    // Starts over with the seed record only, keeping the storage.
+    void Restart();
+    // Drops all but the last `keep` records.
+    void KeepLast(int keep);
+    // Takes back the record of the last Scan.
+    void DropLastRecord();
+
+    // The value of the non-modal code that a new group would record for the
+    // text, cut to an integer: the code found, or the seed's 28.
+    static int NonModalCodeOf(std::string_view text);
+    // Whether a front code with this number text would be recorded in a
+    // group (a code of no group, such as G21, stops the scan).
+    static bool BelongsToAGroup(std::string_view num);
+
+private:
+    void RecordSeed();
+    AddressWord& Word(Group group) { return words_[static_cast<size_t>(group)]; }
+
+    template <size_t... I>
+    static std::array<AddressWord, kCount> MakeWords(std::index_sequence<I...>) {
+        return {AddressWord(std::string(kModalGroupTable[I].address), 0)...};
+    }
+
+    std::array<AddressWord, kCount> words_ = MakeWords(std::make_index_sequence<kCount>());
+    int scanCount_ = 0;
+};
+
+}  // namespace mirelto

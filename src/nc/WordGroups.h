@@ -1,0 +1,111 @@
+// The word groups other than the G codes: coordinates and arc centre, tool
+// words, sequence number and feed.
+//
+// Scan records one block: every word of the group gets exactly one entry.
+// A coordinate, tool, sequence or feed word that the block does not write
+// repeats its previous entry (the carrying rule); the arc-centre words I, J
+// and K read 0 instead (the arc-centre rule).  Each Scan gives the group's
+// count of records.
+#pragma once
+
+#include <string_view>
+
+#include "nc/AddressWord.h"
+#include "nc/BlockText.h"
+
+namespace mirelto {
+
+// X, Y, Z and the arc centre I, J, K.
+class CoordinateWords {
+public:
+    CoordinateWords() = default;
+    CoordinateWords(const CoordinateWords&) = delete;
+    CoordinateWords& operator=(const CoordinateWords&) = delete;
+
+    int SetValues(double x, double y, double z, double i, double j, double k);
+    int Scan(const BlockText& text);
+    int ScanCount() const { return scanCount_; }
+    void Clear();
+    void KeepLast(int keep);
+    // Takes back the record of the last Scan.
+    void DropLastRecord();
+
+    AddressWord X{"X", 1};
+    AddressWord Y{"Y", 1};
+    AddressWord Z{"Z", 1};
+    AddressWord I{"I", 1};
+    AddressWord J{"J", 1};
+    AddressWord K{"K", 1};
+
+private:
+    int scanCount_ = 0;
+};
+
+// The tool T, the length and radius offsets H and D, the spindle speed S.
+class ToolWords {
+public:
+    ToolWords() = default;
+    ToolWords(const ToolWords&) = delete;
+    ToolWords& operator=(const ToolWords&) = delete;
+
+    // Seeds T, H and D; S is left without a seed entry.
+    int SetValues(int t, int h, int d, int digits);
+    int Scan(const BlockText& text);
+    int ScanCount() const { return scanCount_; }
+    void Clear();
+    void KeepLast(int keep);
+    // Takes back the record of the last Scan.
+    void DropLastRecord();
+
+    AddressWord T{"T", 0};
+    AddressWord H{"H", 0};
+    AddressWord D{"D", 0};
+    AddressWord S{"S", 0};
+
+private:
+    int scanCount_ = 0;
+};
+
+// The sequence number N.
+class SequenceNumberWord {
+public:
+    SequenceNumberWord() = default;
+    SequenceNumberWord(const SequenceNumberWord&) = delete;
+    SequenceNumberWord& operator=(const SequenceNumberWord&) = delete;
+
+    int SetValues(int n, int digits);
+    int Scan(const BlockText& text);
+    int ScanCount() const { return scanCount_; }
+    void Clear();
+    void KeepLast(int keep);
+    // Takes back the record of the last Scan.
+    void DropLastRecord();
+
+    AddressWord N{"N", 0};
+
+private:
+    int scanCount_ = 0;
+};
+
+// The feed F.  It has no seed record: its record k is the (k+1)-th block
+// scanned.
+class FeedWord {
+public:
+    FeedWord() = default;
+    FeedWord(const FeedWord&) = delete;
+    FeedWord& operator=(const FeedWord&) = delete;
+
+    int Scan(const BlockText& text);
+    int ScanCount() const { return scanCount_; }
+    void Clear();
+    void KeepLast(int keep);
+    // Takes back the record of the last Scan.
+    void DropLastRecord();
+
+    AddressWord F{"F", 1};
+
+private:
+    int scanCount_ = 0;
+};
+
+}  // namespace mirelto
