@@ -15,8 +15,6 @@ bool Has(std::string_view code, std::string_view wanted) {
     }
 }
 
-bool Contains(std::string_view code, std::string_view part) { return code.find(part) != std::string_view::npos; }
-
 // Codes that the FANUC program writes and the conversion passes through,
 // which an OSP control reads differently.
 std::string OspMeaning(const ReviewedBlock& b) {

@@ -20,8 +20,6 @@ constexpr int kRLevelReturn = codes::kRLevelReturn;
 constexpr int kFirstStandardOffset = codes::kFirstStandardOffset;
 constexpr std::string_view kExtendedOffsetAddress = codes::kExtendedOffsetAddress;
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
 // A code and its number, such as G15H1 or G54.1P3.
 std::string Word(std::string_view address, int n) {
     std::string word(address);

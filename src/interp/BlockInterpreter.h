@@ -151,7 +151,7 @@ private:
 
     void SetInitialState();
     int Interpret(std::string_view line, int n, Recorded& recorded);
-    void ScanWords(const BlockText& block);
+    void ScanWords(const BlockWords& block);
     void TakeBack(Recorded recorded);
     int Latest(int i) const { return i == 0 ? Blocks - 1 : i; }
     // The stored code text of block i (after the 0 rule); raises

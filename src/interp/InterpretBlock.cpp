@@ -29,8 +29,6 @@ constexpr int kToolChangeDecimals = 3;
 constexpr int kIncrementalMode = codes::kIncremental;
 constexpr int kSyntaxErrorState = -1;
 
-bool Contains(std::string_view w, std::string_view t) { return w.find(t) != std::string_view::npos; }
-
 // States that give a line the same code text: open (2), closed (0, 1), error.
 int SplitClass(int state) { return state == 2 ? 2 : (state == 0 || state == 1) ? 0 : -1; }
 
@@ -75,7 +73,7 @@ int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded
     FillAbsolute(w, n);
 
     // Step 9: every word group records the block.
-    const BlockText block(w);
+    const BlockWords block(w);
     ScanWords(block);
     recorded = Recorded::Words;
 
@@ -107,7 +105,7 @@ int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded
 }
 
 // Every word group records the block: each word gets exactly one entry.
-void BlockInterpreter::ScanWords(const BlockText& block) {
+void BlockInterpreter::ScanWords(const BlockWords& block) {
     coordinates_.Scan(block);
     tools_.Scan(block);
     sequenceNumber_.Scan(block);

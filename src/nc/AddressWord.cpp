@@ -28,28 +28,19 @@ std::string_view AddressWord::ExtractNumber(std::string_view text) const {
     return ExtractNumberText(text, Address);
 }
 
-std::string_view AddressWord::ExtractNumber(const BlockText& text) const {
-    return ExtractNumberText(text, Address);
-}
-
 namespace {
-std::string_view NumberAt(std::string_view text, size_t at, std::string_view address);
+std::string_view NumberTextAt(std::string_view text, size_t at, std::string_view address);
 }  // namespace
 
 std::string_view ExtractNumberText(std::string_view text, std::string_view address) {
     if (address.empty()) return {};
-    return NumberAt(text, text.find(address), address);
-}
-
-std::string_view ExtractNumberText(const BlockText& text, std::string_view address) {
-    if (address.empty()) return {};
-    return NumberAt(text.Text(), text.Find(address), address);
+    return NumberTextAt(text, text.find(address), address);
 }
 
 namespace {
 
 // The number text that starts right behind the address found at `at`.
-std::string_view NumberAt(std::string_view text, size_t at, std::string_view address) {
+std::string_view NumberTextAt(std::string_view text, size_t at, std::string_view address) {
     if (at == std::string_view::npos) return {};
     std::string_view rest = text.substr(at + address.size());
     if (rest.empty()) return {};
@@ -91,7 +82,7 @@ int AddressWord::RecordNumber(std::string_view number) {
 int AddressWord::RepeatLastSetValue() { return ReadValue(std::string(GetLastText())); }
 
 double AddressWord::NumberTextValue(std::string_view number) {
-    // The same value NumberAt(number, 1) reads: a number text holds a sign,
+    // The same value NumberTextAt(number, 1) reads: a number text holds a sign,
     // digits and at most one point, or "$" and anything.
     if (number.empty() || number.front() == '$') return 0.0;
     if (number.size() == 1 && !IsDigit(number.front())) return 0.0;  // a lone sign or point

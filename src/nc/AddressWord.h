@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "nc/BlockText.h"
 #include "nc/TextList.h"
 #include "nc/History.h"
 
@@ -19,7 +18,6 @@ namespace mirelto {
 // The number text written right after the first `address` in `text` (see
 // AddressWord::ExtractNumber).
 std::string_view ExtractNumberText(std::string_view text, std::string_view address);
-std::string_view ExtractNumberText(const BlockText& text, std::string_view address);
 
 class AddressWord {
 public:
@@ -35,7 +33,6 @@ public:
     // sign, digits and at most one point, or "$" and the rest of the text.
     // Empty when the address is missing or not followed by a number.
     std::string_view ExtractNumber(std::string_view text) const;
-    std::string_view ExtractNumber(const BlockText& text) const;
     std::string_view ExtractNumber(const char* text) const { return ExtractNumber(std::string_view(text)); }
 
     // Appends the number found in the text and the word as written there,
@@ -44,6 +41,14 @@ public:
     // The second half of ReadValue, for a caller that has already taken the
     // number text out of the block with ExtractNumber.
     int RecordNumber(std::string_view number);
+    // RecordNumber for a number whose value the caller has read already.
+    int RecordNumber(std::string_view number, double value) {
+        if (number.empty()) return RecordNumber(number);
+        Values.Add(value);
+        Texts.Add(Address, number);
+        LastFromSetValue = false;
+        return TextCount();
+    }
 
     // Records the last entry once more, as ReadValue(GetLastText()) does.
     int RepeatLast() {
@@ -51,7 +56,7 @@ public:
         // A text read from a block reads back as the same value; only a text
         // rendered by SetValue has to be read again.
         if (LastFromSetValue) return RepeatLastSetValue();
-        Values.Add(Get(GetCount() - 1));
+        Values.RepeatLast();
         Texts.RepeatLast();
         return TextCount();
     }

@@ -49,6 +49,8 @@ public:
     void KeepLast(int keep) { TrimFront(items_, keep); }
     // Takes back the last entry.
     void DropLast() { items_.pop_back(); }
+    // Appends the last entry once more; the history must not be empty.
+    void RepeatLast() { items_.push_back(items_.back()); }
 
 private:
     static constexpr T Missing() {

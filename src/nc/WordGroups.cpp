@@ -6,22 +6,22 @@ namespace {
 
 // Carrying rule: a word the block does not write repeats its last entry once
 // the group has recorded before.
-void Carry(AddressWord& word, const BlockText& text, bool recordedBefore) {
-    std::string_view number = word.ExtractNumber(text);
-    if (number.empty() && recordedBefore)
+void Carry(AddressWord& word, const BlockWords& words, bool recordedBefore) {
+    const BlockWords::Number& number = words.NumberAfter(word.Address.front());
+    if (number.text.empty() && recordedBefore)
         word.RepeatLast();
     else
-        word.RecordNumber(number);
+        word.RecordNumber(number.text, number.value);
 }
 
 // Arc-centre rule: an arc-centre word the block does not write reads 0 once
 // the word holds a text (its fixed text, such as I0.000, reads as 0).
-void ArcCentre(AddressWord& word, const BlockText& text, std::string_view zeroText) {
-    std::string_view number = word.ExtractNumber(text);
-    if (number.empty() && word.TextCount() > 0)
+void ArcCentre(AddressWord& word, const BlockWords& words, std::string_view zeroText) {
+    const BlockWords::Number& number = words.NumberAfter(word.Address.front());
+    if (number.text.empty() && word.TextCount() > 0)
         word.RecordFixed(0.0, zeroText);
     else
-        word.RecordNumber(number);
+        word.RecordNumber(number.text, number.value);
 }
 
 constexpr int kCoordinateDigits = 3;
@@ -40,14 +40,14 @@ int CoordinateWords::SetValues(double x, double y, double z, double i, double j,
     return ++scanCount_;
 }
 
-int CoordinateWords::Scan(const BlockText& text) {
+int CoordinateWords::Scan(const BlockWords& words) {
     const bool recordedBefore = scanCount_ > 0;
-    Carry(X, text, recordedBefore);
-    Carry(Y, text, recordedBefore);
-    Carry(Z, text, recordedBefore);
-    ArcCentre(I, text, "I0.000");
-    ArcCentre(J, text, "J0.000");
-    ArcCentre(K, text, "K0.000");
+    Carry(X, words, recordedBefore);
+    Carry(Y, words, recordedBefore);
+    Carry(Z, words, recordedBefore);
+    ArcCentre(I, words, "I0.000");
+    ArcCentre(J, words, "J0.000");
+    ArcCentre(K, words, "K0.000");
     return ++scanCount_;
 }
 
@@ -74,9 +74,9 @@ int ToolWords::SetValues(int t, int h, int d, int digits) {
     return ++scanCount_;
 }
 
-int ToolWords::Scan(const BlockText& text) {
+int ToolWords::Scan(const BlockWords& words) {
     const bool recordedBefore = scanCount_ > 0;
-    for (AddressWord* word : {&T, &H, &D, &S}) Carry(*word, text, recordedBefore);
+    for (AddressWord* word : {&T, &H, &D, &S}) Carry(*word, words, recordedBefore);
     return ++scanCount_;
 }
 
@@ -101,8 +101,8 @@ int SequenceNumberWord::SetValues(int n, int digits) {
     return ++scanCount_;
 }
 
-int SequenceNumberWord::Scan(const BlockText& text) {
-    Carry(N, text, scanCount_ > 0);
+int SequenceNumberWord::Scan(const BlockWords& words) {
+    Carry(N, words, scanCount_ > 0);
     return ++scanCount_;
 }
 
@@ -120,8 +120,8 @@ void SequenceNumberWord::DropLastRecord() {
 
 // ---- FeedWord ----
 
-int FeedWord::Scan(const BlockText& text) {
-    Carry(F, text, scanCount_ > 0);
+int FeedWord::Scan(const BlockWords& words) {
+    Carry(F, words, scanCount_ > 0);
     return ++scanCount_;
 }
 

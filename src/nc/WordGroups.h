@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "nc/AddressWord.h"
-#include "nc/BlockText.h"
+#include "nc/BlockWords.h"
 
 namespace mirelto {
 
@@ -23,7 +23,7 @@ public:
     CoordinateWords& operator=(const CoordinateWords&) = delete;
 
     int SetValues(double x, double y, double z, double i, double j, double k);
-    int Scan(const BlockText& text);
+    int Scan(const BlockWords& words);
     int ScanCount() const { return scanCount_; }
     void Clear();
     void KeepLast(int keep);
@@ -50,7 +50,7 @@ public:
 
     // Seeds T, H and D; S is left without a seed entry.
     int SetValues(int t, int h, int d, int digits);
-    int Scan(const BlockText& text);
+    int Scan(const BlockWords& words);
     int ScanCount() const { return scanCount_; }
     void Clear();
     void KeepLast(int keep);
@@ -74,7 +74,7 @@ public:
     SequenceNumberWord& operator=(const SequenceNumberWord&) = delete;
 
     int SetValues(int n, int digits);
-    int Scan(const BlockText& text);
+    int Scan(const BlockWords& words);
     int ScanCount() const { return scanCount_; }
     void Clear();
     void KeepLast(int keep);
@@ -95,7 +95,7 @@ public:
     FeedWord(const FeedWord&) = delete;
     FeedWord& operator=(const FeedWord&) = delete;
 
-    int Scan(const BlockText& text);
+    int Scan(const BlockWords& words);
     int ScanCount() const { return scanCount_; }
     void Clear();
     void KeepLast(int keep);

@@ -343,7 +343,6 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
 std::string SplitPath(const std::string& path, PathParts& parts) {
     size_t slash = path.rfind('/');
     size_t fileStart = slash == std::string::npos ? 0 : slash + 1;
-    parts.drive.clear();
     parts.folder = path.substr(0, fileStart);
     std::string file = path.substr(fileStart);
     size_t dot = file.rfind('.');

@@ -61,6 +61,11 @@ long Pos(std::string_view text, std::string_view wanted);
 // 0-based position of the first occurrence, -1 when none; "" is found at 0.
 long FindText(std::string_view text, std::string_view wanted);
 
+// Whether `part` occurs in the text ("" occurs in every text).
+inline bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
 std::string ReplaceFirst(std::string_view text, std::string_view old, std::string_view replacement);
 std::string ReplaceAll(std::string_view text, std::string_view old, std::string_view replacement);
 
@@ -77,7 +82,6 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
 // ---- paths (Linux rules: "/" separates folders, there is no drive) ----
 
 struct PathParts {
-    std::string drive;      // always empty on Linux
     std::string folder;     // with its trailing "/"
     std::string name;       // file name without extension
     std::string extension;  // from the last "." of the file name, point included

@@ -21,7 +21,7 @@ TEST(CoordinateWords, CarriesCoordinatesAndZeroesArcCentres) {
     int record = 0;
     for (const Row& r : rows) {
         ++record;
-        EXPECT_EQ(group.Scan(r.text), record + 1);
+        EXPECT_EQ(group.Scan(BlockWords(r.text)), record + 1);
         EXPECT_EQ(group.X.Get(record), r.x) << r.text;
         EXPECT_EQ(group.Y.Get(record), r.y) << r.text;
         EXPECT_EQ(group.Z.Get(record), r.z) << r.text;
@@ -37,11 +37,11 @@ TEST(CoordinateWords, CarriesCoordinatesAndZeroesArcCentres) {
 
 TEST(CoordinateWords, AnUnseededGroupRecordsNoValueAndCarriesIt) {
     CoordinateWords group;
-    group.Scan("Y1.");
+    group.Scan(BlockWords("Y1."));
     EXPECT_EQ(group.X.Get(0), NoValue);
     EXPECT_EQ(group.X.GetText(0), "");
     EXPECT_EQ(group.Y.Get(0), 1.0);
-    group.Scan("G00");
+    group.Scan(BlockWords("G00"));
     EXPECT_EQ(group.X.Get(1), NoValue);
     EXPECT_EQ(group.Y.GetText(1), "Y1.");
     EXPECT_EQ(group.ScanCount(), 2);
@@ -49,39 +49,39 @@ TEST(CoordinateWords, AnUnseededGroupRecordsNoValueAndCarriesIt) {
 
 TEST(CoordinateWords, UnseededArcCentreWordsStartWithNoValue) {
     CoordinateWords group;
-    group.Scan("X1.");
+    group.Scan(BlockWords("X1."));
     EXPECT_EQ(group.I.Get(0), NoValue);
-    group.Scan("X2.");
+    group.Scan(BlockWords("X2."));
     EXPECT_EQ(group.I.GetText(1), "I0.000");
 }
 
 TEST(kNcNumberToolFeed, CarryTheirWords) {
     SequenceNumberWord number;
     number.SetValues(0, 4);
-    number.Scan("G01X1.");
+    number.Scan(BlockWords("G01X1."));
     EXPECT_EQ(number.N.GetText(1), "N0000");
     EXPECT_EQ(number.N.Get(1), 0.0);
-    number.Scan("N20G01");
+    number.Scan(BlockWords("N20G01"));
     EXPECT_EQ(number.N.GetText(2), "N20");
     EXPECT_EQ(number.N.Get(2), 20.0);
 
     ToolWords tool;
     tool.SetValues(0, 0, 0, 2);
-    tool.Scan("T5M06");
+    tool.Scan(BlockWords("T5M06"));
     EXPECT_EQ(tool.T.GetText(1), "T5");
     EXPECT_EQ(tool.T.Get(1), 5.0);
     EXPECT_EQ(tool.H.GetText(1), "H00");
     EXPECT_EQ(tool.D.GetText(1), "D00");
     EXPECT_EQ(tool.S.Get(0), NoValue);
     EXPECT_EQ(tool.S.GetText(0), "");
-    tool.Scan("S1200");
+    tool.Scan(BlockWords("S1200"));
     EXPECT_EQ(tool.S.GetText(1), "S1200");
     EXPECT_EQ(tool.S.TextCount(), 2);  // one fewer than T: S has no seed
     EXPECT_EQ(tool.T.TextCount(), 3);
 
     FeedWord feed;
-    feed.Scan("F100.");
-    feed.Scan("X1.");
+    feed.Scan(BlockWords("F100."));
+    feed.Scan(BlockWords("X1."));
     EXPECT_EQ(feed.F.Get(0), 100.0);
     EXPECT_EQ(feed.F.GetText(1), "F100.");
     EXPECT_EQ(feed.F.Get(7), 100.0);

@@ -123,7 +123,6 @@ TEST(Paths, FollowLinuxRules) {
     EXPECT_EQ(GetFileName("PART1.NC"), "PART1.NC");
     PathParts parts;
     EXPECT_EQ(SplitPath("/work/A.B.NC", parts), "/work/A.B.NC");
-    EXPECT_EQ(parts.drive, "");
     EXPECT_EQ(parts.folder, "/work/");
     EXPECT_EQ(parts.name, "A.B");
     EXPECT_EQ(parts.extension, ".NC");
