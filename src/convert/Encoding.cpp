@@ -121,6 +121,22 @@ bool IsUtf8Name(std::string_view name) {
     return lower == "utf8";
 }
 
+size_t ByteOrderMark(std::string_view head, std::string& encoding) {
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") {
+        encoding = "UTF-8";
+        return 3;
+    }
+    if (head.substr(0, 2) == "\xFF\xFE") {
+        encoding = "UTF-16LE";
+        return 2;
+    }
+    if (head.substr(0, 2) == "\xFE\xFF") {
+        encoding = "UTF-16BE";
+        return 2;
+    }
+    return 0;
+}
+
 void CheckEncoding(const std::string& name) {
     if (IsUtf8Name(name)) return;
     iconv_close(OpenIconv(kUtf8, name));

@@ -17,6 +17,10 @@ std::string LocaleEncoding();
 // Whether the name means UTF-8 ("UTF-8", "utf8" ...).
 bool IsUtf8Name(std::string_view name);
 
+// The encoding that a byte-order mark at the start of `head` names
+// ("UTF-8", "UTF-16LE", "UTF-16BE"), and the mark's length; 0 when none.
+size_t ByteOrderMark(std::string_view head, std::string& encoding);
+
 // Raises UnknownEncodingError when iconv does not know the encoding.
 void CheckEncoding(const std::string& name);
 
