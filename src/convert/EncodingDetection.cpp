@@ -135,13 +135,31 @@ bool DecodesThroughout(const InputScan& scan, const std::string& encoding) {
     return ok && decoder.Finish();
 }
 
+// Whether every character of the encoding is one byte: no byte above ASCII
+// starts a longer sequence.
+bool SingleByte(const std::string& encoding) {
+    if (!KnownToIconv(encoding)) return false;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        Decoder decoder(encoding);
+        const char c = static_cast<char>(byte);
+        std::string scratch;
+        if (decoder.Feed(&c, 1, scratch) && !decoder.Finish()) return false;
+    }
+    return true;
+}
+
 InputEncoding RunChain(const InputScan& scan, const std::string& fallback) {
     const FirstLook look = LookAt(scan);
     if (!look.markEncoding.empty()) return {look.markEncoding, EncodingSource::ByteOrderMark};
     if (look.validUtf8) return {"UTF-8", EncodingSource::ValidUtf8};
     const std::string guess = PreferredEncodingName(look.guess);
-    if (DecodesThroughout(scan, guess)) return {guess, EncodingSource::Detected};
+    const bool guessFits = DecodesThroughout(scan, guess);
+    // Between two 8-bit code pages the detector's statistics over a few
+    // upper-case comments are weaker evidence than the shop's own code page.
+    const bool fallbackFirst = guessFits && guess != fallback && SingleByte(guess) && SingleByte(fallback);
+    if (guessFits && !fallbackFirst) return {guess, EncodingSource::Detected};
     if (fallback != guess && DecodesThroughout(scan, fallback)) return {fallback, EncodingSource::Fallback};
+    if (guessFits) return {guess, EncodingSource::Detected};
     return {std::string(kLastResortEncoding), EncodingSource::LastResort};
 }
 

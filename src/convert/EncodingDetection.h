@@ -7,6 +7,9 @@
 //      whole file decodes in it;
 //   4. the fallback code page, when the whole file decodes in it;
 //   5. ISO-8859-1, which decodes every byte and writes it back unchanged.
+// A guess of one 8-bit code page yields to an 8-bit fallback that decodes the
+// whole file too: the detector tells such code pages apart poorly on short
+// upper-case comments, and the shop's own code page is the better bet.
 // Every step streams the file: nothing holds the whole program.
 #pragma once
 

@@ -26,6 +26,7 @@ const std::string kEucJp =
     "(\xB2\xC3\xB9\xA9\xB3\xAB\xBB\xCF \xB9\xD3\xBC\xE8\xA4\xEA \xA5\xA8\xA5\xF3\xA5\xC9\xA5\xDF\xA5\xEB "
     "\xBB\xC5\xBE\xE5\xA4\xB2\xB2\xC3\xB9\xA9)";
 const std::string kCp1252Short = "(\xD8" "10)";  // (Ø10)
+const std::string kFrench = "(\xD8" "10 FRAISE \xC0 SURFACER - PROFONDEUR 2\xB0 \xC9" "BAUCHE)";
 
 TEST(EncodingChainTest, EachStep) {
     struct Case {
@@ -43,6 +44,10 @@ TEST(EncodingChainTest, EachStep) {
         {"CP932", Program(kCp932), "CP1252", {"CP932", EncodingSource::Detected}},
         {"EUC-JP", Program(kEucJp), "CP1252", {"EUC-JP", EncodingSource::Detected}},
         {"CP1252", Program(kCp1252Short), "CP932", {"CP1252", EncodingSource::Detected}},
+        // The detector takes this for IBM852; an 8-bit guess yields to an
+        // 8-bit fallback that fits, but not to a multi-byte one.
+        {"8-bit guess, 8-bit fallback", Program(kFrench), "CP1252", {"CP1252", EncodingSource::Fallback}},
+        {"8-bit guess, CP932 fallback", Program(kFrench), "CP932", {"IBM852", EncodingSource::Detected}},
         // Too little for the detector to guess; the fallback decodes it.
         {"short CP932", Program("(\x89\xC1\x8D\x48)"), "CP932", {"CP932", EncodingSource::Fallback}},
         // Neither a guess nor the fallback decodes 0x81 0x7F.
