@@ -9,11 +9,6 @@
 
 namespace mirelto {
 
-// The encoding of the user's locale (LC_CTYPE), standing in for the 8-bit code
-// page of a Windows system; UTF-8 where the locale names plain ASCII (C,
-// POSIX).  The caller sets the locale up first (setlocale).
-std::string LocaleEncoding();
-
 // Whether the name means UTF-8 ("UTF-8", "utf8" ...).
 bool IsUtf8Name(std::string_view name);
 
