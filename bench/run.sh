@@ -80,3 +80,7 @@ for f in g01 open close pieces empty; do
   t_ord=$(median "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" "$work/ordinary.nc")
   printf '  %-8s %9d bytes  %7s s   ordinary: %7s s\n' "$f" "$size" "$t" "$t_ord"
 done
+
+echo
+echo "encoding chain: generated programs read in the right encoding, and comments written back byte for byte:"
+"$b/bench/encoding-chain"

@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     // The first byte picks the encodings, so that the code pages are fuzzed too.
     static const mirelto::EncodingOptions kChoices[] = {
-        {"UTF-8", "UTF-8"}, {"CP932", "CP932"}, {"ISO-8859-1", "UTF-8"}, {"UTF-8", "ISO-8859-1"}};
-    const mirelto::EncodingOptions& encodings = kChoices[size > 0 ? data[0] % 4 : 0];
+        {"UTF-8", "UTF-8"}, {"CP932", "CP932"}, {"ISO-8859-1", "UTF-8"}, {"UTF-8", "ISO-8859-1"},
+        {"auto", "UTF-8", "CP932"}};
+    const mirelto::EncodingOptions& encodings = kChoices[size > 0 ? data[0] % 5 : 0];
     std::string out;
     if (!Convert(bytes, encodings, out)) return 0;
     CheckOutput(out);

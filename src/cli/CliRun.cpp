@@ -18,8 +18,14 @@ public:
     CliHooks(bool quiet, bool messageToStderr)
         : quiet_(quiet), messageToStderr_(messageToStderr), progress_(stderr, !quiet) {}
 
+    // -v: the input's encoding, before its progress.
+    std::string verboseInput;
+
     bool PumpAndPoll() override { return false; }
     void ShowProgress(long index, long count) override { progress_.Show(index, count); }
+    void ShowEncoding(const InputEncoding& encoding) override {
+        if (!verboseInput.empty()) Report(verboseInput + ": encoding " + DescribeEncoding(encoding));
+    }
     void ShowMessageBox(const std::string& text) override {
         progress_.Done();
         if (quiet_) return;
@@ -86,6 +92,7 @@ int RunConversions(const CliOptions& options) {
         FileNames names = NamesForDrop(path);
         std::string outputPath = options.output.empty() ? names.OutputPath : options.output;
         CliHooks hooks(options.quiet, outputPath == "-");
+        if (options.verbose) hooks.verboseInput = names.InputPath;
         BlockInterpreter interpreter;
         std::unique_ptr<Review> review;
         if (reports.Enabled()) review = std::make_unique<Review>(names.InputPath, outputPath);

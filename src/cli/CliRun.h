@@ -21,6 +21,7 @@ struct CliOptions {
     std::string output;  // -o: only with a single path; "-" is standard output
     EncodingOptions encodings;
     bool quiet = false;
+    bool verbose = false;  // -v: the encoding of each input
     std::string report;  // empty: no report; "-": standard error; else a file
     bool reportJson = false;
 };

@@ -6,6 +6,7 @@
 
 #include "cli/CliRun.h"
 #include "convert/Encoding.h"
+#include "convert/EncodingDetection.h"
 #include "util/Errors.h"
 
 int main(int argc, char** argv) {
@@ -14,12 +15,21 @@ int main(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "");
 
     CliOptions options;
-    std::string encoding = LocaleEncoding();
+    std::string encoding(kAutoEncoding);
+    std::string outputEncoding;
+    std::string fallback = DefaultFallbackEncoding();
     CLI::App app{"Converts FANUC NC programs to OSP programs (.MIN beside each input).", "mirelto-cli"};
     app.add_option("PATH", options.paths, "program file, or folder holding NcFile.NC")->required();
     app.add_option("-o,--output", options.output, "output file for a single PATH (- for standard output)");
-    app.add_option("--encoding", encoding, "encoding of input without a byte-order mark, and of the output")
+    app.add_option("--encoding", encoding,
+                   "encoding of input without a byte-order mark, and of the output; auto: a byte-order mark, "
+                   "else UTF-8 if valid, else the detector's guess, else the fallback, else ISO-8859-1")
         ->capture_default_str();
+    app.add_option("--fallback-encoding", fallback, "what auto takes when the detector's guess does not fit")
+        ->capture_default_str();
+    app.add_option("--output-encoding", outputEncoding,
+                   "encoding of the output (default: the input's; UTF-16 input gives UTF-8)");
+    app.add_flag("-v,--verbose", options.verbose, "say which encoding each input is read in, and why");
     app.add_flag("-q,--quiet", options.quiet, "no progress and no completion messages");
     app.add_flag("--report{-}", options.report,
                  "after each file, a review of what the rules did and of the lines to check "
@@ -33,7 +43,10 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
         if (!options.output.empty() && options.paths.size() != 1)
             throw CLI::ValidationError("-o", "needs exactly one PATH");
-        CheckEncoding(encoding);
+        for (const std::string* name : {&encoding, &fallback, &outputEncoding})
+            if (!name->empty() && !IsAutoEncoding(*name)) CheckEncoding(*name);
+        if (IsAutoEncoding(fallback) || IsAutoEncoding(outputEncoding))
+            throw CLI::ValidationError("auto", "is only an input encoding");
     } catch (const CLI::ParseError& error) {
         int code = app.exit(error);
         return code == 0 ? 0 : kExitUsage;
@@ -43,6 +56,7 @@ int main(int argc, char** argv) {
     }
     options.reportJson = reportFormat == "json";
     options.encodings.input = encoding;
-    options.encodings.output = encoding;
+    options.encodings.output = outputEncoding;
+    options.encodings.fallback = fallback;
     return RunConversions(options);
 }

@@ -153,12 +153,23 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
 
 }  // namespace
 
+std::string OutputEncodingFor(const InputEncoding& input, const EncodingOptions& encodings) {
+    if (!encodings.output.empty()) return encodings.output;
+    if (!IsAutoEncoding(encodings.input)) return encodings.input;
+    return KeptOutputEncoding(input);
+}
+
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, BlockInterpreter& interpreter,
                            ConvertHooks& hooks, const EncodingOptions& encodings, Review* review) {
     RefuseSameFile(inputPath, outputPath);
-    const ProgramShape shape = ScanProgramShape(inputPath, encodings.input);
-    LineReader reader(inputPath, encodings.input);
-    OutputFile output(outputPath, encodings.output);
+    const InputEncoding input = IsAutoEncoding(encodings.input)
+                                    ? DetectFileEncoding(inputPath, encodings.fallback)
+                                    : ForcedFileEncoding(inputPath, encodings.input);
+    hooks.ShowEncoding(input);
+    if (review) review->SetEncoding(input);
+    const ProgramShape shape = ScanProgramShape(inputPath, input.name);
+    LineReader reader(inputPath, input.name);
+    OutputFile output(outputPath, OutputEncodingFor(input, encodings));
     if (RunPass(reader, shape, output, interpreter, hooks, inputPath, review) == ConvertOutcome::Aborted)
         return ConvertOutcome::Aborted;
     output.Commit();
@@ -166,11 +177,15 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
     return ConvertOutcome::Completed;
 }
 
-std::string ConvertBytes(std::string_view bytes, const std::string& name, const EncodingOptions& encodings) {
-    LineReader counter(bytes, name, encodings.input);
+std::string ConvertBytes(std::string_view bytes, const std::string& name, const EncodingOptions& encodings,
+                         InputEncoding* used) {
+    const InputEncoding input = IsAutoEncoding(encodings.input) ? DetectEncoding(bytes, encodings.fallback)
+                                                                : ForcedEncoding(bytes, encodings.input);
+    if (used != nullptr) *used = input;
+    LineReader counter(bytes, name, input.name);
     const ProgramShape shape = ScanProgramShape(counter);
-    LineReader reader(bytes, name, encodings.input);
-    MemoryOutput output(encodings.output);
+    LineReader reader(bytes, name, input.name);
+    MemoryOutput output(OutputEncodingFor(input, encodings));
     BlockInterpreter interpreter;
     SilentHooks hooks;
     RunPass(reader, shape, output, interpreter, hooks, name);

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "convert/EncodingDetection.h"
 #include "convert/LineSink.h"
 #include "convert/Review.h"
 #include "convert/Rules.h"
@@ -28,6 +29,9 @@ public:
     // The pass is at line `index` (from 0) of `count`; the text to show is
     // ProgressText(index, count).
     virtual void ShowProgress(long index, long count) = 0;
+    // The encoding the input is read in, and how it was chosen; said once,
+    // before the first line.
+    virtual void ShowEncoding(const InputEncoding& /*encoding*/) {}
 };
 
 // "i/N".
@@ -89,9 +93,17 @@ private:
 };
 
 struct EncodingOptions {
-    std::string input = "UTF-8";   // for input without a byte-order mark
+    // For input without a byte-order mark: kAutoEncoding runs the detection
+    // chain, any other name is taken as it is.
+    std::string input = "UTF-8";
+    // Empty: the input's own (a named input encoding, or what the chain
+    // chose, UTF-16 becoming UTF-8).
     std::string output = "UTF-8";
+    std::string fallback = "CP1252";  // step 4 of the chain
 };
+
+// The encoding the output is written in.
+std::string OutputEncodingFor(const InputEncoding& input, const EncodingOptions& encodings);
 
 enum class ConvertOutcome { Completed, Aborted };
 
@@ -105,6 +117,8 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
 // The same conversion of a program held in memory, with a new interpreter;
 // gives the bytes the output file would hold.  `name` stands for the file in
 // messages.
-std::string ConvertBytes(std::string_view bytes, const std::string& name, const EncodingOptions& encodings = {});
+// `used`, when given, receives the input encoding.
+std::string ConvertBytes(std::string_view bytes, const std::string& name, const EncodingOptions& encodings = {},
+                         InputEncoding* used = nullptr);
 
 }  // namespace mirelto

@@ -1,7 +1,5 @@
 #include "convert/Encoding.h"
 
-#include <langinfo.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -15,7 +13,6 @@ namespace mirelto {
 namespace {
 
 constexpr const char* kUtf8 = "UTF-8";
-constexpr std::string_view kAsciiCodeset = "ANSI_X3.4-1968";
 
 iconv_t OpenIconv(const std::string& to, const std::string& from) {
     iconv_t cd = iconv_open(to.c_str(), from.c_str());
@@ -108,17 +105,27 @@ int ConvertAll(iconv_t cd, char*& in, size_t& inLeft, std::string& out) {
 
 }  // namespace
 
-std::string LocaleEncoding() {
-    const char* codeset = nl_langinfo(CODESET);
-    if (codeset == nullptr || *codeset == '\0' || kAsciiCodeset == codeset) return kUtf8;
-    return codeset;
-}
-
 bool IsUtf8Name(std::string_view name) {
     std::string lower;
     for (char c : name)
         if (c != '-' && c != '_') lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower == "utf8";
+}
+
+size_t ByteOrderMark(std::string_view head, std::string& encoding) {
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") {
+        encoding = "UTF-8";
+        return 3;
+    }
+    if (head.substr(0, 2) == "\xFF\xFE") {
+        encoding = "UTF-16LE";
+        return 2;
+    }
+    if (head.substr(0, 2) == "\xFE\xFF") {
+        encoding = "UTF-16BE";
+        return 2;
+    }
+    return 0;
 }
 
 void CheckEncoding(const std::string& name) {

@@ -9,13 +9,12 @@
 
 namespace mirelto {
 
-// The encoding of the user's locale (LC_CTYPE), standing in for the 8-bit code
-// page of a Windows system; UTF-8 where the locale names plain ASCII (C,
-// POSIX).  The caller sets the locale up first (setlocale).
-std::string LocaleEncoding();
-
 // Whether the name means UTF-8 ("UTF-8", "utf8" ...).
 bool IsUtf8Name(std::string_view name);
+
+// The encoding that a byte-order mark at the start of `head` names
+// ("UTF-8", "UTF-16LE", "UTF-16BE"), and the mark's length; 0 when none.
+size_t ByteOrderMark(std::string_view head, std::string& encoding);
 
 // Raises UnknownEncodingError when iconv does not know the encoding.
 void CheckEncoding(const std::string& name);

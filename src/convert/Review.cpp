@@ -102,6 +102,7 @@ void Review::TakeBlock(long lineNumber, const std::string& asWritten, const std:
 
 std::string Review::Text() const {
     std::string out = "Review of " + inputPath_ + " -> " + outputPath_ + "\n";
+    if (!encoding_.name.empty()) out += "Encoding: " + DescribeEncoding(encoding_) + "\n";
     out += "What the rules did:\n";
     for (const ActionLabel& a : kActionLabels) {
         char row[96];
@@ -118,6 +119,9 @@ std::string Review::Text() const {
 
 std::string Review::Json() const {
     std::string out = "{\"input\":" + JsonString(inputPath_) + ",\"output\":" + JsonString(outputPath_);
+    if (!encoding_.name.empty())
+        out += ",\"encoding\":{\"name\":" + JsonString(encoding_.name) +
+               ",\"how\":" + JsonString(SourceLabel(encoding_.source)) + "}";
     out += ",\"rules\":{";
     bool first = true;
     for (const ActionLabel& a : kActionLabels) {

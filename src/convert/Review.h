@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/EncodingDetection.h"
 #include "convert/Rules.h"
 #include "interp/BlockInterpreter.h"
 
@@ -32,6 +33,8 @@ public:
     void TakeBlock(long lineNumber, const std::string& asWritten, const std::string& line, const BlockInterpreter& nc,
                    const RuleState& before, const std::vector<std::string>& result);
     void Applied(RuleAction action) override { ++counts_[action]; }
+    // The encoding the program was read in, and how it was chosen.
+    void SetEncoding(const InputEncoding& encoding) { encoding_ = encoding; }
 
     const std::vector<ReviewEntry>& Entries() const { return entries_; }
     long Count(RuleAction action) const;
@@ -43,6 +46,7 @@ private:
     bool FullHistoryDiffers(const std::string& line, const RuleState& before, const std::vector<std::string>& result);
 
     std::string inputPath_, outputPath_;
+    InputEncoding encoding_;
     std::map<RuleAction, long> counts_;
     std::vector<ReviewEntry> entries_;
     // An interpreter that takes every line and is never re-seeded; it

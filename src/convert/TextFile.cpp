@@ -24,23 +24,6 @@ constexpr std::string_view kCrLf = "\r\n";
 
 std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-// The encoding that a byte-order mark names, and its length; 0 when none.
-size_t ByteOrderMark(std::string_view head, std::string& encoding) {
-    if (head.substr(0, 3) == "\xEF\xBB\xBF") {
-        encoding = "UTF-8";
-        return 3;
-    }
-    if (head.substr(0, 2) == "\xFF\xFE") {
-        encoding = "UTF-16LE";
-        return 2;
-    }
-    if (head.substr(0, 2) == "\xFE\xFF") {
-        encoding = "UTF-16BE";
-        return 2;
-    }
-    return 0;
-}
-
 // Line breaks (CR LF, LF or CR) in a text.
 long CountBreaks(std::string_view text) {
     long breaks = 0;
@@ -94,20 +77,24 @@ mode_t NewFileMode() {
 
 // ---- LineReader ----
 
-LineReader::LineReader(const std::string& path, const std::string& encoding) : path_(path), encoding_(encoding) {
+int OpenInputFile(const std::string& path) {
     if (path.empty()) throw InputFileError("no input file was given");
     if (IsDirectory(path)) {
         InputFileError error("is a folder, not a program file");
         error.SetLocation(path, 0);
         throw error;
     }
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         InputFileError error(SystemError("cannot open"));
         error.SetLocation(path, 0);
         throw error;
     }
+    return fd;
 }
+
+LineReader::LineReader(const std::string& path, const std::string& encoding)
+    : path_(path), fd_(OpenInputFile(path)), encoding_(encoding) {}
 
 LineReader::LineReader(std::string_view bytes, const std::string& name, const std::string& encoding)
     : path_(name), inMemory_(true), memory_(bytes), encoding_(encoding) {}

@@ -18,6 +18,10 @@
 
 namespace mirelto {
 
+// Opens a program file for reading; raises InputFileError (with the path)
+// when there is none, it is a folder, or it cannot be opened.
+int OpenInputFile(const std::string& path);
+
 class LineReader {
 public:
     // Opens the file; raises InputFileError when it cannot be read.

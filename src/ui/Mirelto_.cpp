@@ -14,7 +14,7 @@
 #include <QUrl>
 
 #include "convert/ConvertFile.h"
-#include "convert/Encoding.h"
+#include "convert/EncodingDetection.h"
 #include "ui/About.h"
 #include "ui/AppIcon.h"
 #include "ui/Settings.h"
@@ -25,6 +25,7 @@ namespace mirelto::ui {
 namespace {
 
 constexpr int kLinesBetweenClockReads = 32;
+const QString kBottomCaption = QStringLiteral("Converts FANUC data to OSP.");
 
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -86,6 +87,10 @@ public:
         count_ = count;
     }
 
+    void ShowEncoding(const InputEncoding& encoding) override {
+        form_.pnlBottom->setText(PanelEncodingText(encoding));
+    }
+
     void ShowMessageBox(const std::string& text) override {
         ShowLatest();
         form_.ShowMessage(QString::fromStdString(text));
@@ -140,6 +145,9 @@ void TMirelto_Form1::BuildLayout() {
     About1 = menuBar()->addAction(QStringLiteral("About"));
     About1->setObjectName("About1");
     connect(About1, &QAction::triggered, this, &TMirelto_Form1::About1Click);
+    mnuEncoding = new EncodingMenu(this);
+    menuBar()->insertMenu(About1, mnuEncoding);
+    connect(mnuEncoding, &EncodingMenu::Changed, this, &TMirelto_Form1::ShowInputEncoding);
 
     pnlTop = CaptionPanel(client, QStringLiteral("  Working Folder : "), Qt::AlignLeft);
     pnlTop->setObjectName("pnlTop");
@@ -149,7 +157,7 @@ void TMirelto_Form1::BuildLayout() {
     pnlLeft->setObjectName("pnlLeft");
     Splitter(client, {385, 44, 3, 319}, Qt::SplitHCursor);
     Splitter(client, {0, 363, 389, 3}, Qt::SplitVCursor);
-    pnlBottom = CaptionPanel(client, QStringLiteral("Converts FANUC data to OSP."), Qt::AlignHCenter);
+    pnlBottom = CaptionPanel(client, kBottomCaption, Qt::AlignHCenter);
     pnlBottom->setObjectName("pnlBottom");
     pnlBottom->setGeometry(0, 366, 389, 41);
 
@@ -197,6 +205,19 @@ void TMirelto_Form1::HandleFileDrop(const QString& path) {
     pnlTop->setText(QStringLiteral("  Working Dir :  ") + FromPath(Names.WorkingFolder));
     leditOrgFileName->setText(FromPath(Names.InputFileName));
     leditConvertedFileName->setText(FromPath(Names.OutputFileName));
+    ShowInputEncoding();
+}
+
+void TMirelto_Form1::ShowInputEncoding() {
+    if (Names.InputPath.empty() || converting_) return;
+    const std::string choice = mnuEncoding->Input();
+    try {
+        pnlBottom->setText(PanelEncodingText(IsAutoEncoding(choice)
+                                                 ? DetectFileEncoding(Names.InputPath, mnuEncoding->Fallback())
+                                                 : ForcedFileEncoding(Names.InputPath, choice)));
+    } catch (const ConversionError&) {
+        pnlBottom->setText(kBottomCaption);  // nothing to read yet: Convert will say why
+    }
 }
 
 void TMirelto_Form1::dragEnterEvent(QDragEnterEvent* event) {
@@ -222,7 +243,7 @@ void TMirelto_Form1::bbtnConvertClick() {
     bbtnAbort->setVisible(true);
     // The pass takes its paths now; a later drop changes only the window.
     const std::string inputPath = Names.InputPath, outputPath = Names.OutputPath;
-    const std::string encoding = LocaleEncoding();
+    const EncodingOptions encodings{mnuEncoding->Input(), "", mnuEncoding->Fallback()};
     WindowHooks hooks(*this);
     auto finish = [&] {
         hooks.ShowLatest();
@@ -230,7 +251,7 @@ void TMirelto_Form1::bbtnConvertClick() {
         converting_ = false;
     };
     try {
-        ConvertFile(inputPath, outputPath, *Interpreter, hooks, {encoding, encoding});
+        ConvertFile(inputPath, outputPath, *Interpreter, hooks, encodings);
         finish();
         close();
     } catch (const CommentSyntaxError& error) {

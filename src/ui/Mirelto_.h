@@ -13,6 +13,7 @@
 
 #include "convert/FileNaming.h"
 #include "interp/BlockInterpreter.h"
+#include "ui/EncodingMenu.h"
 
 namespace mirelto::ui {
 
@@ -46,6 +47,7 @@ public:
     QPushButton* bbtnConvert;
     QPushButton* bbtnAbort;
     QAction* About1;
+    EncodingMenu* mnuEncoding;
 
     const QString VersionText;
     FileNames Names;  // WorkingFolder, InputFileName, OutputFileName, InputPath, OutputPath
@@ -64,6 +66,8 @@ protected:
 
 private:
     void BuildLayout();
+    // The bottom panel names the encoding the dropped program will be read in.
+    void ShowInputEncoding();
 
     std::unique_ptr<BlockInterpreter> Interpreter;
     bool converting_ = false;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QString>
 #include <QUrl>
 
@@ -28,6 +29,9 @@ inline QUrl ProductPageUrl() { return DocumentationUrl(); }
 inline const QString kDocumentationCaption = QStringLiteral("Mirelto documentation");
 inline const QString kNoticeText = QStringLiteral("Free software");
 inline const QString kMakerText = QStringLiteral("Mirelto");
+
+// Where the window remembers the user's choices (the Encoding menu).
+inline QSettings StoredSettings() { return QSettings(QStringLiteral("mirelto"), QStringLiteral("mirelto")); }
 
 // Pending events are pumped during a pass at most this often.
 inline constexpr int kPumpIntervalMs = 10;

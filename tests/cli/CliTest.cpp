@@ -77,6 +77,16 @@ TEST_F(CliTest, ReportGoesToStandardErrorByDefault) {
     EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "G15H1\r\nG90G00X0.Y0.\r\nG53Z0.\r\n");
 }
 
+TEST_F(CliTest, ReportNamesTheEncoding) {
+    fs::path input = Program("P.NC", "G01(\x89\xC1\x8D\x48)\n");
+    CliRun text = Cli({"-q", "--report", "--fallback-encoding", "CP932", input.string()});
+    EXPECT_NE(text.err.find(" -> " + (dir_ / "P.MIN").string() + "\nEncoding: CP932, fallback\n"), std::string::npos)
+        << text.err;
+    CliRun json = Cli({"-q", "--report", "--report-format", "json", "--encoding", "ISO-8859-1", input.string()});
+    EXPECT_NE(json.err.find(",\"encoding\":{\"name\":\"ISO-8859-1\",\"how\":\"chosen\"},"), std::string::npos)
+        << json.err;
+}
+
 TEST_F(CliTest, FolderMeansItsNcFile) {
     Program("NcFile.NC", "G90G55X1.\n");
     CliRun run = Cli({dir_.string() + "/"});
@@ -108,7 +118,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     fs::path input = Program("P.NC", "X1.\n");
     for (auto args : std::vector<std::vector<std::string>>{
              {}, {"-o", "x", input.string(), input.string()}, {"--encoding", "NO-SUCH-CODE", input.string()},
-             {"--bogus", input.string()}}) {
+             {"--bogus", input.string()}, {"--fallback-encoding", "NO-SUCH-CODE", input.string()},
+             {"--output-encoding", "auto", input.string()}}) {
         CliRun run = Cli(args);
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_FALSE(run.err.empty());
@@ -118,6 +129,43 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_NE(version.out.find("Ver1.5"), std::string::npos);
     EXPECT_EQ(Cli({"--help"}).exitCode, 0);
+}
+
+// What each encoding option does to a program with a CP932 comment, and
+// what -v says about it.
+TEST_F(CliTest, EncodingOptions) {
+    const std::string cp932 = "(\x89\xC1\x8D\x48)";  // (加工), too short for the detector
+    const std::string utf8 = "(\xE5\x8A\xA0\xE5\xB7\xA5)";
+    struct Case {
+        std::vector<std::string> args;
+        std::string input, output, said;
+    } cases[] = {
+        {{"-v", "--fallback-encoding", "CP932"}, "G43H1" + cp932 + "\n", "G56H1" + cp932 + "\r\n",
+         "P.NC: encoding CP932, fallback"},
+        {{"-v", "--fallback-encoding", "CP1252"}, "G43H1" + cp932 + "\n", "G56H1" + cp932 + "\r\n",
+         "P.NC: encoding ISO-8859-1, last resort"},
+        {{"--fallback-encoding", "CP932", "--output-encoding", "UTF-8"}, "G43H1" + cp932 + "\n",
+         "G56H1" + utf8 + "\r\n", ""},
+        {{"-v", "--encoding", "CP932"}, "G43H1" + cp932 + "\n", "G56H1" + cp932 + "\r\n",
+         "P.NC: encoding CP932, chosen"},
+        {{"-v", "--encoding", "CP932", "--output-encoding", "EUC-JP"}, "G43H1" + cp932 + "\n",
+         "G56H1(\xB2\xC3\xB9\xA9)\r\n", ""},
+        {{"-v"}, "\xEF\xBB\xBFG43H1" + utf8 + "\n", "G56H1" + utf8 + "\r\n", "P.NC: encoding UTF-8, byte-order mark"},
+        {{"-v"}, "G43H1\n", "G56H1\r\n", "P.NC: encoding UTF-8, detected"},
+    };
+    for (const Case& c : cases) {
+        fs::path input = Program("P.NC", c.input);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-q", input.string()});
+        CliRun run = Cli(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReadFile(dir_ / "P.MIN"), c.output) << c.args[0] << " " << c.said;
+        if (!c.said.empty()) {
+            EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        }
+    }
+    // Without -v nothing is said.
+    EXPECT_EQ(Cli({"-q", Program("P.NC", "G01" + cp932 + "\n").string()}).err, "");
 }
 
 // Each failure: exit code, the text the message must hold, and nothing
@@ -133,7 +181,7 @@ TEST_F(CliTest, FailuresWriteNothing) {
         {"comment syntax", "G01\nX1)\nX2.\nX3.\n", {}, 255, "P.NC:2: コメント構文エラー"},
         {"unreadable number", "G01\nG.X1\n", {}, 1, "P.NC:2: unreadable number \".\""},
         {"number out of range", "T99999999999\n", {}, 1, "P.NC:1: number out of range"},
-        {"invalid bytes", "G01\n(\xFF)\n", {}, 1, "P.NC:2: bytes that are not valid UTF-8"},
+        {"invalid bytes", "G01\n(\xFF)\n", {"--encoding", "UTF-8"}, 1, "P.NC:2: bytes that are not valid UTF-8"},
         {"NUL byte", std::string("G01\nX\0\n", 7), {}, 1, "P.NC:2: NUL character"},
         {"unencodable", "\xEF\xBB\xBFG01(\xE5\x8A\xA0)\n", {"--encoding", "ISO-8859-1"}, 1, "P.NC:1: a character"},
         {"missing file", "", {}, 1, "P.NC: cannot open: No such file or directory"},
@@ -184,8 +232,8 @@ TEST_F(CliTest, OtherFilesStillConvertAfterAFailure) {
     EXPECT_NE(run.out.find("GOOD.MIN\nFile conversion is completed."), std::string::npos);
 }
 
-// Every program of the shared corpus converts: with the locale's UTF-8, or
-// in an 8-bit code page where the corpus notes say so.
+// Every program of the shared corpus converts with no encoding named; those
+// the corpus notes as 8-bit come out as they do with their code page named.
 TEST_F(CliTest, CorpusConverts) {
     fs::path corpus = MIRELTO_CORPUS;
     ASSERT_TRUE(fs::exists(corpus / "MANIFEST.tsv")) << "no corpus at " << corpus << ": the shared programs are needed";
@@ -197,14 +245,18 @@ TEST_F(CliTest, CorpusConverts) {
         std::string name = row.substr(0, row.find('\t'));
         fs::path input = dir_ / name;
         fs::copy_file(corpus / name, input, fs::copy_options::overwrite_existing);
-        std::vector<std::string> args{"-q"};
-        if (row.find("non-UTF-8") != std::string::npos) args = {"-q", "--encoding", "CP1252"};
-        args.push_back(input.string());
+        std::vector<std::string> args{"-q", input.string()};
         CliRun run = Cli(args);
         EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
         fs::path output = dir_ / (input.stem().string() + ".MIN");
         EXPECT_TRUE(fs::exists(output)) << name;
         std::string bytes = ReadFile(output);
+        if (row.find("non-UTF-8") != std::string::npos) {
+            EXPECT_EQ(Cli({"-q", "--encoding", "CP1252", "-o", (dir_ / "named.MIN").string(), input.string()}).exitCode,
+                      0);
+            EXPECT_EQ(ReadFile(dir_ / "named.MIN"), bytes) << name;
+            fs::remove(dir_ / "named.MIN");
+        }
         EXPECT_TRUE(bytes.empty() || (bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n")) << name;
         // The review only watches: the program comes out the same with it.
         fs::path report = dir_ / "report.json";

@@ -6,7 +6,7 @@
 #   corpus-guard.sh CLI CORPUS HASHES           check
 #   corpus-guard.sh CLI CORPUS HASHES --update  record the outputs as expected
 #
-# Programs that the manifest marks as 8-bit text are read as CP1252.
+# Every program is converted with the default options, as a user would.
 set -euo pipefail
 cli="$1" corpus="$2" hashes="$3" mode="${4:-check}"
 
@@ -19,9 +19,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 actual="$work/actual.sha256"
-while IFS=$'\t' read -r name _ _ _ _ _ _ note; do
+while IFS=$'\t' read -r name _; do
   options=(-q)
-  [[ "$note" == *non-UTF-8* ]] && options+=(--encoding CP1252)
   cp "$corpus/$name" "$work/input"
   if "$cli" "${options[@]}" -o "$work/output.MIN" "$work/input" 2>"$work/stderr"; then
     printf '%s  %s\n' "$(sha256sum <"$work/output.MIN" | cut -d' ' -f1)" "$name" >>"$actual"

@@ -55,7 +55,7 @@ TEST(CoordinateWords, UnseededArcCentreWordsStartWithNoValue) {
     EXPECT_EQ(group.I.GetText(1), "I0.000");
 }
 
-TEST(kNcNumberToolFeed, CarryTheirWords) {
+TEST(WordGroups, SequenceToolAndFeedCarryTheirWords) {
     SequenceNumberWord number;
     number.SetValues(0, 4);
     number.Scan(BlockWords("G01X1."));

@@ -1,7 +1,9 @@
 // The main window and the about box, driven headless.
 #include <QDir>
+#include <clocale>
 #include <QDropEvent>
 #include <QFile>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -10,6 +12,7 @@
 
 #include "ui/About.h"
 #include "ui/Mirelto_.h"
+#include "ui/Settings.h"
 
 using mirelto::ui::TAboutBox;
 using mirelto::ui::TMirelto_Form1;
@@ -48,6 +51,7 @@ class MireltoFormTest : public QObject {
 
 private:
     QTemporaryDir dir_;
+    QTemporaryDir config_;  // the remembered settings of the tests
     QStringList messages_;
     QList<QUrl> opened_;
     int endedWith_ = 0;
@@ -76,7 +80,13 @@ private:
     }
 
 private slots:
+    void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+        std::setlocale(LC_CTYPE, "C");  // the fallback a non-Japanese locale gives
+    }
+
     void init() {
+        mirelto::ui::StoredSettings().clear();
         messages_.clear();
         opened_.clear();
         endedWith_ = 0;
@@ -181,6 +191,62 @@ private slots:
         QCOMPARE(messages_.last(), QStringLiteral("コメント構文エラー"));
         QCOMPARE(endedWith_, -1);
         QVERIFY(!QFile::exists(Path("B.MIN")));
+    }
+
+    void encodingMenuAndPanel() {
+        // (加工開始 荒取り エンドミル 仕上げ加工) in CP932, and a comment too short to guess.
+        const QByteArray longCp932 =
+            "(\x89\xC1\x8D\x48\x8A\x4A\x8E\x6E \x8D\x72\x8E\xE6\x82\xE8 \x83\x47\x83\x93\x83\x68"
+            "\x83\x7E\x83\x8B \x8E\x64\x8F\xE3\x82\xB0\x89\xC1\x8D\x48)";
+        WriteAll(Path("JP.NC"), "G01X1.\n" + longCp932 + "\nM30\n");
+        WriteAll(Path("SHORT.NC"), "G01X1.(\x89\xC1\x8D\x48)\n");
+        WriteAll(Path("ASCII.NC"), "G01X1.\n");
+        auto form = NewForm();
+        QCOMPARE(form->mnuEncoding->title(), QStringLiteral("Encoding"));
+        QStringList items;
+        for (QAction* action : form->mnuEncoding->Inputs->actions()) items << action->text();
+        QCOMPARE(items, (QStringList{"Auto", "UTF-8", "CP932", "EUC-JP", "CP1252", "ISO-8859-1"}));
+        QCOMPARE(form->mnuEncoding->Inputs->checkedAction()->text(), QStringLiteral("Auto"));
+        QCOMPARE(form->mnuEncoding->Fallback(), std::string("CP1252"));  // the C locale
+        QCOMPARE(form->menuBar()->actions().first()->text(), QStringLiteral("Encoding"));
+
+        struct Step {
+            QString input, fallback, file, panel;
+        } steps[] = {
+            {"Auto", "CP1252", "JP.NC", "Encoding: CP932 (detected)"},
+            {"Auto", "CP1252", "ASCII.NC", "Encoding: UTF-8 (detected)"},
+            {"Auto", "CP932", "SHORT.NC", "Encoding: CP932 (fallback)"},
+            {"Auto", "CP1252", "SHORT.NC", "Encoding: ISO-8859-1 (last resort)"},
+            {"EUC-JP", "CP1252", "SHORT.NC", "Encoding: EUC-JP (chosen)"},
+            {"EUC-JP", "CP1252", "MISSING.NC", "Converts FANUC data to OSP."},
+        };
+        for (const Step& step : steps) {
+            form->mnuEncoding->ChooseInput(step.input);
+            form->mnuEncoding->ChooseFallback(step.fallback);
+            Drop(*form, Path(step.file));
+            QCOMPARE(form->pnlBottom->text(), step.panel);
+        }
+        // A change of the menu reads the dropped program again.
+        Drop(*form, Path("JP.NC"));
+        form->mnuEncoding->ChooseInput("Auto");
+        QCOMPARE(form->pnlBottom->text(), QStringLiteral("Encoding: CP932 (detected)"));
+
+        // The choices are remembered by the next window.
+        form->mnuEncoding->ChooseInput("CP932");
+        form->mnuEncoding->ChooseFallback("EUC-JP");
+        auto next = NewForm();
+        QCOMPARE(next->mnuEncoding->Input(), std::string("CP932"));
+        QCOMPARE(next->mnuEncoding->Fallback(), std::string("EUC-JP"));
+    }
+
+    void convertKeepsTheInputsEncoding() {
+        WriteAll(Path("P.NC"), "G43H1(\x89\xC1\x8D\x48)\n");
+        auto form = NewForm();
+        form->mnuEncoding->ChooseFallback("CP932");
+        Drop(*form, Path("P.NC"));
+        QCOMPARE(form->pnlBottom->text(), QStringLiteral("Encoding: CP932 (fallback)"));
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QCOMPARE(ReadAll(Path("P.MIN")), QByteArray("G56H1(\x89\xC1\x8D\x48)\r\n"));
     }
 
     void folderButton() {

@@ -1,0 +1,248 @@
+#include "convert/EncodingDetection.h"
+
+#include <uchardet.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "convert/Encoding.h"
+#include "convert/TextFile.h"
+#include "util/Errors.h"
+
+namespace mirelto {
+
+namespace {
+
+constexpr size_t kChunk = 1 << 18;
+constexpr size_t kMarkLength = 3;  // the longest byte-order mark
+
+// Gives the pieces of an input in order to `take`, which answers whether it
+// wants more.
+using PieceTaker = std::function<bool(std::string_view)>;
+using InputScan = std::function<void(const PieceTaker&)>;
+
+InputScan ScanFile(const std::string& path) {
+    return [path](const PieceTaker& take) {
+        const int fd = OpenInputFile(path);
+        std::unique_ptr<const int, void (*)(const int*)> closer(&fd, [](const int* f) { ::close(*f); });
+        std::string buffer(kChunk, '\0');
+        for (;;) {
+            ssize_t got = ::read(fd, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                InputFileError error(std::string("cannot read: ") + std::strerror(errno));
+                error.SetLocation(path, 0);
+                throw error;
+            }
+            if (got == 0 || !take(std::string_view(buffer.data(), static_cast<size_t>(got)))) break;
+        }
+    };
+}
+
+InputScan ScanMemory(std::string_view bytes) {
+    return [bytes](const PieceTaker& take) {
+        for (size_t at = 0; at < bytes.size(); at += kChunk)
+            if (!take(bytes.substr(at, kChunk))) break;
+    };
+}
+
+// The first bytes of the input, as many as a byte-order mark can take.
+std::string Head(const InputScan& scan) {
+    std::string head;
+    scan([&head](std::string_view piece) {
+        head.append(piece.substr(0, kMarkLength - head.size()));
+        return head.size() < kMarkLength;
+    });
+    return head;
+}
+
+bool HasHighByte(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The detector sees only the lines that hold bytes above ASCII: the G-code
+// around a comment says nothing about the language it is written in.
+void FeedHighLines(uchardet_t detector, std::string_view piece) {
+    size_t start = 0;
+    while (start < piece.size()) {
+        size_t end = piece.find('\n', start);
+        end = end == std::string_view::npos ? piece.size() : end + 1;
+        std::string_view line = piece.substr(start, end - start);
+        if (HasHighByte(line)) uchardet_handle_data(detector, line.data(), line.size());
+        start = end;
+    }
+}
+
+struct FirstLook {
+    std::string markEncoding;  // named by a byte-order mark; empty when none
+    bool validUtf8 = true;
+    std::string guess;  // the detector's, empty when it has none
+};
+
+// One streaming read: the byte-order mark, whether all is UTF-8, and what
+// the detector makes of the rest.
+FirstLook LookAt(const InputScan& scan) {
+    FirstLook look;
+    std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
+    Decoder utf8("UTF-8");
+    std::string scratch;
+    bool first = true;
+    scan([&](std::string_view piece) {
+        if (first) {
+            first = false;
+            if (ByteOrderMark(piece, look.markEncoding) > 0) return false;
+        }
+        scratch.clear();
+        if (look.validUtf8 && !utf8.Feed(piece.data(), piece.size(), scratch)) look.validUtf8 = false;
+        FeedHighLines(detector.get(), piece);
+        return true;
+    });
+    if (!look.markEncoding.empty()) return look;
+    if (!utf8.Finish()) look.validUtf8 = false;
+    uchardet_data_end(detector.get());
+    const char* charset = uchardet_get_charset(detector.get());
+    if (charset != nullptr) look.guess = charset;
+    return look;
+}
+
+bool KnownToIconv(const std::string& name) {
+    if (name.empty()) return false;
+    try {
+        CheckEncoding(name);
+        return true;
+    } catch (const UnknownEncodingError&) {
+        return false;
+    }
+}
+
+// Whether every byte of the input decodes in the encoding.
+bool DecodesThroughout(const InputScan& scan, const std::string& encoding) {
+    if (!KnownToIconv(encoding)) return false;
+    Decoder decoder(encoding);
+    std::string scratch;
+    bool ok = true;
+    scan([&](std::string_view piece) {
+        scratch.clear();
+        ok = decoder.Feed(piece.data(), piece.size(), scratch);
+        return ok;
+    });
+    return ok && decoder.Finish();
+}
+
+// Whether every character of the encoding is one byte: no byte above ASCII
+// starts a longer sequence.
+bool SingleByte(const std::string& encoding) {
+    if (!KnownToIconv(encoding)) return false;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        Decoder decoder(encoding);
+        const char c = static_cast<char>(byte);
+        std::string scratch;
+        if (decoder.Feed(&c, 1, scratch) && !decoder.Finish()) return false;
+    }
+    return true;
+}
+
+InputEncoding RunChain(const InputScan& scan, const std::string& fallback) {
+    const FirstLook look = LookAt(scan);
+    if (!look.markEncoding.empty()) return {look.markEncoding, EncodingSource::ByteOrderMark};
+    if (look.validUtf8) return {"UTF-8", EncodingSource::ValidUtf8};
+    const std::string guess = PreferredEncodingName(look.guess);
+    const bool guessFits = DecodesThroughout(scan, guess);
+    // Between two 8-bit code pages the detector's statistics over a few
+    // upper-case comments are weaker evidence than the shop's own code page.
+    const bool fallbackFirst = guessFits && guess != fallback && SingleByte(guess) && SingleByte(fallback);
+    if (guessFits && !fallbackFirst) return {guess, EncodingSource::Detected};
+    if (fallback != guess && DecodesThroughout(scan, fallback)) return {fallback, EncodingSource::Fallback};
+    if (guessFits) return {guess, EncodingSource::Detected};
+    return {std::string(kLastResortEncoding), EncodingSource::LastResort};
+}
+
+InputEncoding Forced(const InputScan& scan, const std::string& forced) {
+    std::string mark;
+    if (ByteOrderMark(Head(scan), mark) > 0) return {mark, EncodingSource::ByteOrderMark};
+    return {forced, EncodingSource::Chosen};
+}
+
+std::string Upper(std::string_view text) {
+    std::string upper;
+    for (char c : text) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+}  // namespace
+
+bool IsAutoEncoding(std::string_view name) { return Upper(name) == Upper(kAutoEncoding); }
+
+std::string SourceLabel(EncodingSource source) {
+    switch (source) {
+        case EncodingSource::ByteOrderMark: return "byte-order mark";
+        case EncodingSource::ValidUtf8:
+        case EncodingSource::Detected: return "detected";
+        case EncodingSource::Fallback: return "fallback";
+        case EncodingSource::LastResort: return "last resort";
+        case EncodingSource::Chosen: break;
+    }
+    return "chosen";
+}
+
+std::string DescribeEncoding(const InputEncoding& encoding) {
+    return encoding.name + ", " + SourceLabel(encoding.source);
+}
+
+std::string FallbackForLocale(std::string_view localeName) {
+    const bool japanese =
+        localeName.substr(0, 2) == "ja" && (localeName.size() == 2 || std::strchr("_.@", localeName[2]) != nullptr);
+    return japanese ? "CP932" : "CP1252";
+}
+
+std::string DefaultFallbackEncoding() {
+    const char* name = std::setlocale(LC_CTYPE, nullptr);
+    return FallbackForLocale(name != nullptr ? name : "");
+}
+
+std::string PreferredEncodingName(std::string_view detectorName) {
+    struct Alias {
+        std::string_view detector, ours;
+    };
+    // Latin-1 as a detector names it is, as web browsers read it, Windows'
+    // CP1252 (which gives printable characters where Latin-1 has controls).
+    static constexpr Alias kAliases[] = {
+        {"SHIFT_JIS", "CP932"},
+        {"WINDOWS-1252", "CP1252"},
+        {"ISO-8859-1", "CP1252"},
+        {"WINDOWS-1250", "CP1250"},
+        {"WINDOWS-1251", "CP1251"},
+    };
+    const std::string upper = Upper(detectorName);
+    for (const Alias& alias : kAliases)
+        if (upper == alias.detector) return std::string(alias.ours);
+    return upper;
+}
+
+InputEncoding DetectFileEncoding(const std::string& path, const std::string& fallback) {
+    return RunChain(ScanFile(path), fallback);
+}
+
+InputEncoding DetectEncoding(std::string_view bytes, const std::string& fallback) {
+    return RunChain(ScanMemory(bytes), fallback);
+}
+
+InputEncoding ForcedFileEncoding(const std::string& path, const std::string& forced) {
+    return Forced(ScanFile(path), forced);
+}
+
+InputEncoding ForcedEncoding(std::string_view bytes, const std::string& forced) {
+    return Forced(ScanMemory(bytes), forced);
+}
+
+std::string KeptOutputEncoding(const InputEncoding& input) {
+    return Upper(input.name).rfind("UTF-16", 0) == 0 ? "UTF-8" : input.name;
+}
+
+}  // namespace mirelto
