@@ -36,10 +36,21 @@ int FrontValue(std::string_view num) {
     return static_cast<int>(num.front() == '-' ? -value : value);
 }
 
+// The group of every code value the table names, looked up in one step.
+constexpr int kCodeValues = 100;
+constexpr int kNoGroup = -1;
+
+constexpr std::array<int, kCodeValues> GroupsOfCodes() {
+    std::array<int, kCodeValues> groups{};
+    for (int& g : groups) g = kNoGroup;
+    for (const ModalGroupRow& row : kModalGroupTable)
+        for (int code : row.codes) groups[static_cast<size_t>(code)] = static_cast<int>(row.group);
+    return groups;
+}
+constexpr std::array<int, kCodeValues> kGroupOfCode = GroupsOfCodes();
+
 bool InSet(const ModalGroupRow& test, int v) {
-    for (int code : test.codes)
-        if (code == v) return true;
-    return false;
+    return v >= 0 && v < kCodeValues && kGroupOfCode[static_cast<size_t>(v)] == static_cast<int>(test.group);
 }
 
 // The text the scanner still has to read.  Codes are deleted at the front
