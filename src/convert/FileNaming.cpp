@@ -1,6 +1,6 @@
 #include "convert/FileNaming.h"
 
-#include "util/Utility.h"
+#include "util/Paths.h"
 
 namespace mirelto {
 

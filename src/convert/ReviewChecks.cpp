@@ -1,7 +1,8 @@
 #include "convert/ReviewChecks.h"
 
 #include "util/Errors.h"
-#include "util/Utility.h"
+#include "util/Numbers.h"
+#include "util/Text.h"
 
 namespace mirelto {
 

@@ -1,7 +1,8 @@
 #include "convert/Rules.h"
 
 #include "nc/NcCodes.h"
-#include "util/Utility.h"
+#include "util/Numbers.h"
+#include "util/Text.h"
 
 namespace mirelto {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "util/Errors.h"
-#include "util/Utility.h"
+#include "util/Paths.h"
 
 namespace mirelto {
 

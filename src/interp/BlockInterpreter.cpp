@@ -1,7 +1,7 @@
 // The interpreter's state: construction, Reset and the per-block readers.
 #include "interp/BlockInterpreter.h"
 
-#include "util/Utility.h"
+#include "util/Numbers.h"
 
 namespace mirelto {
 

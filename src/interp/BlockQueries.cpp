@@ -1,7 +1,7 @@
 // The questions about the codes of one block: G codes, work offsets, the
 // tool called up and the tool change.
 #include "interp/BlockInterpreter.h"
-#include "util/Utility.h"
+#include "util/Numbers.h"
 
 namespace mirelto {
 

@@ -9,7 +9,8 @@
 
 #include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
-#include "util/Utility.h"
+#include "util/Numbers.h"
+#include "util/Text.h"
 
 namespace mirelto {
 

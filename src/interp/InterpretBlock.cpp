@@ -8,7 +8,8 @@
 // incremental move, and an absolute block gets its missing axes written in.
 #include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
-#include "util/Utility.h"
+#include "util/Numbers.h"
+#include "util/Text.h"
 
 namespace mirelto {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "util/Utility.h"
+#include "util/Numbers.h"
 
 namespace mirelto {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "nc/NcCodes.h"
-#include "util/Utility.h"
+#include "util/Numbers.h"
 
 namespace mirelto {
 

@@ -1,4 +1,4 @@
-#include "util/Utility.h"
+#include "util/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -90,53 +90,6 @@ TEST(TruncToInt, CutsTowardZeroAndRefusesWhatDoesNotFit) {
     EXPECT_THROW(TruncToInt(std::numeric_limits<double>::infinity()), NumberRangeError);
 }
 
-TEST(TextEditing, ReplaceFindCopyAndSplit) {
-    EXPECT_EQ(ReplaceFirst("G43H01G43", "G43", "G56"), "G56H01G43");
-    EXPECT_EQ(ReplaceFirst("G01X1", "G43", "G56"), "G01X1");
-    EXPECT_EQ(ReplaceFirst("ABC", "", "X"), "XABC");
-    EXPECT_EQ(ReplaceAll("  A  B  ", " ", ""), "AB");
-    EXPECT_EQ(ReplaceAll("aabb", "ab", ""), "");  // a removal that forms a new match
-    EXPECT_EQ(ReplaceAll("", "a", ""), "");
-    EXPECT_EQ(RemoveBlanks(" A\tB\xE3\x80\x80" "C "), "ABC");
-    EXPECT_EQ(FindText("ABC", "C"), 2);
-    EXPECT_EQ(FindText("ABC", "D"), -1);
-    EXPECT_EQ(FindText("ABC", ""), 0);
-    EXPECT_EQ(Pos("ABC", ""), 0);
-    EXPECT_EQ(Pos("ABC", "B"), 2);
-    EXPECT_EQ(CopyText("ABCDE", 2, 3), "BCD");
-    EXPECT_EQ(CopyText("ABCDE", 0, 2), "AB");
-    EXPECT_EQ(CopyText("ABCDE", 4, 10), "DE");
-    EXPECT_EQ(CopyText("ABCDE", 6, 1), "");
-    EXPECT_EQ(SplitText("GG90G00X1G", "G"), (std::vector<std::string>{"90", "00X1"}));
-    EXPECT_EQ(SplitText("N10G04", "G"), (std::vector<std::string>{"N10", "04"}));
-    EXPECT_TRUE(SplitText("", "G").empty());
-    EXPECT_TRUE(SplitText("GGG", "G").empty());
-}
-
-TEST(Paths, FollowLinuxRules) {
-    EXPECT_EQ(GetBaseName("PROG.NC"), "PROG");
-    EXPECT_EQ(GetBaseName("A.B.NC"), "A.B");
-    EXPECT_EQ(GetBaseName("PROG"), "PROG");
-    EXPECT_EQ(GetBaseName(".NC"), "");
-    EXPECT_EQ(GetBaseName("/work/x.y/PROG"), "PROG");
-    EXPECT_EQ(GetFileName("/work/PART1.NC"), "PART1.NC");
-    EXPECT_EQ(GetFileName("PART1.NC"), "PART1.NC");
-    PathParts parts;
-    EXPECT_EQ(SplitPath("/work/A.B.NC", parts), "/work/A.B.NC");
-    EXPECT_EQ(parts.folder, "/work/");
-    EXPECT_EQ(parts.name, "A.B");
-    EXPECT_EQ(parts.extension, ".NC");
-    EXPECT_TRUE(IsDirectory("/"));
-    EXPECT_FALSE(IsDirectory("/no/such/folder"));
-    EXPECT_FALSE(IsDirectory(""));
-    EXPECT_FALSE(IsDirectory("/proc/self/status"));
-}
-
-}  // namespace
-}  // namespace mirelto
-
-namespace mirelto {
-namespace {
 
 // The quick way of FormatReal must agree with the general one everywhere,
 // near rounding boundaries above all.

@@ -1,21 +1,18 @@
-#include "util/Utility.h"
+#include "util/Numbers.h"
 
 #include <charconv>
-#include <cstdint>
-#include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
-#include <sys/stat.h>
 
 #include "util/Errors.h"
+#include "util/Text.h"
 
 namespace mirelto {
 
 namespace {
-
-constexpr std::string_view kIdeographicBlank = "\xE3\x80\x80";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool StartsNumber(char c) { return c == '+' || c == '-' || c == '.' || IsDigit(c); }
@@ -249,127 +246,6 @@ double NumberAt(std::string_view text, long position) {
 int TruncToInt(double value) {
     if (!(value > -2147483649.0 && value < 2147483648.0)) throw NumberRangeError(value);
     return static_cast<int>(value);
-}
-
-// ---- text editing ----
-
-long Pos(std::string_view text, std::string_view wanted) {
-    if (wanted.empty()) return 0;
-    size_t at = text.find(wanted);
-    return at == std::string_view::npos ? 0 : static_cast<long>(at) + 1;
-}
-
-long FindText(std::string_view text, std::string_view wanted) {
-    size_t at = text.find(wanted);
-    return at == std::string_view::npos ? -1 : static_cast<long>(at);
-}
-
-std::string ReplaceFirst(std::string_view text, std::string_view old, std::string_view replacement) {
-    long at = FindText(text, old);
-    std::string out(text);
-    if (at >= 0) out.replace(static_cast<size_t>(at), old.size(), replacement);
-    return out;
-}
-
-std::string ReplaceAll(std::string_view text, std::string_view old, std::string_view replacement) {
-    std::string out(text);
-    if (out.empty() || old.empty()) return out;
-    // Replacing with a text that does not contain `old` gives the same
-    // result as repeating ReplaceFirst until nothing changes, in one sweep
-    // per round; rounds repeat only where a replacement formed a new `old`.
-    for (;;) {
-        std::string next;
-        next.reserve(out.size());
-        size_t from = 0;
-        bool changed = false;
-        for (size_t at; (at = out.find(old, from)) != std::string::npos; from = at + old.size()) {
-            next.append(out, from, at - from);
-            next += replacement;
-            changed = true;
-        }
-        if (!changed) return out;
-        next.append(out, from, std::string::npos);
-        out.swap(next);
-    }
-}
-
-bool HasBlanks(std::string_view text) {
-    for (char c : text)
-        if (c == ' ' || c == '\t' || c == '\xE3') return true;  // 0xE3 leads U+3000
-    return false;
-}
-
-std::string RemoveBlanks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == ' ' || c == '\t') continue;
-        if (text.compare(i, kIdeographicBlank.size(), kIdeographicBlank) == 0) {
-            i += kIdeographicBlank.size() - 1;
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
-std::string CopyText(std::string_view text, long position, long count) {
-    long length = static_cast<long>(text.size());
-    if (length < position) return {};
-    if (position < 1) position = 1;
-    if (count > length) count = length;
-    long n = std::min(count, length - position + 1);
-    if (n <= 0) return {};
-    return std::string(text.substr(static_cast<size_t>(position - 1), static_cast<size_t>(n)));
-}
-
-std::vector<std::string> SplitText(std::string_view text, std::string_view separators) {
-    std::vector<std::string> tokens;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t start = text.find_first_not_of(separators, i);
-        if (start == std::string_view::npos) break;
-        size_t stop = text.find_first_of(separators, start);
-        if (stop == std::string_view::npos) stop = text.size();
-        tokens.emplace_back(text.substr(start, stop - start));
-        i = stop;
-    }
-    return tokens;
-}
-
-// ---- paths ----
-
-std::string SplitPath(const std::string& path, PathParts& parts) {
-    size_t slash = path.rfind('/');
-    size_t fileStart = slash == std::string::npos ? 0 : slash + 1;
-    parts.folder = path.substr(0, fileStart);
-    std::string file = path.substr(fileStart);
-    size_t dot = file.rfind('.');
-    if (dot == std::string::npos) {
-        parts.name = file;
-        parts.extension.clear();
-    } else {
-        parts.name = file.substr(0, dot);
-        parts.extension = file.substr(dot);
-    }
-    return path;
-}
-
-std::string GetFileName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string GetBaseName(const std::string& path) {
-    PathParts parts;
-    SplitPath(path, parts);
-    return parts.name;
-}
-
-bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace mirelto

@@ -1,0 +1,51 @@
+// Numbers written into NC text and read out of it.
+//
+// Every number written into NC text goes through FormatInt and FormatReal,
+// every number read out of it through NumberAfter and NumberAt, so the system
+// writes and reads numbers one way only.  Positions count bytes from 1.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mirelto {
+
+// ---- numbers written into NC text ----
+
+// Zero-padded decimal, minimum width 1 to 8; any other width counts as 9.
+// A minus sign counts in the width: FormatInt(-5, 3) is "-05".
+std::string FormatInt(int n, int width);
+void AppendFormatInt(std::string& out, int n, int width);
+
+// Fixed-point text with exactly `decimals` digits after the point ("####0."
+// plus zeros).  The value is first taken to 15 significant digits, then
+// rounded with halves away from zero; an all-zero result has no minus sign.
+// A value that is not finite raises NumberRangeError.
+std::string FormatReal(double x, int decimals);
+void AppendFormatReal(std::string& out, double x, int decimals);
+
+namespace detail {
+// The general way of FormatReal, which the fast way must always agree with.
+void AppendFormatRealBySignificantDigits(std::string& out, double x, int decimals);
+}  // namespace detail
+
+// ---- numbers read out of NC text ----
+
+// The number written after the first occurrence of `letters` (blanks removed
+// first); 0 when there is none.  Decimal numbers only: sign, digits, point,
+// digits, optional exponent.
+double NumberAfter(std::string_view text, std::string_view letters);
+
+// The number that begins at the 1-based position (blanks removed), or 0 when
+// the text there does not begin with "+", "-", "." or a digit.
+double NumberAt(std::string_view text, long position);
+
+// A decimal number as the C library reads it (sign, digits, point, digits,
+// exponent), written in full; the caller has checked its syntax.
+double ReadDecimal(std::string_view number);
+
+// The value cut toward zero to a 32-bit integer.  Raises NumberRangeError
+// for a value that is not finite or lies outside the 32-bit range.
+int TruncToInt(double value);
+
+}  // namespace mirelto
