@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     app.add_option("--encoding", encoding, "encoding of input without a byte-order mark, and of the output")
         ->capture_default_str();
     app.add_flag("-q,--quiet", options.quiet, "no progress and no completion messages");
+    app.add_flag("--keep-modal-state", options.pass.keepModalState,
+                 "never re-seed the interpreter: keep the whole program's modal state");
     app.add_flag("--report{-}", options.report,
                  "after each file, a review of what the rules did and of the lines to check "
                  "(--report=FILE writes it to FILE; standard error by default)");

@@ -102,7 +102,19 @@ void ConversionPass::ReviewBlock(const std::string& asWritten, const std::string
     review_->TakeBlock(lineNumber, asWritten, line, nc_, before, tee.lines);
 }
 
+void ConversionPass::Finish(const std::string& name) {
+    if (currentLine_ == 0 || nc_.GetCommentState(0) != -1) return;
+    CommentSyntaxError error;
+    error.SetLocation(name, currentLine_);
+    throw error;
+}
+
 void ConversionPass::Interpret(const std::string& line) {
+    if (keepModalState_) {
+        nc_.ReadBlock(line);
+        if (nc_.BlockCount() > kForgetAbove) nc_.ForgetOldBlocks(kKeptBlocks);
+        return;
+    }
     if (readCounter_ <= kReseedThreshold) {
         nc_.ReadBlock(line);
         ++readCounter_;
@@ -130,9 +142,11 @@ public:
 
 // Every line of the program through the pass; failures get the file and line.
 ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& out, kNcGeometry& interpreter,
-                       ConvertHooks& hooks, const std::string& name, Review* review = nullptr) {
+                       ConvertHooks& hooks, const std::string& name, Review* review, const PassOptions& options) {
+    interpreter.Reset();
     ConversionPass pass(interpreter, out, shape.lastContentLine);
     pass.SetReview(review);
+    pass.KeepModalState(options.keepModalState);
     std::string line;
     for (long i = 0; i < shape.lines; ++i) {
         if (hooks.PumpAndPoll()) return ConvertOutcome::Aborted;
@@ -148,32 +162,35 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
             throw;
         }
     }
+    pass.Finish(name);
     return ConvertOutcome::Completed;
 }
 
 }  // namespace
 
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, kNcGeometry& interpreter,
-                           ConvertHooks& hooks, const EncodingOptions& encodings, Review* review) {
+                           ConvertHooks& hooks, const EncodingOptions& encodings, Review* review,
+                           const PassOptions& options) {
     RefuseSameFile(inputPath, outputPath);
     const ProgramShape shape = ScanProgramShape(inputPath, encodings.input);
     LineReader reader(inputPath, encodings.input);
     OutputFile output(outputPath, encodings.output);
-    if (RunPass(reader, shape, output, interpreter, hooks, inputPath, review) == ConvertOutcome::Aborted)
+    if (RunPass(reader, shape, output, interpreter, hooks, inputPath, review, options) == ConvertOutcome::Aborted)
         return ConvertOutcome::Aborted;
     output.Commit();
     hooks.ShowMessageBox(CompletionMessage(outputPath));
     return ConvertOutcome::Completed;
 }
 
-std::string ConvertBytes(std::string_view bytes, const std::string& name, const EncodingOptions& encodings) {
+std::string ConvertBytes(std::string_view bytes, const std::string& name, const EncodingOptions& encodings,
+                         const PassOptions& options) {
     LineReader counter(bytes, name, encodings.input);
     const ProgramShape shape = ScanProgramShape(counter);
     LineReader reader(bytes, name, encodings.input);
     MemoryOutput output(encodings.output);
     kNcGeometry interpreter;
     SilentHooks hooks;
-    RunPass(reader, shape, output, interpreter, hooks, name);
+    RunPass(reader, shape, output, interpreter, hooks, name, nullptr, options);
     return output.Bytes();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "convert/ConvertFile.h"
 #include "convert/ReviewChecks.h"
 #include "util/Errors.h"
 
@@ -9,8 +10,8 @@ namespace mirelto {
 
 namespace {
 
-constexpr int kKeptBlocks = 64;
-constexpr int kForgetAbove = 4096;
+constexpr int kKeptBlocks = ConversionPass::kKeptBlocks;
+constexpr int kForgetAbove = ConversionPass::kForgetAbove;
 
 struct ActionLabel {
     RuleAction action;

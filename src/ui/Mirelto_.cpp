@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -95,6 +96,12 @@ public:
     void ShowLatest() {
         if (index_ >= 0) form_.Edit1->setText(QString::fromStdString(ProgressText(index_, count_)));
     }
+    // The counter as it stood while the line (from 1) was handled: a comment
+    // syntax error is found one line late, and the box must show the line
+    // the message names.
+    void ShowLine(long lineNumber) {
+        if (lineNumber > 0) form_.Edit1->setText(QString::fromStdString(ProgressText(lineNumber - 1, count_)));
+    }
 
 private:
     TMirelto_Form1& form_;
@@ -117,6 +124,10 @@ TMirelto_Form1::TMirelto_Form1(QWidget* parent)
 
     ShowMessage = [this](const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Message"), text, QMessageBox::Ok, this);
+        box.exec();
+    };
+    ShowError = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Critical, kErrorCaption, text, QMessageBox::Ok, this);
         box.exec();
     };
     OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -235,15 +246,24 @@ void TMirelto_Form1::bbtnConvertClick() {
         close();
     } catch (const CommentSyntaxError& error) {
         finish();
-        ShowMessage(QString::fromStdString(error.Message()));
+        hooks.ShowLine(error.Line());
+        ShowError(QString::fromStdString(error.Message()) + '\n' + FromPath(error.File()) + ':' +
+                  QString::number(error.Line()));
         EndProgram(-1);
     } catch (const ConversionError& error) {
         finish();
-        ShowMessage(QString::fromStdString(error.Describe()));
+        ShowError(QString::fromStdString(error.Describe()));
     } catch (const std::exception& error) {
         finish();
-        ShowMessage(QString::fromStdString(inputPath + ": " + error.what()));
+        ShowError(QString::fromStdString(inputPath + ": " + error.what()));
     }
+}
+
+void TMirelto_Form1::closeEvent(QCloseEvent* event) {
+    // The pass polls the flag at its next line and writes nothing; the
+    // window goes now, and with it the program.
+    if (converting_) AbortRequested = true;
+    QMainWindow::closeEvent(event);
 }
 
 void TMirelto_Form1::bbtnAbortClick() { AbortRequested = true; }

@@ -16,6 +16,9 @@
 
 namespace mirelto::ui {
 
+// The caption of every failure's box; "Message" is the completion box's.
+inline const QString kErrorCaption = QStringLiteral("Error");
+
 class TMirelto_Form1 : public QMainWindow {
     Q_OBJECT
 
@@ -29,8 +32,10 @@ public:
     bool TakeDrop(const QMimeData* mime);
 
     // The front end's ways to show a message and to open a folder or a page;
-    // tests put their own in.
+    // tests put their own in.  ShowMessage is the completion box;
+    // ShowError shows a failure.
     std::function<void(const QString&)> ShowMessage;
+    std::function<void(const QString&)> ShowError;
     std::function<void(const QUrl&)> OpenUrl;
     // Ends the program with this exit code (the comment syntax error).
     std::function<void(int)> EndProgram;
@@ -59,6 +64,8 @@ public slots:
     void About1Click();
 
 protected:
+    // A close while a pass runs is an Abort.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

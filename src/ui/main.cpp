@@ -19,9 +19,9 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& error) {
-            QMessageBox::critical(nullptr, QStringLiteral("Message"), QString::fromLocal8Bit(error.what()));
+            QMessageBox::critical(nullptr, mirelto::ui::kErrorCaption, QString::fromLocal8Bit(error.what()));
         } catch (...) {
-            QMessageBox::critical(nullptr, QStringLiteral("Message"), QString());
+            QMessageBox::critical(nullptr, mirelto::ui::kErrorCaption, QString());
         }
         return false;
     }

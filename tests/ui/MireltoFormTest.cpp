@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,6 +51,7 @@ class MireltoFormTest : public QObject {
 private:
     QTemporaryDir dir_;
     QStringList messages_;
+    QStringList errors_;
     QList<QUrl> opened_;
     int endedWith_ = 0;
 
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<TMirelto_Form1> NewForm() {
         auto form = std::make_unique<TMirelto_Form1>();
         form->ShowMessage = [this](const QString& text) { messages_ << text; };
+        form->ShowError = [this](const QString& text) { errors_ << text; };
         form->OpenUrl = [this](const QUrl& url) { opened_ << url; };
         form->EndProgram = [this](int code) { endedWith_ = code; };
         form->PumpIntervalMs = 0;
@@ -78,6 +82,7 @@ private:
 private slots:
     void init() {
         messages_.clear();
+        errors_.clear();
         opened_.clear();
         endedWith_ = 0;
         for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
@@ -170,17 +175,98 @@ private slots:
     void failureKeepsTheWindowOpen() {
         auto form = NewForm();
         QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);  // no drop yet
-        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(messages_.isEmpty());
         QVERIFY(form->isVisible());
         QVERIFY(!form->bbtnAbort->isVisible());
         QCOMPARE(endedWith_, 0);
+    }
 
-        WriteAll(Path("B.NC"), "G01\nX1)\nX2.\n");
+    // The message names the file and the line with the stray ")", and the
+    // counter shows that line, not the one after it.
+    void commentSyntaxErrorIsLocated_data() {
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("counter");
+        QTest::newRow("found by the next line") << QByteArray("G01\nX1)\nX2.\n") << 2 << "1/3";
+        QTest::newRow("on the last line") << QByteArray("X0\nX1)\n") << 2 << "1/2";
+        QTest::newRow("after a skipped %") << QByteArray("%\nX1)\nX2.\n") << 2 << "1/3";
+    }
+    void commentSyntaxErrorIsLocated() {
+        QFETCH(QByteArray, program);
+        QFETCH(int, line);
+        QFETCH(QString, counter);
+        WriteAll(Path("B.NC"), program);
+        auto form = NewForm();
         Drop(*form, Path("B.NC"));
         QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
-        QCOMPARE(messages_.last(), QStringLiteral("コメント構文エラー"));
+        QCOMPARE(errors_, QStringList{QStringLiteral("コメント構文エラー\n") + Path("B.NC") + ':' + QString::number(line)});
+        QCOMPARE(form->Edit1->text(), counter);
         QCOMPARE(endedWith_, -1);
+        QVERIFY(messages_.isEmpty());
         QVERIFY(!QFile::exists(Path("B.MIN")));
+    }
+
+    // The real boxes: a failure has the error icon and its own caption, the
+    // completion box stays a plain "Message".
+    void failureAndCompletionBoxes() {
+        auto form = std::make_unique<TMirelto_Form1>();
+        form->show();
+        QList<QPair<QMessageBox::Icon, QString>> seen;
+        auto answer = [&seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            seen.append({box->icon(), box->windowTitle()});
+            box->defaultButton() != nullptr ? box->defaultButton()->click() : box->accept();
+        };
+        QTimer::singleShot(0, answer);
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);  // no drop yet
+        WriteAll(Path("P.NC"), "X1.\n");
+        form->HandleFileDrop(Path("P.NC"));
+        QTimer::singleShot(0, answer);
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].first, QMessageBox::Critical);
+        QVERIFY(seen[0].second != QStringLiteral("Message"));
+        QCOMPARE(seen[1].first, QMessageBox::NoIcon);
+        QCOMPARE(seen[1].second, QStringLiteral("Message"));
+    }
+
+    // The window keeps its interpreter across passes; a failed pass must not
+    // leave its modal state to the next one.
+    void passAfterAFailedPassEqualsAFreshPass() {
+        WriteAll(Path("A.NC"), "G90G00Z123.\nG.X1.\n");
+        WriteAll(Path("B.NC"), "G98G81Z-10.R2.F100.\nX10.\nG80\n");
+        auto fresh = NewForm();
+        Drop(*fresh, Path("B.NC"));
+        QTest::mouseClick(fresh->bbtnConvert, Qt::LeftButton);
+        const QByteArray expected = ReadAll(Path("B.MIN"));
+        QVERIFY(expected.contains("M53G71Z-10.000"));
+        QFile::remove(Path("B.MIN"));
+
+        auto form = NewForm();
+        Drop(*form, Path("A.NC"));
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(form->isVisible());
+        Drop(*form, Path("B.NC"));
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QCOMPARE(ReadAll(Path("B.MIN")), expected);
+    }
+
+    void closeDuringAPassIsAnAbort() {
+        WriteAll(Path("P.NC"), LongProgram(20000));
+        auto form = NewForm();
+        Drop(*form, Path("P.NC"));
+        DuringPass(*form, [&] {
+            if (form->Edit1->text().startsWith("500/")) form->close();
+        });
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QVERIFY(form->AbortRequested);
+        QVERIFY(!form->isVisible());
+        QVERIFY(messages_.isEmpty());
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"P.NC"});
     }
 
     void folderButton() {
