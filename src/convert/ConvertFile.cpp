@@ -140,10 +140,35 @@ public:
     void ShowMessageBox(const std::string&) override {}
 };
 
+// Counts the output lines for the review, which aligns each input line with
+// the output lines it produced.
+class CountingSink : public LineSink {
+public:
+    CountingSink(LineSink& out, Review* review) : out_(out), review_(review) {}
+    void AddLine(std::string_view line) override {
+        out_.AddLine(line);
+        ++count_;
+    }
+    void Clear() override {
+        out_.Clear();
+        count_ = 0;
+        if (review_) review_->OutputCleared();
+    }
+    void LineDone(long lineNumber) {
+        if (review_) review_->TakeLineEnd(lineNumber, count_);
+    }
+
+private:
+    LineSink& out_;
+    Review* review_;
+    long count_ = 0;
+};
+
 // Every line of the program through the pass; failures get the file and line.
-ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& out, kNcGeometry& interpreter,
+ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& output, kNcGeometry& interpreter,
                        ConvertHooks& hooks, const std::string& name, Review* review, const PassOptions& options) {
     interpreter.Reset();
+    CountingSink out(output, review);
     ConversionPass pass(interpreter, out, shape.lastContentLine);
     pass.SetReview(review);
     pass.KeepModalState(options.keepModalState);
@@ -154,6 +179,7 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
         hooks.ShowProgress(i, shape.lines);
         try {
             pass.Take(line, i + 1);
+            out.LineDone(i + 1);
         } catch (CommentSyntaxError& error) {
             error.SetLocation(name, pass.PreviousInterpretedLine());
             throw;

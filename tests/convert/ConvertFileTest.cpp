@@ -134,5 +134,18 @@ TEST_F(ConvertFileTest, KeptModalStateHoldsABoundedHistory) {
     EXPECT_DOUBLE_EQ(nc.GetAbsoluteX(0), 19999.0);
 }
 
+// Each input line is aligned with the output lines it produced: none, one,
+// or the rule lines before its own.
+TEST_F(ConvertFileTest, ReviewAlignsInputLinesWithTheirOutput) {
+    kNcGeometry interpreter;
+    Review review("P.NC", "P.MIN");
+    ConvertFile(Write("P.NC", "O1\n%\nG90G54X0.\nG91G28Z0.\nX1.\n%\n"), (dir_ / "P.MIN").string(), interpreter,
+                hooks_, {}, &review);
+    // O1 is dropped by the first %, G54 adds G15H1, the return adds two
+    // lines after its block's, the last % writes nothing.
+    EXPECT_EQ(review.OutputEnds(), (std::vector<long>{0, 0, 2, 4, 5, 5}));
+    EXPECT_EQ(Read((dir_ / "P.MIN").string()), "G15H1\r\nG90X0.\r\nG91Z1000.\r\nG90\r\nX1.\r\n");
+}
+
 }  // namespace
 }  // namespace mirelto
