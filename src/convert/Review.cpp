@@ -122,6 +122,12 @@ void Review::TakeBlock(long lineNumber, const std::string& asWritten, const std:
     }
 }
 
+std::vector<Review::RuleCount> Review::RuleCounts() const {
+    std::vector<RuleCount> counts;
+    for (const ActionLabel& a : kActionLabels) counts.push_back({a.label, Count(a.action)});
+    return counts;
+}
+
 std::string Review::Text() const {
     std::string out = "Review of " + inputPath_ + " -> " + outputPath_ + "\n";
     out += "What the rules did:\n";

@@ -50,6 +50,13 @@ public:
     // OutputEnds()[n - 1].
     const std::vector<long>& OutputEnds() const { return outputEnds_; }
 
+    struct RuleCount {
+        const char* label;  // "G43 changed to G56"
+        long count;
+    };
+    // How often each rule fired, in the order of the report.
+    std::vector<RuleCount> RuleCounts() const;
+
     std::string Text() const;
     std::string Json() const;
 

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -18,6 +19,7 @@
 #include "convert/Encoding.h"
 #include "ui/About.h"
 #include "ui/AppIcon.h"
+#include "ui/ReviewWindow.h"
 #include "ui/Settings.h"
 #include "util/Errors.h"
 
@@ -122,9 +124,15 @@ TMirelto_Form1::TMirelto_Form1(QWidget* parent)
     Interpreter = std::make_unique<kNcGeometry>(6, "(", ")", "", "", "", "");
     AbortRequested = false;
 
+    // The completion box: OK, the default, does what it always did; Review…
+    // opens the review before the window closes.
     ShowMessage = [this](const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Message"), text, QMessageBox::Ok, this);
+        QPushButton* review = box.addButton(QStringLiteral("Review…"), QMessageBox::ActionRole);
+        review->setObjectName("reviewButton");
+        box.setDefaultButton(QMessageBox::Ok);
         box.exec();
+        reviewChosen_ = box.clickedButton() == review;
     };
     ShowError = [this](const QString& text) {
         QMessageBox box(QMessageBox::Critical, kErrorCaption, text, QMessageBox::Ok, this);
@@ -148,6 +156,15 @@ void TMirelto_Form1::BuildLayout() {
     client->setFixedSize(389, 407);
     setCentralWidget(client);
 
+    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    KeepModalState1 = options->addAction(QStringLiteral("Keep the whole program's modal state"));
+    KeepModalState1->setObjectName("KeepModalState1");
+    KeepModalState1->setCheckable(true);
+    KeepModalState1->setChecked(KeepModalStateSetting());
+    KeepModalState1->setToolTip(
+        QStringLiteral("Never re-seed the interpreter every 102 lines (the output then differs from the "
+                       "standard conversion where the re-seed forgot a modal state)"));
+    connect(KeepModalState1, &QAction::triggered, this, &TMirelto_Form1::KeepModalState1Click);
     About1 = menuBar()->addAction(QStringLiteral("About"));
     About1->setObjectName("About1");
     connect(About1, &QAction::triggered, this, &TMirelto_Form1::About1Click);
@@ -234,15 +251,20 @@ void TMirelto_Form1::bbtnConvertClick() {
     // The pass takes its paths now; a later drop changes only the window.
     const std::string inputPath = Names.InputPath, outputPath = Names.OutputPath;
     const std::string encoding = LocaleEncoding();
+    const PassOptions options{KeepModalState1->isChecked()};
+    auto review = std::make_shared<Review>(inputPath, outputPath);
     WindowHooks hooks(*this);
+    reviewChosen_ = false;
     auto finish = [&] {
         hooks.ShowLatest();
         bbtnAbort->setVisible(false);
         converting_ = false;
     };
     try {
-        ConvertFile(inputPath, outputPath, *Interpreter, hooks, {encoding, encoding});
+        const ConvertOutcome outcome =
+            ConvertFile(inputPath, outputPath, *Interpreter, hooks, {encoding, encoding}, review.get(), options);
         finish();
+        if (outcome == ConvertOutcome::Completed && reviewChosen_) OpenReview(review, encoding);
         close();
     } catch (const CommentSyntaxError& error) {
         finish();
@@ -265,6 +287,17 @@ void TMirelto_Form1::closeEvent(QCloseEvent* event) {
     if (converting_) AbortRequested = true;
     QMainWindow::closeEvent(event);
 }
+
+void TMirelto_Form1::OpenReview(std::shared_ptr<const Review> review, const std::string& encoding) {
+    try {
+        ReviewWindowShown = new ReviewWindow(std::move(review), encoding);
+        ReviewWindowShown->show();
+    } catch (const ConversionError& error) {
+        ShowError(QString::fromStdString(error.Describe()));
+    }
+}
+
+void TMirelto_Form1::KeepModalState1Click(bool checked) { SetKeepModalStateSetting(checked); }
 
 void TMirelto_Form1::bbtnAbortClick() { AbortRequested = true; }
 

@@ -7,14 +7,18 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QPointer>
 #include <QToolButton>
 #include <functional>
 #include <memory>
 
 #include "convert/FileNaming.h"
+#include "convert/Review.h"
 #include "interp/Ncgeometry.h"
 
 namespace mirelto::ui {
+
+class ReviewWindow;
 
 // The caption of every failure's box; "Message" is the completion box's.
 inline const QString kErrorCaption = QStringLiteral("Error");
@@ -51,6 +55,11 @@ public:
     QPushButton* bbtnConvert;
     QPushButton* bbtnAbort;
     QAction* About1;
+    // Converts with an interpreter that is never re-seeded; remembered
+    // between runs.
+    QAction* KeepModalState1;
+    // The review window, once "Review…" was chosen in the completion box.
+    QPointer<ReviewWindow> ReviewWindowShown;
 
     const QString VersionText;
     FileNames Names;  // WorkingFolder, InputFileName, OutputFileName, InputPath, OutputPath
@@ -62,6 +71,7 @@ public slots:
     void bbtnAbortClick();
     void sbtnExplorerOpenClick();
     void About1Click();
+    void KeepModalState1Click(bool checked);
 
 protected:
     // A close while a pass runs is an Abort.
@@ -71,9 +81,11 @@ protected:
 
 private:
     void BuildLayout();
+    void OpenReview(std::shared_ptr<const Review> review, const std::string& encoding);
 
     std::unique_ptr<kNcGeometry> Interpreter;
     bool converting_ = false;
+    bool reviewChosen_ = false;  // in the completion box of the running pass
 };
 
 }  // namespace mirelto::ui

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QString>
 #include <QUrl>
 
@@ -28,6 +29,15 @@ inline QUrl ProductPageUrl() { return DocumentationUrl(); }
 inline const QString kDocumentationCaption = QStringLiteral("Mirelto documentation");
 inline const QString kNoticeText = QStringLiteral("Free software");
 inline const QString kMakerText = QStringLiteral("Mirelto");
+
+// The user's choices, remembered between runs.
+inline constexpr const char* kKeepModalStateKey = "conversion/keepModalState";
+inline bool KeepModalStateSetting() {
+    return QSettings(QStringLiteral("Mirelto"), QStringLiteral("mirelto")).value(kKeepModalStateKey, false).toBool();
+}
+inline void SetKeepModalStateSetting(bool keep) {
+    QSettings(QStringLiteral("Mirelto"), QStringLiteral("mirelto")).setValue(kKeepModalStateKey, keep);
+}
 
 // Pending events are pumped during a pass at most this often.
 inline constexpr int kPumpIntervalMs = 10;

@@ -5,14 +5,19 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
+#include "convert/ConvertFile.h"
 #include "ui/About.h"
 #include "ui/Mirelto_.h"
+#include "ui/ReviewWindow.h"
 
+using mirelto::ui::ReviewModel;
+using mirelto::ui::ReviewWindow;
 using mirelto::ui::TAboutBox;
 using mirelto::ui::TMirelto_Form1;
 
@@ -80,6 +85,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void init() {
         messages_.clear();
         errors_.clear();
@@ -267,6 +274,120 @@ private slots:
         QVERIFY(messages_.isEmpty());
         QVERIFY(errors_.isEmpty());
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"P.NC"});
+    }
+
+    // OK, the default, closes the window as it always did; Review… opens
+    // the review and the main window goes.
+    void completionBoxReviewButton_data() {
+        QTest::addColumn<bool>("review");
+        QTest::newRow("OK") << false;
+        QTest::newRow("Review…") << true;
+    }
+    void completionBoxReviewButton() {
+        QFETCH(bool, review);
+        WriteAll(Path("P.NC"), "%\nG90G54G00X0.Y0.\nG53Z0.\n%\n");
+        auto form = std::make_unique<TMirelto_Form1>();
+        form->show();
+        form->HandleFileDrop(Path("P.NC"));
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Message"));
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
+            auto* reviewButton = box->findChild<QPushButton*>("reviewButton");
+            QVERIFY(reviewButton != nullptr);
+            QCOMPARE(reviewButton->text(), QStringLiteral("Review…"));
+            answered = true;
+            (review ? reviewButton : box->defaultButton())->click();
+        });
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QVERIFY(answered);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(!form->ReviewWindowShown.isNull(), review);
+        if (!review) return;
+        QVERIFY(form->ReviewWindowShown->isVisible());
+        QCOMPARE(form->ReviewWindowShown->Checks->model()->rowCount(), 1);
+        form->ReviewWindowShown->close();  // and, in the program, it ends
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(form->ReviewWindowShown.isNull());
+    }
+
+    // A block that produced several lines, a commented-out block, a flagged
+    // line with its sentence, and the jump to it from the list.
+    void reviewWindowOnASmallProgram() {
+        WriteAll(Path("P.NC"), "O1\n%\nG90G54G00X0.Y0.\nT01M06\nG05P10000\nG53Z0.\nX1.\n%\n");
+        auto review = std::make_shared<mirelto::Review>(Path("P.NC").toStdString(), Path("P.MIN").toStdString());
+        mirelto::kNcGeometry interpreter;
+        struct : mirelto::ConvertHooks {
+            bool PumpAndPoll() override { return false; }
+            void ShowProgress(long, long) override {}
+            void ShowMessageBox(const std::string&) override {}
+        } hooks;
+        mirelto::ConvertFile(review->InputPath(), review->OutputPath(), interpreter, hooks, {}, review.get());
+        ReviewWindow window(review, "UTF-8");
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.show();
+        const ReviewModel& model = *window.Model;
+
+        auto cell = [&](int row, int column, int role = Qt::DisplayRole) { return model.index(row, column).data(role); };
+        auto kind = [&](int row) { return ReviewModel::RowKind(cell(row, 0, ReviewModel::KindRole).toInt()); };
+        // O1 and the first % produce nothing; G54 gives G15H1 before its block.
+        QCOMPARE(model.rowCount(), 9);
+        QCOMPARE(kind(0), ReviewModel::RowKind::NoOutput);
+        QCOMPARE(kind(1), ReviewModel::RowKind::NoOutput);
+        QCOMPARE(cell(2, ReviewModel::InputNumber).toString(), QStringLiteral("3"));
+        QCOMPARE(cell(2, ReviewModel::InputText).toString(), QStringLiteral("G90G54G00X0.Y0."));
+        QCOMPARE(cell(2, ReviewModel::OutputText).toString(), QStringLiteral("G15H1"));
+        QCOMPARE(kind(2), ReviewModel::RowKind::Added);
+        QCOMPARE(cell(2, ReviewModel::OutputNumber).toString(), QStringLiteral("+ 1"));
+        QVERIFY(cell(3, ReviewModel::InputText).isNull());  // the block's text stands once
+        QCOMPARE(cell(3, ReviewModel::OutputText).toString(), QStringLiteral("G90G00X0.Y0."));
+        QCOMPARE(kind(3), ReviewModel::RowKind::Changed);
+        QCOMPARE(model.RowOfInputLine(4), 4);
+        QCOMPARE(kind(5), ReviewModel::RowKind::CommentedOut);  // G05
+        QCOMPARE(cell(6, ReviewModel::InputText).toString(), QStringLiteral("G53Z0."));
+        QCOMPARE(kind(7), ReviewModel::RowKind::Unchanged);  // X1.
+        QCOMPARE(kind(8), ReviewModel::RowKind::NoOutput);   // the closing %
+        QVERIFY(cell(7, ReviewModel::InputNumber, Qt::DecorationRole).isNull());
+
+        // The flagged line: a marker in the gutter, the sentence on hover.
+        QVERIFY(!cell(6, ReviewModel::InputNumber, Qt::DecorationRole).isNull());
+        QVERIFY(cell(6, ReviewModel::InputNumber, Qt::ToolTipRole).toString().contains("G53 passes through"));
+
+        QAbstractItemModel* checks = window.Checks->model();
+        QCOMPARE(checks->rowCount(), 1);
+        window.Checks->setCurrentIndex(checks->index(0, 0));
+        QCOMPARE(window.Table->currentIndex().row(), 6);
+        QVERIFY(window.Table->selectionModel()->isRowSelected(6, {}));
+        QVERIFY(window.RuleCounts->text().contains("G5/G8 blocks commented out"));
+
+        window.AskReportPath = [this] { return Path("report.txt"); };
+        window.SaveReport->click();
+        QCOMPARE(ReadAll(Path("report.txt")), QByteArray::fromStdString(review->Text()));
+    }
+
+    // The option is remembered, and a program whose G91 the re-seed forgets
+    // converts under the kept G91.
+    void keepModalStateOption() {
+        QByteArray program = "G91\n";
+        for (int i = 2; i < 110; ++i) program += "X1.\n";
+        WriteAll(Path("P.NC"), program + "G28Z0.\n");
+        const QByteArray kept = QByteArray::fromStdString(
+            mirelto::ConvertBytes(program.toStdString() + "G28Z0.\n", "P.NC", {}, mirelto::PassOptions{true}));
+        {
+            auto form = NewForm();
+            QVERIFY(!form->KeepModalState1->isChecked());
+            form->KeepModalState1->trigger();
+        }
+        auto form = NewForm();
+        QVERIFY(form->KeepModalState1->isChecked());
+        Drop(*form, Path("P.NC"));
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QCOMPARE(ReadAll(Path("P.MIN")), kept);
+        QVERIFY(kept.endsWith("G91Z1000.\r\nG91\r\n"));
+        form->KeepModalState1->trigger();
+        QVERIFY(!NewForm()->KeepModalState1->isChecked());
     }
 
     void folderButton() {
