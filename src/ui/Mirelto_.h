@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QToolButton>
+#include <array>
 #include <functional>
+#include <vector>
 #include <memory>
 
 #include "convert/FileNaming.h"
@@ -65,6 +67,8 @@ public:
     FileNames Names;  // WorkingFolder, InputFileName, OutputFileName, InputPath, OutputPath
     bool AbortRequested = false;
     bool Converting() const { return converting_; }
+    // The top panel's caption in full (the panel may show it elided).
+    QString TopCaption() const;
 
 public slots:
     void bbtnConvertClick();
@@ -81,11 +85,21 @@ protected:
 
 private:
     void BuildLayout();
+    // Follows a resize: the window grew by `growth` over its default size.
+    void Stretch(QSize growth);
+    void ShowNames();
     void OpenReview(std::shared_ptr<const Review> review, const std::string& encoding);
 
     std::unique_ptr<kNcGeometry> Interpreter;
     bool converting_ = false;
     bool reviewChosen_ = false;  // in the completion box of the running pass
+    QString topCaption_ = QStringLiteral("  Working Folder : ");
+    struct Stretching {
+        QWidget* widget;
+        std::array<int, 4> share;  // of left, top, width, height
+        QRect base;                // at the default size
+    };
+    std::vector<Stretching> stretches_;
 };
 
 }  // namespace mirelto::ui

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &form, [&form, report] {
             QFile file(report);
             if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                const QStringList fields{form.pnlTop->text(), form.leditOrgFileName->text(),
+                const QStringList fields{form.TopCaption(), form.leditOrgFileName->text(),
                                          form.leditConvertedFileName->text(),
                                          QString::fromStdString(form.Names.InputPath),
                                          QString::fromStdString(form.Names.OutputPath)};

@@ -1,5 +1,6 @@
 // The main window and the about box, driven headless.
 #include <QDir>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QFile>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 
 #include "convert/ConvertFile.h"
 #include "ui/About.h"
+#include "ui/AppIcon.h"
 #include "ui/Mirelto_.h"
 #include "ui/ReviewWindow.h"
 
@@ -132,13 +134,18 @@ private slots:
         auto form = NewForm();
         Drop(*form, Path("P.NC"));
         form->leditOrgFileName->setText("OTHER.NC");  // the boxes only show the names
-        bool abortSeen = false;
-        DuringPass(*form, [&] { abortSeen = abortSeen || form->bbtnAbort->isVisible(); });
+        bool abortSeen = false, convertEnabled = false;
+        DuringPass(*form, [&] {
+            abortSeen = abortSeen || form->bbtnAbort->isVisible();
+            convertEnabled = convertEnabled || form->bbtnConvert->isEnabled();
+        });
         QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
         QCOMPARE(ReadAll(Path("P.MIN")), QByteArray("G15H1\r\nG90G00X0.Y0.\r\nG56H1Z50.\r\n"));
         QCOMPARE(messages_, QStringList{Path("P.MIN") + "\nFile conversion is completed."});
         QCOMPARE(form->Edit1->text(), QStringLiteral("3/4"));
         QVERIFY(abortSeen);
+        QVERIFY(!convertEnabled);
+        QVERIFY(form->bbtnConvert->isEnabled());
         QVERIFY(!form->bbtnAbort->isVisible());
         QVERIFY(!form->isVisible());
     }
@@ -388,6 +395,52 @@ private slots:
         QVERIFY(kept.endsWith("G91Z1000.\r\nG91\r\n"));
         form->KeepModalState1->trigger();
         QVERIFY(!NewForm()->KeepModalState1->isChecked());
+    }
+
+    // The specified size is the default and the least; a wider window gives
+    // the names and the counter the room.
+    void resizableWindowWithElidedPaths() {
+        auto form = NewForm();
+        QCOMPARE(form->centralWidget()->size(), QSize(389, 407));
+        QVERIFY(form->minimumSize() == form->size());
+        const QString deep = dir_.path() + QStringLiteral("/a-rather-long-folder-name").repeated(8);
+        QVERIFY(QDir().mkpath(deep));
+        const QString file = deep + "/A-PROGRAM-WITH-A-VERY-LONG-NAME-FOR-A-SMALL-BOX-01.NC";
+        form->HandleFileDrop(file);
+        QVERIFY(form->pnlTop->text().contains(QChar(0x2026)));  // elided in the middle
+        QVERIFY(form->pnlTop->text().endsWith("a-rather-long-folder-name"));
+        QCOMPARE(form->pnlTop->toolTip(), deep);
+        QCOMPARE(form->TopCaption(), QStringLiteral("  Working Dir :  ") + deep);
+        QVERIFY(form->leditOrgFileName->text().contains(QChar(0x2026)));
+        QCOMPARE(form->leditOrgFileName->toolTip(), file);
+        QCOMPARE(QString::fromStdString(form->Names.InputPath), file);  // the pass takes the full path
+
+        form->resize(form->width() + 2000, form->height() + 100);
+        QTest::qWait(0);
+        QCOMPARE(form->Edit1->width(), 353 + 2000);
+        QCOMPARE(form->pnlBottom->geometry().bottom(), form->centralWidget()->height() - 1);
+        QCOMPARE(form->leditOrgFileName->text(), QFileInfo(file).fileName());
+        QCOMPARE(form->sbtnExplorerOpen->geometry().right(), form->Edit1->geometry().right());
+    }
+
+    void nameBoxesAreReadOnlyAndRelativePathsAbsolute() {
+        auto form = NewForm();
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        form->HandleFileDrop("sub/../P.NC");
+        QDir::setCurrent(before);
+        QCOMPARE(QString::fromStdString(form->Names.InputPath), Path("P.NC"));
+        QCOMPARE(form->pnlTop->text(), QStringLiteral("  Working Dir :  ") + dir_.path());
+        QTest::keyClicks(form->leditOrgFileName, "X");
+        QCOMPARE(form->leditOrgFileName->text(), QStringLiteral("P.NC"));
+        QVERIFY(!form->bbtnAbort->icon().isNull());
+    }
+
+    void picturesAreDrawnForTheScreensPixelRatio() {
+        const QPixmap picture = mirelto::ui::AppPicture({52, 55}, 2);
+        QCOMPARE(picture.size(), QSize(104, 110));
+        QCOMPARE(picture.devicePixelRatio(), 2.0);
+        QCOMPARE(picture.deviceIndependentSize(), QSizeF(52, 55));
     }
 
     void folderButton() {
