@@ -43,6 +43,13 @@ ReviewModel::RowKind KindOf(const QString& input, const QString& output, bool ow
     return ReviewModel::RowKind::Changed;
 }
 
+// The marks belong to the output side; the input side is marked only where
+// its line produced nothing.
+bool Marked(ReviewModel::RowKind kind, int column) {
+    if (kind == ReviewModel::RowKind::Unchanged || column == ReviewModel::InputNumber) return false;
+    return column != ReviewModel::InputText || kind == ReviewModel::RowKind::NoOutput;
+}
+
 // The entries of one input line: the review lists them in line order.
 std::pair<std::vector<ReviewEntry>::const_iterator, std::vector<ReviewEntry>::const_iterator> EntriesOf(
     const Review& review, long line) {
@@ -140,10 +147,10 @@ QVariant ReviewModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             return column == InputNumber || column == InputText ? QVariant(r.why) : QVariant();
         case Qt::BackgroundRole:
-            if (r.kind == RowKind::Unchanged || column == InputNumber) return {};
+            if (!Marked(r.kind, column)) return {};
             return QBrush(LookOf(r.kind).colour);
         case Qt::ForegroundRole:
-            if (r.kind == RowKind::Unchanged || column == InputNumber) return {};
+            if (!Marked(r.kind, column)) return {};
             return QBrush(Qt::black);  // readable on the light marks under a dark theme too
         case Qt::TextAlignmentRole:
             if (column == InputNumber || column == OutputNumber) return int(Qt::AlignRight | Qt::AlignVCenter);
