@@ -169,6 +169,7 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
                        ConvertHooks& hooks, const std::string& name, Review* review, const PassOptions& options) {
     interpreter.Reset();
     CountingSink out(output, review);
+    if (review && options.keepModalState) review->PassKeepsModalState();
     ConversionPass pass(interpreter, out, shape.lastContentLine);
     pass.SetReview(review);
     pass.KeepModalState(options.keepModalState);

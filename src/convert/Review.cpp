@@ -88,7 +88,7 @@ void Review::OutputCleared() { std::fill(outputEnds_.begin(), outputEnds_.end(),
 
 std::vector<std::string> Review::FullHistoryResult(const std::string& line, const RuleState& before,
                                                    const std::vector<std::string>& result) {
-    if (fullBroken_) return {};
+    if (fullReadingOff_) return {};
     try {
         full_->ReadBlock(line);
         if (full_->BlockCount() > kForgetAbove) full_->ForgetOldBlocks(kKeptBlocks);
@@ -101,7 +101,7 @@ std::vector<std::string> Review::FullHistoryResult(const std::string& line, cons
         if (lines.lines == result) return {};
         return std::move(lines.lines);
     } catch (const ConversionError&) {
-        fullBroken_ = true;  // the whole-history reading fails where the pass did not
+        fullReadingOff_ = true;  // the whole-history reading fails where the pass did not
         return {};
     }
 }

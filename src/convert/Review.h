@@ -39,6 +39,9 @@ public:
     // lines written so far; OutputCleared when the first "%" drops them.
     void TakeLineEnd(long lineNumber, long outputLines);
     void OutputCleared();
+    // The pass keeps the whole program's modal state itself: there is no
+    // re-seed to compare with, and the second reading is saved.
+    void PassKeepsModalState() { fullReadingOff_ = true; }
 
     const std::vector<ReviewEntry>& Entries() const { return entries_; }
     long Count(RuleAction action) const;
@@ -73,7 +76,7 @@ private:
     // An interpreter that takes every line and is never re-seeded; it
     // forgets old blocks, but not their modal state.
     std::unique_ptr<kNcGeometry> full_;
-    bool fullBroken_ = false;
+    bool fullReadingOff_ = false;
 };
 
 }  // namespace mirelto
