@@ -6,7 +6,9 @@
 // interpreter take the line, apply the rules, and write the block's own line
 // unless it is exactly "%".  Every 102nd line handed to the interpreter
 // resets it and re-reads the 19 latest blocks first, which keeps its history
-// short.
+// short; on request the pass instead keeps the whole modal state and only
+// forgets old blocks.  After the last line, its comment state is checked as
+// the next line would have checked it.
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 // The main window: where the program comes from and goes to, file drops,
-// Convert with its line counter, Abort, the folder button and the about box.
+// Convert with its line counter, Abort (a close during a pass is one too),
+// the folder button, the about box, the option to keep the whole modal
+// state, and the completion box that can open the review window.
 #pragma once
 
 #include <QLabel>

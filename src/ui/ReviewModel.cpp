@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QStyle>
 #include <algorithm>
