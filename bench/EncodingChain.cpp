@@ -99,7 +99,7 @@ void Table(const std::string& fallback) {
                 const std::string utf8 = Program(shape, *encoding.comments, sample, comments);
                 const std::string input = encoding.mark + Encode(utf8, encoding.name);
                 InputEncoding used;
-                const std::string kept = ConvertBytes(input, "P.NC", {"auto", "", fallback}, &used);
+                const std::string kept = ConvertBytes(input, "P.NC", {"auto", "", fallback}, {}, &used);
                 const std::string asUtf8 = ConvertBytes(input, "P.NC", {"auto", "UTF-8", fallback});
                 bool allRight = true, allSame = true;
                 for (const std::string& c : comments) {

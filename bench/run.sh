@@ -51,6 +51,16 @@ printf 'mirelto-cli / getline floor: %.2f\n' "$(echo "$t_cli / $t_floor" | bc -l
 printf 'window / mirelto-cli:        %.2f\n' "$(echo "$t_win / $t_cli" | bc -l)"
 printf 'lines per second (cli):      %.0f\n' "$(echo "1000000 / $t_cli" | bc -l)"
 echo
+# The review window on the same program: from "Review…" to its first screen,
+# and the slowest of a few scrolls and jumps (seconds; median of RUNS).
+opens=() scrolls=()
+for ((i = 0; i < runs; i++)); do
+  read -r o s < <("$b/bench/review-open" "$work/p1m.nc" 2>/dev/null)
+  opens+=("$o") scrolls+=("$s")
+done
+mid() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {printf "%.3f", a[int((NR+1)/2)]}'; }
+echo "review window, 1,000,000 lines: opens in $(mid "${opens[@]}") s; slowest scroll or jump $(mid "${scrolls[@]}") s"
+echo
 for f in p1m p5m; do
   kb=$( { /usr/bin/time -f %M "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" "$work/$f.nc"; } 2>&1 | tail -1)
   echo "peak resident memory, $f: $((kb / 1024)) MiB"

@@ -22,7 +22,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
+# The Japanese texts of the about box and of the comment syntax message.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "FANUC to OSP NC program converter
  Mirelto converts NC part programs written for a FANUC milling control into
  programs for an OSP control. It reads the program block by block, keeps the

@@ -8,4 +8,7 @@ dpkg-query -W -f='${Status}' fonts-noto-cjk 2>/dev/null | grep -q "install ok in
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends fonts-noto-cjk
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)" --target ui-screenshots
-QT_QPA_PLATFORM=offscreen ./build/screenshots/mirelto docs /home/shop/parts/PART1.NC
+# The review window on a real program of the shared corpus (a Doosan DNM 5700
+# program whose re-seed changes results).
+program=../shared/corpus/mikemacfarland--Doosan-DNM-5700--O0061
+QT_QPA_PLATFORM=offscreen ./build/screenshots/mirelto docs /home/shop/parts/PART1.NC "$program"

@@ -97,7 +97,7 @@ int RunConversions(const CliOptions& options) {
         std::unique_ptr<Review> review;
         if (reports.Enabled()) review = std::make_unique<Review>(names.InputPath, outputPath);
         try {
-            ConvertFile(names.InputPath, outputPath, interpreter, hooks, options.encodings, review.get());
+            ConvertFile(names.InputPath, outputPath, interpreter, hooks, options.encodings, review.get(), options.pass);
             if (review) reports.Add(*review);
         } catch (const CommentSyntaxError& error) {
             hooks.Finish();

@@ -20,6 +20,7 @@ struct CliOptions {
     std::vector<std::string> paths;
     std::string output;  // -o: only with a single path; "-" is standard output
     EncodingOptions encodings;
+    PassOptions pass;
     bool quiet = false;
     bool verbose = false;  // -v: the encoding of each input
     std::string report;  // empty: no report; "-": standard error; else a file

@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
                    "encoding of the output (default: the input's; UTF-16 input gives UTF-8)");
     app.add_flag("-v,--verbose", options.verbose, "say which encoding each input is read in, and why");
     app.add_flag("-q,--quiet", options.quiet, "no progress and no completion messages");
+    app.add_flag("--keep-modal-state", options.pass.keepModalState,
+                 "never re-seed the interpreter: keep the whole program's modal state");
     app.add_flag("--report{-}", options.report,
                  "after each file, a review of what the rules did and of the lines to check "
                  "(--report=FILE writes it to FILE; standard error by default)");

@@ -102,7 +102,19 @@ void ConversionPass::ReviewBlock(const std::string& asWritten, const std::string
     review_->TakeBlock(lineNumber, asWritten, line, nc_, before, tee.lines);
 }
 
+void ConversionPass::Finish(const std::string& name) {
+    if (currentLine_ == 0 || nc_.GetCommentState(0) != -1) return;
+    CommentSyntaxError error;
+    error.SetLocation(name, currentLine_);
+    throw error;
+}
+
 void ConversionPass::Interpret(const std::string& line) {
+    if (keepModalState_) {
+        nc_.ReadBlock(line);
+        if (nc_.BlockCount() > kForgetAbove) nc_.ForgetOldBlocks(kKeptBlocks);
+        return;
+    }
     if (readCounter_ <= kReseedThreshold) {
         nc_.ReadBlock(line);
         ++readCounter_;
@@ -128,11 +140,39 @@ public:
     void ShowMessageBox(const std::string&) override {}
 };
 
+// Counts the output lines for the review, which aligns each input line with
+// the output lines it produced.
+class CountingSink : public LineSink {
+public:
+    CountingSink(LineSink& out, Review* review) : out_(out), review_(review) {}
+    void AddLine(std::string_view line) override {
+        out_.AddLine(line);
+        ++count_;
+    }
+    void Clear() override {
+        out_.Clear();
+        count_ = 0;
+        if (review_) review_->OutputCleared();
+    }
+    void LineDone(long lineNumber) {
+        if (review_) review_->TakeLineEnd(lineNumber, count_);
+    }
+
+private:
+    LineSink& out_;
+    Review* review_;
+    long count_ = 0;
+};
+
 // Every line of the program through the pass; failures get the file and line.
-ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& out, BlockInterpreter& interpreter,
-                       ConvertHooks& hooks, const std::string& name, Review* review = nullptr) {
+ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& output, BlockInterpreter& interpreter,
+                       ConvertHooks& hooks, const std::string& name, Review* review, const PassOptions& options) {
+    interpreter.Reset();
+    CountingSink out(output, review);
+    if (review && options.keepModalState) review->PassKeepsModalState();
     ConversionPass pass(interpreter, out, shape.lastContentLine);
     pass.SetReview(review);
+    pass.KeepModalState(options.keepModalState);
     std::string line;
     for (long i = 0; i < shape.lines; ++i) {
         if (hooks.PumpAndPoll()) return ConvertOutcome::Aborted;
@@ -140,6 +180,7 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
         hooks.ShowProgress(i, shape.lines);
         try {
             pass.Take(line, i + 1);
+            out.LineDone(i + 1);
         } catch (CommentSyntaxError& error) {
             error.SetLocation(name, pass.PreviousInterpretedLine());
             throw;
@@ -148,6 +189,7 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
             throw;
         }
     }
+    pass.Finish(name);
     return ConvertOutcome::Completed;
 }
 
@@ -160,7 +202,8 @@ std::string OutputEncodingFor(const InputEncoding& input, const EncodingOptions&
 }
 
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, BlockInterpreter& interpreter,
-                           ConvertHooks& hooks, const EncodingOptions& encodings, Review* review) {
+                           ConvertHooks& hooks, const EncodingOptions& encodings, Review* review,
+                           const PassOptions& options) {
     RefuseSameFile(inputPath, outputPath);
     const InputEncoding input = IsAutoEncoding(encodings.input)
                                     ? DetectFileEncoding(inputPath, encodings.fallback)
@@ -170,7 +213,7 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
     const ProgramShape shape = ScanProgramShape(inputPath, input.name);
     LineReader reader(inputPath, input.name);
     OutputFile output(outputPath, OutputEncodingFor(input, encodings));
-    if (RunPass(reader, shape, output, interpreter, hooks, inputPath, review) == ConvertOutcome::Aborted)
+    if (RunPass(reader, shape, output, interpreter, hooks, inputPath, review, options) == ConvertOutcome::Aborted)
         return ConvertOutcome::Aborted;
     output.Commit();
     hooks.ShowMessageBox(CompletionMessage(outputPath));
@@ -178,7 +221,7 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
 }
 
 std::string ConvertBytes(std::string_view bytes, const std::string& name, const EncodingOptions& encodings,
-                         InputEncoding* used) {
+                         const PassOptions& options, InputEncoding* used) {
     const InputEncoding input = IsAutoEncoding(encodings.input) ? DetectEncoding(bytes, encodings.fallback)
                                                                 : ForcedEncoding(bytes, encodings.input);
     if (used != nullptr) *used = input;
@@ -188,7 +231,7 @@ std::string ConvertBytes(std::string_view bytes, const std::string& name, const 
     MemoryOutput output(OutputEncodingFor(input, encodings));
     BlockInterpreter interpreter;
     SilentHooks hooks;
-    RunPass(reader, shape, output, interpreter, hooks, name);
+    RunPass(reader, shape, output, interpreter, hooks, name, nullptr, options);
     return output.Bytes();
 }
 

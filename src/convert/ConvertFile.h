@@ -6,7 +6,9 @@
 // interpreter take the line, apply the rules, and write the block's own line
 // unless it is exactly "%".  Every 102nd line handed to the interpreter
 // resets it and re-reads the 19 latest blocks first, which keeps its history
-// short.
+// short; on request the pass instead keeps the whole modal state and only
+// forgets old blocks.  After the last line, its comment state is checked as
+// the next line would have checked it.
 #pragma once
 
 #include <string>
@@ -45,6 +47,10 @@ class ConversionPass {
 public:
     static constexpr long kReseedThreshold = 100;
     static constexpr int kReseedDepth = 19;
+    // With the modal state kept, the history is cut back to kKeptBlocks
+    // whenever it grows beyond kForgetAbove, which bounds its memory.
+    static constexpr int kForgetAbove = 4096;
+    static constexpr int kKeptBlocks = 64;
 
     // lastContentLine: the last line of the program that is not blank.  A
     // first "%" line with nothing after it ends the tape instead of
@@ -59,6 +65,13 @@ public:
     // The line the interpreter took before the current one: the one a
     // comment syntax error is found in.
     long PreviousInterpretedLine() const { return previousLine_; }
+    // After the last line: a comment syntax error in it has no next line to
+    // find it, so it is looked for here.  Raises CommentSyntaxError located
+    // at that line.
+    void Finish(const std::string& name);
+    // Never re-seeds: the interpreter keeps the whole program's modal state,
+    // forgetting only old blocks.
+    void KeepModalState(bool keep) { keepModalState_ = keep; }
     // Lets a review watch every block (nothing is written differently).
     void SetReview(Review* review) { review_ = review; }
 
@@ -89,6 +102,7 @@ private:
     long previousLine_ = 0;
     long currentLine_ = 0;
     Review* review_ = nullptr;
+    bool keepModalState_ = false;
     std::string code_, comment_;  // the current block's texts, reusing their storage
 };
 
@@ -105,20 +119,29 @@ struct EncodingOptions {
 // The encoding the output is written in.
 std::string OutputEncodingFor(const InputEncoding& input, const EncodingOptions& encodings);
 
+// How the pass treats the interpreter's history.
+struct PassOptions {
+    // No re-seed every 102 lines: the whole program's modal state is kept.
+    bool keepModalState = false;
+};
+
 enum class ConvertOutcome { Completed, Aborted };
 
-// Converts the file at inputPath into outputPath with the interpreter as it
-// is (it is not reset first).  On completion the message goes to the hooks'
-// message box.  Raises a ConversionError, with file and line where they
-// apply, on any failure; after a failure or an abort nothing is written.
+// Converts the file at inputPath into outputPath.  The interpreter is reset
+// first, and the rules start from their start state, so that a result never
+// depends on what an earlier pass (a failed one included) left behind.  On
+// completion the message goes to the hooks' message box.  Raises a
+// ConversionError, with file and line where they apply, on any failure;
+// after a failure or an abort nothing is written.
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, BlockInterpreter& interpreter,
-                           ConvertHooks& hooks, const EncodingOptions& encodings = {}, Review* review = nullptr);
+                           ConvertHooks& hooks, const EncodingOptions& encodings = {}, Review* review = nullptr,
+                           const PassOptions& options = {});
 
 // The same conversion of a program held in memory, with a new interpreter;
 // gives the bytes the output file would hold.  `name` stands for the file in
 // messages.
 // `used`, when given, receives the input encoding.
 std::string ConvertBytes(std::string_view bytes, const std::string& name, const EncodingOptions& encodings = {},
-                         InputEncoding* used = nullptr);
+                         const PassOptions& options = {}, InputEncoding* used = nullptr);
 
 }  // namespace mirelto

@@ -1,7 +1,9 @@
 #include "convert/Review.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "convert/ConvertFile.h"
 #include "convert/ReviewChecks.h"
 #include "util/Errors.h"
 
@@ -9,8 +11,8 @@ namespace mirelto {
 
 namespace {
 
-constexpr int kKeptBlocks = 64;
-constexpr int kForgetAbove = 4096;
+constexpr int kKeptBlocks = ConversionPass::kKeptBlocks;
+constexpr int kForgetAbove = ConversionPass::kForgetAbove;
 
 struct ActionLabel {
     RuleAction action;
@@ -59,6 +61,12 @@ std::string JsonString(std::string_view text) {
     return out + "\"";
 }
 
+std::string JsonLines(const std::vector<std::string>& lines) {
+    std::string out = "[";
+    for (const std::string& line : lines) out += (out.size() > 1 ? "," : "") + JsonString(line);
+    return out + "]";
+}
+
 }  // namespace
 
 Review::Review(std::string inputPath, std::string outputPath)
@@ -71,9 +79,16 @@ long Review::Count(RuleAction action) const {
     return it == counts_.end() ? 0 : it->second;
 }
 
-bool Review::FullHistoryDiffers(const std::string& line, const RuleState& before,
-                                const std::vector<std::string>& result) {
-    if (fullBroken_) return false;
+void Review::TakeLineEnd(long lineNumber, long outputLines) {
+    outputEnds_.resize(static_cast<size_t>(lineNumber), outputLines);
+    outputEnds_.back() = outputLines;
+}
+
+void Review::OutputCleared() { std::fill(outputEnds_.begin(), outputEnds_.end(), 0); }
+
+std::vector<std::string> Review::FullHistoryResult(const std::string& line, const RuleState& before,
+                                                   const std::vector<std::string>& result) {
+    if (fullReadingOff_) return {};
     try {
         full_->ReadBlock(line);
         if (full_->BlockCount() > kForgetAbove) full_->ForgetOldBlocks(kKeptBlocks);
@@ -83,21 +98,34 @@ bool Review::FullHistoryDiffers(const std::string& line, const RuleState& before
         Capture lines;
         ApplyBlockRules(*full_, code, comment, state, lines);
         lines.lines.push_back(code + comment);
-        return lines.lines != result;
+        if (lines.lines == result) return {};
+        return std::move(lines.lines);
     } catch (const ConversionError&) {
-        fullBroken_ = true;  // the whole-history reading fails where the pass did not
-        return false;
+        fullReadingOff_ = true;  // the whole-history reading fails where the pass did not
+        return {};
     }
 }
 
 void Review::TakeBlock(long lineNumber, const std::string& asWritten, const std::string& line,
                        const BlockInterpreter& nc, const RuleState& before, const std::vector<std::string>& result) {
     const std::string code = nc.GetCodeText(0);
-    const ReviewedBlock block{nc, code, FullHistoryDiffers(line, before, result)};
+    const std::vector<std::string> kept = FullHistoryResult(line, before, result);
+    const ReviewedBlock block{nc, code, !kept.empty(), result, kept};
     for (const ReviewCheck& check : ReviewChecks()) {
         std::string why = check.why(block);
-        if (!why.empty()) entries_.push_back({lineNumber, asWritten, check.id, why});
+        if (why.empty()) continue;
+        entries_.push_back({lineNumber, asWritten, check.id, why, {}, {}});
+        if (block.fullHistoryDiffers && std::string_view(check.id) == "reseed") {
+            entries_.back().converted = result;
+            entries_.back().keptState = kept;
+        }
     }
+}
+
+std::vector<Review::RuleCount> Review::RuleCounts() const {
+    std::vector<RuleCount> counts;
+    for (const ActionLabel& a : kActionLabels) counts.push_back({a.label, Count(a.action)});
+    return counts;
 }
 
 std::string Review::Text() const {
@@ -132,7 +160,10 @@ std::string Review::Json() const {
     first = true;
     for (const ReviewEntry& e : entries_) {
         out += std::string(first ? "" : ",") + "{\"line\":" + std::to_string(e.line) + ",\"text\":" +
-               JsonString(e.text) + ",\"check\":" + JsonString(e.check) + ",\"why\":" + JsonString(e.why) + "}";
+               JsonString(e.text) + ",\"check\":" + JsonString(e.check) + ",\"why\":" + JsonString(e.why);
+        if (!e.keptState.empty())
+            out += ",\"converted\":" + JsonLines(e.converted) + ",\"kept_state\":" + JsonLines(e.keptState);
+        out += "}";
         first = false;
     }
     return out + "]}";

@@ -19,6 +19,9 @@ struct ReviewEntry {
     std::string text;   // the input line
     std::string check;  // the id of the check that fired
     std::string why;
+    // For a re-seed loss: what the block gave, and what it gives with the
+    // whole program's modal state kept.
+    std::vector<std::string> converted, keptState;
 };
 
 class Review : public RuleObserver {
@@ -35,24 +38,51 @@ public:
     void Applied(RuleAction action) override { ++counts_[action]; }
     // The encoding the program was read in, and how it was chosen.
     void SetEncoding(const InputEncoding& encoding) { encoding_ = encoding; }
+    const InputEncoding& Encoding() const { return encoding_; }
+    // Called by the pass after every input line, with the number of output
+    // lines written so far; OutputCleared when the first "%" drops them.
+    void TakeLineEnd(long lineNumber, long outputLines);
+    void OutputCleared();
+    // The pass keeps the whole program's modal state itself: there is no
+    // re-seed to compare with, and the second reading is saved.
+    void PassKeepsModalState() { fullReadingOff_ = true; }
 
     const std::vector<ReviewEntry>& Entries() const { return entries_; }
     long Count(RuleAction action) const;
+    const std::string& InputPath() const { return inputPath_; }
+    const std::string& OutputPath() const { return outputPath_; }
+    // The alignment of the two programs: entry i is the number of output
+    // lines written once input line i + 1 was handled, so input line n
+    // produced the output lines from OutputEnds()[n - 2] (0 for n = 1) up to
+    // OutputEnds()[n - 1].
+    const std::vector<long>& OutputEnds() const { return outputEnds_; }
+
+    struct RuleCount {
+        const char* label;  // "G43 changed to G56"
+        long count;
+    };
+    // How often each rule fired, in the order of the report.
+    std::vector<RuleCount> RuleCounts() const;
 
     std::string Text() const;
     std::string Json() const;
 
 private:
-    bool FullHistoryDiffers(const std::string& line, const RuleState& before, const std::vector<std::string>& result);
+    // What the rules give for the line when the whole history is kept; empty
+    // when that is the same as the result.
+    std::vector<std::string> FullHistoryResult(const std::string& line, const RuleState& before,
+                                               const std::vector<std::string>& result);
 
     std::string inputPath_, outputPath_;
     InputEncoding encoding_;
     std::map<RuleAction, long> counts_;
     std::vector<ReviewEntry> entries_;
+    std::vector<long> outputEnds_;
     // An interpreter that takes every line and is never re-seeded; it
     // forgets old blocks, but not their modal state.
     std::unique_ptr<BlockInterpreter> full_;
     bool fullBroken_ = false;
+    bool fullReadingOff_ = false;
 };
 
 }  // namespace mirelto

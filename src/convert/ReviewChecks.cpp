@@ -81,7 +81,9 @@ std::string Subprogram(const ReviewedBlock& b) {
 std::string ReseedLoss(const ReviewedBlock& b) {
     if (!b.fullHistoryDiffers) return "";
     return "A modal state set more than 19 lines before the interpreter's last re-seed was forgotten, and "
-           "the rules converted this block differently than the whole program's history would have.";
+           "the rules converted this block differently than the whole program's history would have: "
+           "with the whole program's modal state kept it gives " +
+           JoinLines(b.keptState) + " instead of " + JoinLines(b.result) + ".";
 }
 
 std::string ExtendedOffsetNotVerbatim(const ReviewedBlock& b) {
@@ -103,6 +105,12 @@ std::string DwellWithoutTime(const ReviewedBlock& b) {
 }
 
 }  // namespace
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (const std::string& line : lines) joined += (joined.empty() ? "" : " / ") + line;
+    return joined;
+}
 
 const std::vector<ReviewCheck>& ReviewChecks() {
     static const std::vector<ReviewCheck> kChecks{

@@ -17,7 +17,14 @@ struct ReviewedBlock {
     // The rules would have given another result had the interpreter kept the
     // whole program's history (it is re-seeded every 102 lines).
     bool fullHistoryDiffers;
+    // What the rules gave (added lines, then the block's own line), and,
+    // when fullHistoryDiffers, what they give with the whole history kept.
+    const std::vector<std::string>& result;
+    const std::vector<std::string>& keptState;
 };
+
+// Lines shown one after another: "G91Z1000. / G90".
+std::string JoinLines(const std::vector<std::string>& lines);
 
 struct ReviewCheck {
     const char* id;

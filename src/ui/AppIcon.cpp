@@ -1,5 +1,6 @@
 #include "ui/AppIcon.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -9,20 +10,22 @@ static void RegisterUiResources() { Q_INIT_RESOURCE(ui); }
 
 namespace mirelto::ui {
 
-QPixmap AppPicture(const QSize& size) {
+QPixmap AppPicture(const QSize& size, qreal ratio) {
     static const bool registered = (RegisterUiResources(), true);
     (void)registered;
+    if (ratio <= 0) ratio = qApp->devicePixelRatio();
     QSvgRenderer renderer(QStringLiteral(":/mirelto.svg"));
-    QPixmap picture(size);
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    renderer.render(&painter);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return picture;
 }
 
 QIcon AppIcon() {
     QIcon icon;
-    for (int side : {16, 32, 48, 64, 128, 256}) icon.addPixmap(AppPicture({side, side}));
+    for (int side : {16, 32, 48, 64, 128, 256}) icon.addPixmap(AppPicture({side, side}, 1));
     return icon;
 }
 

@@ -6,7 +6,9 @@
 
 namespace mirelto::ui {
 
-QPixmap AppPicture(const QSize& size);
+// Drawn for the screen's device pixel ratio, so that it stays sharp on a
+// high-density screen.
+QPixmap AppPicture(const QSize& size, qreal ratio = 0);
 QIcon AppIcon();
 
 }  // namespace mirelto::ui

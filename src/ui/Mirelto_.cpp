@@ -2,11 +2,16 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QResizeEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -17,6 +22,7 @@
 #include "convert/EncodingDetection.h"
 #include "ui/About.h"
 #include "ui/AppIcon.h"
+#include "ui/ReviewWindow.h"
 #include "ui/Settings.h"
 #include "util/Errors.h"
 
@@ -26,6 +32,7 @@ namespace {
 
 constexpr int kLinesBetweenClockReads = 32;
 const QString kBottomCaption = QStringLiteral("Converts FANUC data to OSP.");
+const QSize kClientSize(389, 407);
 
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -45,11 +52,28 @@ QFrame* Panel(QWidget* parent, const QRect& place) {
     return panel;
 }
 
-QFrame* Splitter(QWidget* parent, const QRect& place, Qt::CursorShape cursor) {
-    auto* splitter = new QFrame(parent);
-    splitter->setGeometry(place);
-    splitter->setCursor(cursor);
-    return splitter;
+// The central area: it tells the window when it is resized, which then
+// stretches its panels.
+class ClientArea : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void(QSize)> Resized;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (Resized) Resized(event->size());
+    }
+};
+
+// The pictures of the styles that draw no abort glyph fall back to a stop sign.
+QIcon AbortIcon(const QStyle* style) {
+    QIcon icon = style->standardIcon(QStyle::SP_DialogAbortButton);
+    return icon.isNull() ? style->standardIcon(QStyle::SP_BrowserStop) : icon;
+}
+
+QString Elided(const QWidget* widget, const QString& text, int width) {
+    return widget->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(width, 0));
 }
 
 // An edit box with its label above it.
@@ -61,6 +85,7 @@ QLineEdit* LabeledEdit(QWidget* parent, const QString& label, const QRect& place
     edit->setObjectName(name);
     edit->setGeometry(place);
     edit->setAcceptDrops(false);  // a drop anywhere on the window is a program
+    edit->setReadOnly(true);      // they show the names; what is converted comes from the drop
     return edit;
 }
 
@@ -100,6 +125,12 @@ public:
     void ShowLatest() {
         if (index_ >= 0) form_.Edit1->setText(QString::fromStdString(ProgressText(index_, count_)));
     }
+    // The counter as it stood while the line (from 1) was handled: a comment
+    // syntax error is found one line late, and the box must show the line
+    // the message names.
+    void ShowLine(long lineNumber) {
+        if (lineNumber > 0) form_.Edit1->setText(QString::fromStdString(ProgressText(lineNumber - 1, count_)));
+    }
 
 private:
     TMirelto_Form1& form_;
@@ -120,8 +151,18 @@ TMirelto_Form1::TMirelto_Form1(QWidget* parent)
     Interpreter = std::make_unique<BlockInterpreter>(6, "(", ")", "", "", "", "");
     AbortRequested = false;
 
+    // The completion box: OK, the default, does what it always did; Review…
+    // opens the review before the window closes.
     ShowMessage = [this](const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Message"), text, QMessageBox::Ok, this);
+        QPushButton* review = box.addButton(QStringLiteral("Review…"), QMessageBox::ActionRole);
+        review->setObjectName("reviewButton");
+        box.setDefaultButton(QMessageBox::Ok);
+        box.exec();
+        reviewChosen_ = box.clickedButton() == review;
+    };
+    ShowError = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Critical, kErrorCaption, text, QMessageBox::Ok, this);
         box.exec();
     };
     OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -138,25 +179,34 @@ void TMirelto_Form1::BuildLayout() {
     font.setPixelSize(13);
     setFont(font);
 
-    auto* client = new QWidget(this);
-    client->setFixedSize(389, 407);
+    auto* client = new ClientArea(this);
+    client->setMinimumSize(kClientSize);
+    client->Resized = [this](QSize size) { Stretch(size - kClientSize); };
     setCentralWidget(client);
 
+    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    KeepModalState1 = options->addAction(QStringLiteral("Keep the whole program's modal state"));
+    KeepModalState1->setObjectName("KeepModalState1");
+    KeepModalState1->setCheckable(true);
+    KeepModalState1->setChecked(KeepModalStateSetting());
+    KeepModalState1->setToolTip(
+        QStringLiteral("Never re-seed the interpreter every 102 lines (the output then differs from the "
+                       "standard conversion where the re-seed forgot a modal state)"));
+    connect(KeepModalState1, &QAction::triggered, this, &TMirelto_Form1::KeepModalState1Click);
     About1 = menuBar()->addAction(QStringLiteral("About"));
     About1->setObjectName("About1");
     connect(About1, &QAction::triggered, this, &TMirelto_Form1::About1Click);
     mnuEncoding = new EncodingMenu(this);
-    menuBar()->insertMenu(About1, mnuEncoding);
+    menuBar()->insertMenu(options->menuAction(), mnuEncoding);
     connect(mnuEncoding, &EncodingMenu::Changed, this, &TMirelto_Form1::ShowInputEncoding);
 
     pnlTop = CaptionPanel(client, QStringLiteral("  Working Folder : "), Qt::AlignLeft);
     pnlTop->setObjectName("pnlTop");
     pnlTop->setGeometry(0, 0, 389, 41);
-    Splitter(client, {0, 41, 389, 3}, Qt::SplitVCursor);
+    // The 3-pixel gaps between the panels stay: they resized nothing, so
+    // they are no longer drawn as splitters.
     QFrame* pnlLeft = Panel(client, {0, 44, 385, 319});
     pnlLeft->setObjectName("pnlLeft");
-    Splitter(client, {385, 44, 3, 319}, Qt::SplitHCursor);
-    Splitter(client, {0, 363, 389, 3}, Qt::SplitVCursor);
     pnlBottom = CaptionPanel(client, kBottomCaption, Qt::AlignHCenter);
     pnlBottom->setObjectName("pnlBottom");
     pnlBottom->setGeometry(0, 366, 389, 41);
@@ -189,22 +239,61 @@ void TMirelto_Form1::BuildLayout() {
     bbtnConvert->setObjectName("bbtnConvert");
     bbtnConvert->setGeometry(16, 24, 201, 57);
     connect(bbtnConvert, &QPushButton::clicked, this, &TMirelto_Form1::bbtnConvertClick);
-    bbtnAbort = new QPushButton(style()->standardIcon(QStyle::SP_DialogAbortButton), QStringLiteral("Abort"), panel2);
+    bbtnAbort = new QPushButton(AbortIcon(style()), QStringLiteral("Abort"), panel2);
     bbtnAbort->setObjectName("bbtnAbort");
     bbtnAbort->setGeometry(223, 24, 98, 57);
     bbtnAbort->setVisible(false);
     connect(bbtnAbort, &QPushButton::clicked, this, &TMirelto_Form1::bbtnAbortClick);
 
-    setFixedSize(sizeHint());
+    // How each part follows a resize: (left, top, width, height) grow by
+    // these shares of the growth of the window.
+    const std::pair<QWidget*, std::array<int, 4>> parts[] = {
+        {pnlTop, {0, 0, 1, 0}},       {pnlLeft, {0, 0, 1, 1}},
+        {pnlBottom, {0, 1, 1, 0}},    {panel1, {0, 0, 1, 0}},
+        {leditOrgFileName, {0, 0, 1, 0}}, {leditConvertedFileName, {0, 0, 1, 0}},
+        {findChild<QLabel*>("leditOrgFileNameLabel"), {0, 0, 1, 0}},
+        {findChild<QLabel*>("leditConvertedFileNameLabel"), {0, 0, 1, 0}},
+        {sbtnExplorerOpen, {1, 0, 0, 0}}, {Edit1, {0, 0, 1, 0}},
+        {panel2, {0, 0, 1, 0}},
+    };
+    for (const auto& [widget, share] : parts) stretches_.push_back({widget, share, widget->geometry()});
+    setMinimumSize(sizeHint());
+    resize(sizeHint());
+}
+
+void TMirelto_Form1::Stretch(QSize growth) {
+    for (const Stretching& s : stretches_) {
+        const QRect& b = s.base;
+        s.widget->setGeometry(b.x() + s.share[0] * growth.width(), b.y() + s.share[1] * growth.height(),
+                              b.width() + s.share[2] * growth.width(), b.height() + s.share[3] * growth.height());
+    }
+    ShowNames();
+}
+
+QString TMirelto_Form1::TopCaption() const { return topCaption_; }
+
+// The names and the working folder, elided in the middle where the window
+// is too narrow; the full paths are their tooltips.
+void TMirelto_Form1::ShowNames() {
+    constexpr int kPadding = 12;
+    pnlTop->setText(Elided(pnlTop, topCaption_, pnlTop->contentsRect().width() - kPadding));
+    pnlTop->setToolTip(FromPath(Names.WorkingFolder));
+    leditOrgFileName->setText(
+        Elided(leditOrgFileName, FromPath(Names.InputFileName), leditOrgFileName->width() - kPadding));
+    leditOrgFileName->setToolTip(FromPath(Names.InputPath));
+    leditConvertedFileName->setText(Elided(leditConvertedFileName, FromPath(Names.OutputFileName),
+                                           leditConvertedFileName->width() - kPadding));
+    leditConvertedFileName->setToolTip(FromPath(Names.OutputPath));
 }
 
 void TMirelto_Form1::HandleFileDrop(const QString& path) {
     activateWindow();
     raise();
-    Names = NamesForDrop(ToPath(path));
-    pnlTop->setText(QStringLiteral("  Working Dir :  ") + FromPath(Names.WorkingFolder));
-    leditOrgFileName->setText(FromPath(Names.InputFileName));
-    leditConvertedFileName->setText(FromPath(Names.OutputFileName));
+    // A path given relative to where the program was started is taken as
+    // the absolute path it means.
+    Names = NamesForDrop(ToPath(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
+    topCaption_ = QStringLiteral("  Working Dir :  ") + FromPath(Names.WorkingFolder);
+    ShowNames();
     ShowInputEncoding();
 }
 
@@ -240,32 +329,61 @@ bool TMirelto_Form1::TakeDrop(const QMimeData* mime) {
 void TMirelto_Form1::bbtnConvertClick() {
     if (converting_) return;  // no second pass inside a running one
     converting_ = true;
+    bbtnConvert->setEnabled(false);
     bbtnAbort->setVisible(true);
     // The pass takes its paths now; a later drop changes only the window.
     const std::string inputPath = Names.InputPath, outputPath = Names.OutputPath;
     const EncodingOptions encodings{mnuEncoding->Input(), "", mnuEncoding->Fallback()};
+    const PassOptions options{KeepModalState1->isChecked()};
+    auto review = std::make_shared<Review>(inputPath, outputPath);
     WindowHooks hooks(*this);
+    reviewChosen_ = false;
     auto finish = [&] {
         hooks.ShowLatest();
         bbtnAbort->setVisible(false);
+        bbtnConvert->setEnabled(true);
         converting_ = false;
     };
     try {
-        ConvertFile(inputPath, outputPath, *Interpreter, hooks, encodings);
+        const ConvertOutcome outcome =
+            ConvertFile(inputPath, outputPath, *Interpreter, hooks, encodings, review.get(), options);
         finish();
+        if (outcome == ConvertOutcome::Completed && reviewChosen_)
+            OpenReview(review, review->Encoding().name, OutputEncodingFor(review->Encoding(), encodings));
         close();
     } catch (const CommentSyntaxError& error) {
         finish();
-        ShowMessage(QString::fromStdString(error.Message()));
+        hooks.ShowLine(error.Line());
+        ShowError(QString::fromStdString(error.Message()) + '\n' + FromPath(error.File()) + ':' +
+                  QString::number(error.Line()));
         EndProgram(-1);
     } catch (const ConversionError& error) {
         finish();
-        ShowMessage(QString::fromStdString(error.Describe()));
+        ShowError(QString::fromStdString(error.Describe()));
     } catch (const std::exception& error) {
         finish();
-        ShowMessage(QString::fromStdString(inputPath + ": " + error.what()));
+        ShowError(QString::fromStdString(inputPath + ": " + error.what()));
     }
 }
+
+void TMirelto_Form1::closeEvent(QCloseEvent* event) {
+    // The pass polls the flag at its next line and writes nothing; the
+    // window goes now, and with it the program.
+    if (converting_) AbortRequested = true;
+    QMainWindow::closeEvent(event);
+}
+
+void TMirelto_Form1::OpenReview(std::shared_ptr<const Review> review, const std::string& inputEncoding,
+                                const std::string& outputEncoding) {
+    try {
+        ReviewWindowShown = new ReviewWindow(std::move(review), inputEncoding, outputEncoding);
+        ReviewWindowShown->show();
+    } catch (const ConversionError& error) {
+        ShowError(QString::fromStdString(error.Describe()));
+    }
+}
+
+void TMirelto_Form1::KeepModalState1Click(bool checked) { SetKeepModalStateSetting(checked); }
 
 void TMirelto_Form1::bbtnAbortClick() { AbortRequested = true; }
 

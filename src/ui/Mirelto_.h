@@ -1,5 +1,7 @@
 // The main window: where the program comes from and goes to, file drops,
-// Convert with its line counter, Abort, the folder button and the about box.
+// Convert with its line counter, Abort (a close during a pass is one too),
+// the folder button, the about box, the option to keep the whole modal
+// state, and the completion box that can open the review window.
 #pragma once
 
 #include <QLabel>
@@ -7,15 +9,24 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QPointer>
 #include <QToolButton>
+#include <array>
 #include <functional>
+#include <vector>
 #include <memory>
 
 #include "convert/FileNaming.h"
 #include "interp/BlockInterpreter.h"
 #include "ui/EncodingMenu.h"
+#include "convert/Review.h"
 
 namespace mirelto::ui {
+
+class ReviewWindow;
+
+// The caption of every failure's box; "Message" is the completion box's.
+inline const QString kErrorCaption = QStringLiteral("Error");
 
 class TMirelto_Form1 : public QMainWindow {
     Q_OBJECT
@@ -30,8 +41,10 @@ public:
     bool TakeDrop(const QMimeData* mime);
 
     // The front end's ways to show a message and to open a folder or a page;
-    // tests put their own in.
+    // tests put their own in.  ShowMessage is the completion box;
+    // ShowError shows a failure.
     std::function<void(const QString&)> ShowMessage;
+    std::function<void(const QString&)> ShowError;
     std::function<void(const QUrl&)> OpenUrl;
     // Ends the program with this exit code (the comment syntax error).
     std::function<void(int)> EndProgram;
@@ -48,19 +61,29 @@ public:
     QPushButton* bbtnAbort;
     QAction* About1;
     EncodingMenu* mnuEncoding;
+    // Converts with an interpreter that is never re-seeded; remembered
+    // between runs.
+    QAction* KeepModalState1;
+    // The review window, once "Review…" was chosen in the completion box.
+    QPointer<ReviewWindow> ReviewWindowShown;
 
     const QString VersionText;
     FileNames Names;  // WorkingFolder, InputFileName, OutputFileName, InputPath, OutputPath
     bool AbortRequested = false;
     bool Converting() const { return converting_; }
+    // The top panel's caption in full (the panel may show it elided).
+    QString TopCaption() const;
 
 public slots:
     void bbtnConvertClick();
     void bbtnAbortClick();
     void sbtnExplorerOpenClick();
     void About1Click();
+    void KeepModalState1Click(bool checked);
 
 protected:
+    // A close while a pass runs is an Abort.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -68,9 +91,22 @@ private:
     void BuildLayout();
     // The bottom panel names the encoding the dropped program will be read in.
     void ShowInputEncoding();
+    // Follows a resize: the window grew by `growth` over its default size.
+    void Stretch(QSize growth);
+    void ShowNames();
+    void OpenReview(std::shared_ptr<const Review> review, const std::string& inputEncoding,
+                    const std::string& outputEncoding);
 
     std::unique_ptr<BlockInterpreter> Interpreter;
     bool converting_ = false;
+    bool reviewChosen_ = false;  // in the completion box of the running pass
+    QString topCaption_ = QStringLiteral("  Working Folder : ");
+    struct Stretching {
+        QWidget* widget;
+        std::array<int, 4> share;  // of left, top, width, height
+        QRect base;                // at the default size
+    };
+    std::vector<Stretching> stretches_;
 };
 
 }  // namespace mirelto::ui

@@ -30,8 +30,12 @@ inline const QString kDocumentationCaption = QStringLiteral("Mirelto documentati
 inline const QString kNoticeText = QStringLiteral("Free software");
 inline const QString kMakerText = QStringLiteral("Mirelto");
 
-// Where the window remembers the user's choices (the Encoding menu).
+// Where the window remembers the user's choices (the Encoding menu, keeping
+// the whole modal state).
 inline QSettings StoredSettings() { return QSettings(QStringLiteral("mirelto"), QStringLiteral("mirelto")); }
+inline constexpr const char* kKeepModalStateKey = "conversion/keepModalState";
+inline bool KeepModalStateSetting() { return StoredSettings().value(kKeepModalStateKey, false).toBool(); }
+inline void SetKeepModalStateSetting(bool keep) { StoredSettings().setValue(kKeepModalStateKey, keep); }
 
 // Pending events are pumped during a pass at most this often.
 inline constexpr int kPumpIntervalMs = 10;

@@ -19,9 +19,9 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& error) {
-            QMessageBox::critical(nullptr, QStringLiteral("Message"), QString::fromLocal8Bit(error.what()));
+            QMessageBox::critical(nullptr, mirelto::ui::kErrorCaption, QString::fromLocal8Bit(error.what()));
         } catch (...) {
-            QMessageBox::critical(nullptr, QStringLiteral("Message"), QString());
+            QMessageBox::critical(nullptr, mirelto::ui::kErrorCaption, QString());
         }
         return false;
     }
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &form, [&form, report] {
             QFile file(report);
             if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                const QStringList fields{form.pnlTop->text(), form.leditOrgFileName->text(),
+                const QStringList fields{form.TopCaption(), form.leditOrgFileName->text(),
                                          form.leditConvertedFileName->text(),
                                          QString::fromStdString(form.Names.InputPath),
                                          QString::fromStdString(form.Names.OutputPath)};

@@ -87,6 +87,23 @@ TEST_F(CliTest, ReportNamesTheEncoding) {
         << json.err;
 }
 
+// G91 on line 1 is forgotten by the re-seed at line 102 unless the whole
+// modal state is kept; the report shows the kept result beside the other.
+TEST_F(CliTest, KeepModalState) {
+    std::string program = "G91\n";
+    for (int n = 2; n < 102; ++n) program += "X1.\n";
+    fs::path input = Program("P.NC", program + "G28Z0.\n");
+    CliRun reseeded = Cli({"-q", "--report", input.string()});
+    EXPECT_TRUE(ReadFile(dir_ / "P.MIN").ends_with("X1.\r\nZ0.\r\nG91Z1000.\r\nG90\r\n"));
+    EXPECT_NE(reseeded.err.find("kept it gives G91Z1000. / G91 instead of Z0. / G91Z1000. / G90."),
+              std::string::npos)
+        << reseeded.err;
+    CliRun kept = Cli({"-q", "--keep-modal-state", "--report", input.string()});
+    EXPECT_EQ(kept.exitCode, 0);
+    EXPECT_TRUE(ReadFile(dir_ / "P.MIN").ends_with("X1.\r\nG91Z1000.\r\nG91\r\n"));
+    EXPECT_NE(kept.err.find("Lines to check: 0"), std::string::npos) << kept.err;
+}
+
 TEST_F(CliTest, FolderMeansItsNcFile) {
     Program("NcFile.NC", "G90G55X1.\n");
     CliRun run = Cli({dir_.string() + "/"});

@@ -133,7 +133,7 @@ TEST(EncodingChainTest, CommentsRoundTrip) {
 
 TEST(EncodingChainTest, OutputEncodingCanBeChosen) {
     InputEncoding used;
-    std::string out = ConvertBytes(Program(kCp932), "P.NC", {"auto", "UTF-8", "CP1252"}, &used);
+    std::string out = ConvertBytes(Program(kCp932), "P.NC", {"auto", "UTF-8", "CP1252"}, {}, &used);
     EXPECT_EQ(used.name, "CP932");
     EXPECT_NE(out.find("(\xE5\x8A\xA0\xE5\xB7\xA5"), std::string::npos);  // (加工 in UTF-8
 }

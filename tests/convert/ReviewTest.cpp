@@ -82,6 +82,16 @@ TEST(Review, ReseedLossIsFoundWhereTheResultDiffers) {
     EXPECT_EQ(lost->review.Entries()[0].check, "reseed");
     EXPECT_EQ(lost->review.Entries()[0].line, 102);
     EXPECT_EQ(lost->review.Entries()[0].text, "G28Z0.");
+    // What the block gives with the whole program's modal state kept is
+    // shown beside what it gave.
+    EXPECT_EQ(lost->review.Entries()[0].converted, (Lines{"Z0.", "G91Z1000.", "G90"}));
+    EXPECT_EQ(lost->review.Entries()[0].keptState, (Lines{"G91Z1000.", "G91"}));
+    EXPECT_TRUE(lost->review.Entries()[0].why.ends_with(
+        "kept it gives G91Z1000. / G91 instead of Z0. / G91Z1000. / G90."))
+        << lost->review.Entries()[0].why;
+    EXPECT_NE(lost->review.Json().find(R"("converted":["Z0.","G91Z1000.","G90"],"kept_state":["G91Z1000.","G91"])"),
+              std::string::npos)
+        << lost->review.Json();
 
     Lines twin = program;
     twin[100] = "G91X1.";  // the blocks write their own mode

@@ -1,19 +1,28 @@
 // The main window and the about box, driven headless.
 #include <QDir>
-#include <clocale>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <clocale>
 
+#include "convert/ConvertFile.h"
 #include "ui/About.h"
+#include "ui/AppIcon.h"
 #include "ui/Mirelto_.h"
+#include "ui/ReviewWindow.h"
 #include "ui/Settings.h"
 
+using mirelto::ui::ReviewModel;
+using mirelto::ui::ReviewWindow;
 using mirelto::ui::TAboutBox;
 using mirelto::ui::TMirelto_Form1;
 
@@ -53,6 +62,7 @@ private:
     QTemporaryDir dir_;
     QTemporaryDir config_;  // the remembered settings of the tests
     QStringList messages_;
+    QStringList errors_;
     QList<QUrl> opened_;
     int endedWith_ = 0;
 
@@ -60,6 +70,7 @@ private:
     std::unique_ptr<TMirelto_Form1> NewForm() {
         auto form = std::make_unique<TMirelto_Form1>();
         form->ShowMessage = [this](const QString& text) { messages_ << text; };
+        form->ShowError = [this](const QString& text) { errors_ << text; };
         form->OpenUrl = [this](const QUrl& url) { opened_ << url; };
         form->EndProgram = [this](int code) { endedWith_ = code; };
         form->PumpIntervalMs = 0;
@@ -81,6 +92,7 @@ private:
 
 private slots:
     void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
         qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
         std::setlocale(LC_CTYPE, "C");  // the fallback a non-Japanese locale gives
     }
@@ -88,6 +100,7 @@ private slots:
     void init() {
         mirelto::ui::StoredSettings().clear();
         messages_.clear();
+        errors_.clear();
         opened_.clear();
         endedWith_ = 0;
         for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
@@ -130,13 +143,18 @@ private slots:
         auto form = NewForm();
         Drop(*form, Path("P.NC"));
         form->leditOrgFileName->setText("OTHER.NC");  // the boxes only show the names
-        bool abortSeen = false;
-        DuringPass(*form, [&] { abortSeen = abortSeen || form->bbtnAbort->isVisible(); });
+        bool abortSeen = false, convertEnabled = false;
+        DuringPass(*form, [&] {
+            abortSeen = abortSeen || form->bbtnAbort->isVisible();
+            convertEnabled = convertEnabled || form->bbtnConvert->isEnabled();
+        });
         QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
         QCOMPARE(ReadAll(Path("P.MIN")), QByteArray("G15H1\r\nG90G00X0.Y0.\r\nG56H1Z50.\r\n"));
         QCOMPARE(messages_, QStringList{Path("P.MIN") + "\nFile conversion is completed."});
         QCOMPARE(form->Edit1->text(), QStringLiteral("3/4"));
         QVERIFY(abortSeen);
+        QVERIFY(!convertEnabled);
+        QVERIFY(form->bbtnConvert->isEnabled());
         QVERIFY(!form->bbtnAbort->isVisible());
         QVERIFY(!form->isVisible());
     }
@@ -180,16 +198,35 @@ private slots:
     void failureKeepsTheWindowOpen() {
         auto form = NewForm();
         QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);  // no drop yet
-        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(messages_.isEmpty());
         QVERIFY(form->isVisible());
         QVERIFY(!form->bbtnAbort->isVisible());
         QCOMPARE(endedWith_, 0);
+    }
 
-        WriteAll(Path("B.NC"), "G01\nX1)\nX2.\n");
+    // The message names the file and the line with the stray ")", and the
+    // counter shows that line, not the one after it.
+    void commentSyntaxErrorIsLocated_data() {
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("counter");
+        QTest::newRow("found by the next line") << QByteArray("G01\nX1)\nX2.\n") << 2 << "1/3";
+        QTest::newRow("on the last line") << QByteArray("X0\nX1)\n") << 2 << "1/2";
+        QTest::newRow("after a skipped %") << QByteArray("%\nX1)\nX2.\n") << 2 << "1/3";
+    }
+    void commentSyntaxErrorIsLocated() {
+        QFETCH(QByteArray, program);
+        QFETCH(int, line);
+        QFETCH(QString, counter);
+        WriteAll(Path("B.NC"), program);
+        auto form = NewForm();
         Drop(*form, Path("B.NC"));
         QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
-        QCOMPARE(messages_.last(), QStringLiteral("コメント構文エラー"));
+        QCOMPARE(errors_, QStringList{QStringLiteral("コメント構文エラー\n") + Path("B.NC") + ':' + QString::number(line)});
+        QCOMPARE(form->Edit1->text(), counter);
         QCOMPARE(endedWith_, -1);
+        QVERIFY(messages_.isEmpty());
         QVERIFY(!QFile::exists(Path("B.MIN")));
     }
 
@@ -247,6 +284,228 @@ private slots:
         QCOMPARE(form->pnlBottom->text(), QStringLiteral("Encoding: CP932 (fallback)"));
         QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
         QCOMPARE(ReadAll(Path("P.MIN")), QByteArray("G56H1(\x89\xC1\x8D\x48)\r\n"));
+    }
+
+    // The real boxes: a failure has the error icon and its own caption, the
+    // completion box stays a plain "Message".
+    void failureAndCompletionBoxes() {
+        auto form = std::make_unique<TMirelto_Form1>();
+        form->show();
+        QList<QPair<QMessageBox::Icon, QString>> seen;
+        auto answer = [&seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            seen.append({box->icon(), box->windowTitle()});
+            box->defaultButton() != nullptr ? box->defaultButton()->click() : box->accept();
+        };
+        QTimer::singleShot(0, answer);
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);  // no drop yet
+        WriteAll(Path("P.NC"), "X1.\n");
+        form->HandleFileDrop(Path("P.NC"));
+        QTimer::singleShot(0, answer);
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].first, QMessageBox::Critical);
+        QVERIFY(seen[0].second != QStringLiteral("Message"));
+        QCOMPARE(seen[1].first, QMessageBox::NoIcon);
+        QCOMPARE(seen[1].second, QStringLiteral("Message"));
+    }
+
+    // The window keeps its interpreter across passes; a failed pass must not
+    // leave its modal state to the next one.
+    void passAfterAFailedPassEqualsAFreshPass() {
+        WriteAll(Path("A.NC"), "G90G00Z123.\nG.X1.\n");
+        WriteAll(Path("B.NC"), "G98G81Z-10.R2.F100.\nX10.\nG80\n");
+        auto fresh = NewForm();
+        Drop(*fresh, Path("B.NC"));
+        QTest::mouseClick(fresh->bbtnConvert, Qt::LeftButton);
+        const QByteArray expected = ReadAll(Path("B.MIN"));
+        QVERIFY(expected.contains("M53G71Z-10.000"));
+        QFile::remove(Path("B.MIN"));
+
+        auto form = NewForm();
+        Drop(*form, Path("A.NC"));
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(form->isVisible());
+        Drop(*form, Path("B.NC"));
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QCOMPARE(ReadAll(Path("B.MIN")), expected);
+    }
+
+    void closeDuringAPassIsAnAbort() {
+        WriteAll(Path("P.NC"), LongProgram(20000));
+        auto form = NewForm();
+        Drop(*form, Path("P.NC"));
+        DuringPass(*form, [&] {
+            if (form->Edit1->text().startsWith("500/")) form->close();
+        });
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QVERIFY(form->AbortRequested);
+        QVERIFY(!form->isVisible());
+        QVERIFY(messages_.isEmpty());
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"P.NC"});
+    }
+
+    // OK, the default, closes the window as it always did; Review… opens
+    // the review and the main window goes.
+    void completionBoxReviewButton_data() {
+        QTest::addColumn<bool>("review");
+        QTest::newRow("OK") << false;
+        QTest::newRow("Review…") << true;
+    }
+    void completionBoxReviewButton() {
+        QFETCH(bool, review);
+        WriteAll(Path("P.NC"), "%\nG90G54G00X0.Y0.\nG53Z0.\n%\n");
+        auto form = std::make_unique<TMirelto_Form1>();
+        form->show();
+        form->HandleFileDrop(Path("P.NC"));
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Message"));
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
+            auto* reviewButton = box->findChild<QPushButton*>("reviewButton");
+            QVERIFY(reviewButton != nullptr);
+            QCOMPARE(reviewButton->text(), QStringLiteral("Review…"));
+            answered = true;
+            (review ? reviewButton : box->defaultButton())->click();
+        });
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QVERIFY(answered);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(!form->ReviewWindowShown.isNull(), review);
+        if (!review) return;
+        QVERIFY(form->ReviewWindowShown->isVisible());
+        QCOMPARE(form->ReviewWindowShown->Checks->model()->rowCount(), 1);
+        form->ReviewWindowShown->close();  // and, in the program, it ends
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(form->ReviewWindowShown.isNull());
+    }
+
+    // A block that produced several lines, a commented-out block, a flagged
+    // line with its sentence, and the jump to it from the list.
+    void reviewWindowOnASmallProgram() {
+        WriteAll(Path("P.NC"), "O1\n%\nG90G54G00X0.Y0.\nT01M06\nG05P10000\nG53Z0.\nX1.\n%\n");
+        auto review = std::make_shared<mirelto::Review>(Path("P.NC").toStdString(), Path("P.MIN").toStdString());
+        mirelto::BlockInterpreter interpreter;
+        struct : mirelto::ConvertHooks {
+            bool PumpAndPoll() override { return false; }
+            void ShowProgress(long, long) override {}
+            void ShowMessageBox(const std::string&) override {}
+        } hooks;
+        mirelto::ConvertFile(review->InputPath(), review->OutputPath(), interpreter, hooks, {}, review.get());
+        ReviewWindow window(review, "UTF-8", "UTF-8");
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.show();
+        const ReviewModel& model = *window.Model;
+
+        auto cell = [&](int row, int column, int role = Qt::DisplayRole) { return model.index(row, column).data(role); };
+        auto kind = [&](int row) { return ReviewModel::RowKind(cell(row, 0, ReviewModel::KindRole).toInt()); };
+        // O1 and the first % produce nothing; G54 gives G15H1 before its block.
+        QCOMPARE(model.rowCount(), 9);
+        QCOMPARE(kind(0), ReviewModel::RowKind::NoOutput);
+        QCOMPARE(kind(1), ReviewModel::RowKind::NoOutput);
+        QCOMPARE(cell(2, ReviewModel::InputNumber).toString(), QStringLiteral("3"));
+        QCOMPARE(cell(2, ReviewModel::InputText).toString(), QStringLiteral("G90G54G00X0.Y0."));
+        QCOMPARE(cell(2, ReviewModel::OutputText).toString(), QStringLiteral("G15H1"));
+        QCOMPARE(kind(2), ReviewModel::RowKind::Added);
+        QCOMPARE(cell(2, ReviewModel::OutputNumber).toString(), QStringLiteral("+ 1"));
+        QVERIFY(cell(3, ReviewModel::InputText).isNull());  // the block's text stands once
+        QCOMPARE(cell(3, ReviewModel::OutputText).toString(), QStringLiteral("G90G00X0.Y0."));
+        QCOMPARE(kind(3), ReviewModel::RowKind::Changed);
+        QCOMPARE(model.RowOfInputLine(4), 4);
+        QCOMPARE(kind(5), ReviewModel::RowKind::CommentedOut);  // G05
+        QCOMPARE(cell(6, ReviewModel::InputText).toString(), QStringLiteral("G53Z0."));
+        QCOMPARE(kind(7), ReviewModel::RowKind::Unchanged);  // X1.
+        QCOMPARE(kind(8), ReviewModel::RowKind::NoOutput);   // the closing %
+        QVERIFY(cell(7, ReviewModel::InputNumber, Qt::DecorationRole).isNull());
+
+        // The flagged line: a marker in the gutter, the sentence on hover.
+        QVERIFY(!cell(6, ReviewModel::InputNumber, Qt::DecorationRole).isNull());
+        QVERIFY(cell(6, ReviewModel::InputNumber, Qt::ToolTipRole).toString().contains("G53 passes through"));
+
+        QAbstractItemModel* checks = window.Checks->model();
+        QCOMPARE(checks->rowCount(), 1);
+        window.Checks->setCurrentIndex(checks->index(0, 0));
+        QCOMPARE(window.Table->currentIndex().row(), 6);
+        QVERIFY(window.Table->selectionModel()->isRowSelected(6, {}));
+        QVERIFY(window.RuleCounts->text().contains("G5/G8 blocks commented out"));
+
+        window.AskReportPath = [this] { return Path("report.txt"); };
+        window.SaveReport->click();
+        QCOMPARE(ReadAll(Path("report.txt")), QByteArray::fromStdString(review->Text()));
+    }
+
+    // The option is remembered, and a program whose G91 the re-seed forgets
+    // converts under the kept G91.
+    void keepModalStateOption() {
+        QByteArray program = "G91\n";
+        for (int i = 2; i < 110; ++i) program += "X1.\n";
+        WriteAll(Path("P.NC"), program + "G28Z0.\n");
+        const QByteArray kept = QByteArray::fromStdString(
+            mirelto::ConvertBytes(program.toStdString() + "G28Z0.\n", "P.NC", {}, mirelto::PassOptions{true}));
+        {
+            auto form = NewForm();
+            QVERIFY(!form->KeepModalState1->isChecked());
+            form->KeepModalState1->trigger();
+        }
+        auto form = NewForm();
+        QVERIFY(form->KeepModalState1->isChecked());
+        Drop(*form, Path("P.NC"));
+        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QCOMPARE(ReadAll(Path("P.MIN")), kept);
+        QVERIFY(kept.endsWith("G91Z1000.\r\nG91\r\n"));
+        form->KeepModalState1->trigger();
+        QVERIFY(!NewForm()->KeepModalState1->isChecked());
+    }
+
+    // The specified size is the default and the least; a wider window gives
+    // the names and the counter the room.
+    void resizableWindowWithElidedPaths() {
+        auto form = NewForm();
+        QCOMPARE(form->centralWidget()->size(), QSize(389, 407));
+        QVERIFY(form->minimumSize() == form->size());
+        const QString deep = dir_.path() + QStringLiteral("/a-rather-long-folder-name").repeated(8);
+        QVERIFY(QDir().mkpath(deep));
+        const QString file = deep + "/A-PROGRAM-WITH-A-VERY-LONG-NAME-FOR-A-SMALL-BOX-01.NC";
+        form->HandleFileDrop(file);
+        QVERIFY(form->pnlTop->text().contains(QChar(0x2026)));  // elided in the middle
+        QVERIFY(form->pnlTop->text().endsWith("a-rather-long-folder-name"));
+        QCOMPARE(form->pnlTop->toolTip(), deep);
+        QCOMPARE(form->TopCaption(), QStringLiteral("  Working Dir :  ") + deep);
+        QVERIFY(form->leditOrgFileName->text().contains(QChar(0x2026)));
+        QCOMPARE(form->leditOrgFileName->toolTip(), file);
+        QCOMPARE(QString::fromStdString(form->Names.InputPath), file);  // the pass takes the full path
+
+        form->resize(form->width() + 2000, form->height() + 100);
+        QTest::qWait(0);
+        QCOMPARE(form->Edit1->width(), 353 + 2000);
+        QCOMPARE(form->pnlBottom->geometry().bottom(), form->centralWidget()->height() - 1);
+        QCOMPARE(form->leditOrgFileName->text(), QFileInfo(file).fileName());
+        QCOMPARE(form->sbtnExplorerOpen->geometry().right(), form->Edit1->geometry().right());
+    }
+
+    void nameBoxesAreReadOnlyAndRelativePathsAbsolute() {
+        auto form = NewForm();
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        form->HandleFileDrop("sub/../P.NC");
+        QDir::setCurrent(before);
+        QCOMPARE(QString::fromStdString(form->Names.InputPath), Path("P.NC"));
+        QCOMPARE(form->pnlTop->text(), QStringLiteral("  Working Dir :  ") + dir_.path());
+        QTest::keyClicks(form->leditOrgFileName, "X");
+        QCOMPARE(form->leditOrgFileName->text(), QStringLiteral("P.NC"));
+        QVERIFY(!form->bbtnAbort->icon().isNull());
+    }
+
+    void picturesAreDrawnForTheScreensPixelRatio() {
+        const QPixmap picture = mirelto::ui::AppPicture({52, 55}, 2);
+        QCOMPARE(picture.size(), QSize(104, 110));
+        QCOMPARE(picture.devicePixelRatio(), 2.0);
+        QCOMPARE(picture.deviceIndependentSize(), QSizeF(52, 55));
     }
 
     void folderButton() {

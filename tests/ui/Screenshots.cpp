@@ -1,12 +1,55 @@
-// ui-screenshots DIR [DROPPED]: saves pictures of the real widgets to DIR:
-// the main window before and after a drop, and the about box.
+// ui-screenshots DIR [DROPPED [PROGRAM]]: saves pictures of the real widgets
+// to DIR: the main window before and after a drop, the about box, and the
+// review window of PROGRAM (converted in a scratch folder), at its first
+// line flagged for a re-seed loss.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 
+#include "convert/ConvertFile.h"
 #include "ui/About.h"
 #include "ui/Mirelto_.h"
+#include "ui/ReviewWindow.h"
+
+namespace {
+
+class QuietHooks : public mirelto::ConvertHooks {
+public:
+    bool PumpAndPoll() override { return false; }
+    void ShowProgress(long, long) override {}
+    void ShowMessageBox(const std::string&) override {}
+};
+
+// The review window as "Review…" opens it, scrolled to the first line the
+// re-seed changed (or the first line to check).
+bool SaveReview(const QString& program, const QString& picture) {
+    QTemporaryDir scratch;
+    const QString input = scratch.filePath(QFileInfo(program).fileName());
+    if (!QFile::copy(program, input)) return false;
+    const std::string in = input.toStdString(), out = (input + ".MIN").toStdString();
+    auto review = std::make_shared<mirelto::Review>(in, out);
+    mirelto::BlockInterpreter interpreter;
+    QuietHooks hooks;
+    mirelto::ConvertFile(in, out, interpreter, hooks, {}, review.get());
+    mirelto::ui::ReviewWindow window(review, "UTF-8", "UTF-8");
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1100, 760);
+    window.show();
+    const auto& entries = review->Entries();
+    auto shown = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.check == "reseed"; });
+    if (shown == entries.end()) shown = entries.begin();
+    if (shown != entries.end()) window.Checks->setCurrentIndex(
+        window.Checks->model()->index(static_cast<int>(shown - entries.begin()), 0));
+    QApplication::processEvents();
+    return window.grab().save(picture);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -31,5 +74,6 @@ int main(int argc, char** argv) {
     about.show();
     QApplication::processEvents();
     about.grab().save(dir.filePath("about-box.png"));
+    if (argc > 3 && !SaveReview(QString::fromLocal8Bit(argv[3]), dir.filePath("review-window.png"))) return 1;
     return 0;
 }

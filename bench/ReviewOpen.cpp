@@ -1,0 +1,61 @@
+// review-open FILE: converts FILE as the window does (with its review), then
+// prints the seconds from choosing "Review…" until the review window has
+// painted its first screen, and the slowest of a few jumps and scrolls
+// through the program.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <cstdio>
+
+#include "convert/ConvertFile.h"
+#include "ui/ReviewWindow.h"
+
+namespace {
+
+class QuietHooks : public mirelto::ConvertHooks {
+public:
+    bool PumpAndPoll() override { return false; }
+    void ShowProgress(long, long) override {}
+    void ShowMessageBox(const std::string&) override {}
+};
+
+double Seconds(const QElapsedTimer& clock) { return static_cast<double>(clock.nsecsElapsed()) / 1e9; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) return 2;
+    const std::string input = argv[1], output = input + ".MIN";
+    auto review = std::make_shared<mirelto::Review>(input, output);
+    mirelto::BlockInterpreter interpreter;
+    QuietHooks hooks;
+    mirelto::ConvertFile(input, output, interpreter, hooks, {}, review.get());
+
+    QElapsedTimer clock;
+    clock.start();
+    auto* window = new mirelto::ui::ReviewWindow(review, "UTF-8", "UTF-8");
+    window->show();
+    window->grab();  // the first screen, painted
+    const double open = Seconds(clock);
+
+    double slowest = 0;
+    QScrollBar* bar = window->Table->verticalScrollBar();
+    for (int step : {bar->maximum() / 2, bar->maximum(), bar->maximum() / 3, 0}) {
+        clock.restart();
+        bar->setValue(step);
+        window->Table->viewport()->grab();
+        slowest = std::max(slowest, Seconds(clock));
+    }
+    if (!review->Entries().empty()) {
+        clock.restart();
+        window->ShowInputLine(review->Entries().back().line);
+        window->Table->viewport()->grab();
+        slowest = std::max(slowest, Seconds(clock));
+    }
+    std::printf("%.3f %.3f\n", open, slowest);
+    delete window;
+    std::remove(output.c_str());
+    return 0;
+}

@@ -1,0 +1,195 @@
+#include "ui/ReviewModel.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QIcon>
+#include <QStyle>
+#include <algorithm>
+
+namespace mirelto::ui {
+
+namespace {
+
+// Rows kept decoded: a few screens' worth, since the view asks for every
+// role of every visible cell on each paint.
+constexpr int kCachedRows = 1024;
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+struct KindLook {
+    ReviewModel::RowKind kind;
+    const char* mark;  // beside the output line's number
+    QColor colour;
+};
+
+const KindLook kLooks[] = {
+    {ReviewModel::RowKind::Unchanged, "", QColor()},
+    {ReviewModel::RowKind::Changed, "~", QColor(0xff, 0xf0, 0xb8)},
+    {ReviewModel::RowKind::Added, "+", QColor(0xd4, 0xf2, 0xcc)},
+    {ReviewModel::RowKind::CommentedOut, "( )", QColor(0xdc, 0xe2, 0xf2)},
+    {ReviewModel::RowKind::NoOutput, "-", QColor(0xf4, 0xd6, 0xd6)},
+};
+
+const KindLook& LookOf(ReviewModel::RowKind kind) { return kLooks[static_cast<int>(kind)]; }
+
+// The block's own output line is the last one its input line produced; the
+// lines before it are the ones the rules added.
+ReviewModel::RowKind KindOf(const QString& input, const QString& output, bool ownLine) {
+    if (!ownLine) return ReviewModel::RowKind::Added;
+    if (output == input) return ReviewModel::RowKind::Unchanged;
+    if (output.startsWith('(') && !input.startsWith('(')) return ReviewModel::RowKind::CommentedOut;
+    return ReviewModel::RowKind::Changed;
+}
+
+// The marks belong to the output side; the input side is marked only where
+// its line produced nothing.
+bool Marked(ReviewModel::RowKind kind, int column) {
+    if (kind == ReviewModel::RowKind::Unchanged || column == ReviewModel::InputNumber) return false;
+    return column != ReviewModel::InputText || kind == ReviewModel::RowKind::NoOutput;
+}
+
+// The entries of one input line: the review lists them in line order.
+std::pair<std::vector<ReviewEntry>::const_iterator, std::vector<ReviewEntry>::const_iterator> EntriesOf(
+    const Review& review, long line) {
+    const auto& entries = review.Entries();
+    auto byLine = [](const ReviewEntry& e, long l) { return e.line < l; };
+    auto first = std::lower_bound(entries.begin(), entries.end(), line, byLine);
+    auto last = first;
+    while (last != entries.end() && last->line == line) ++last;
+    return {first, last};
+}
+
+}  // namespace
+
+ReviewModel::ReviewModel(std::shared_ptr<const Review> review, const std::string& inputEncoding,
+                         const std::string& outputEncoding, QObject* parent)
+    : QAbstractTableModel(parent),
+      review_(std::move(review)),
+      input_(review_->InputPath(), inputEncoding),
+      output_(review_->OutputPath(), outputEncoding),
+      rows_(kCachedRows) {
+    rowEnds_.reserve(static_cast<size_t>(input_.Count()));
+    long rows = 0;
+    for (long line = 1; line <= input_.Count(); ++line) {
+        rows += std::max(1L, OutputEnd(line) - OutputBegin(line));
+        rowEnds_.push_back(rows);
+    }
+}
+
+ReviewModel::~ReviewModel() = default;
+
+long ReviewModel::OutputBegin(long inputLine) const { return inputLine <= 1 ? 0 : OutputEnd(inputLine - 1); }
+
+long ReviewModel::OutputEnd(long inputLine) const {
+    const auto& ends = review_->OutputEnds();
+    if (ends.empty() || inputLine < 1) return 0;
+    // Lines the pass never reached produced nothing.
+    return ends[static_cast<size_t>(std::min<long>(inputLine, static_cast<long>(ends.size())) - 1)];
+}
+
+int ReviewModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || rowEnds_.empty() ? 0 : static_cast<int>(rowEnds_.back());
+}
+
+int ReviewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+int ReviewModel::RowOfInputLine(long line) const {
+    if (line <= 1 || rowEnds_.empty()) return 0;
+    const size_t before = std::min(static_cast<size_t>(line - 1), rowEnds_.size());
+    return static_cast<int>(rowEnds_[before - 1]);
+}
+
+const ReviewModel::Row& ReviewModel::RowAt(int row) const {
+    if (Row* cached = rows_.object(row)) return *cached;
+    auto* r = new Row{};
+    const auto at = std::upper_bound(rowEnds_.begin(), rowEnds_.end(), static_cast<long>(row));
+    r->inputLine = static_cast<long>(at - rowEnds_.begin()) + 1;
+    const long within = row - RowOfInputLine(r->inputLine);
+    const long begin = OutputBegin(r->inputLine), count = OutputEnd(r->inputLine) - begin;
+    r->first = within == 0;
+    r->input = FromUtf8(input_.Line(r->inputLine - 1));
+    if (count == 0) {
+        r->kind = RowKind::NoOutput;
+    } else {
+        r->outputLine = begin + within + 1;
+        r->output = FromUtf8(output_.Line(r->outputLine - 1));
+        r->kind = KindOf(r->input, r->output, within == count - 1);
+    }
+    if (r->first) {
+        auto [first, last] = EntriesOf(*review_, r->inputLine);
+        for (auto e = first; e != last; ++e)
+            r->why += (r->why.isEmpty() ? "" : "\n\n") + FromUtf8("[" + e->check + "] " + e->why);
+    }
+    rows_.insert(row, r);
+    return *rows_.object(row);
+}
+
+QVariant ReviewModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const Row& r = RowAt(index.row());
+    const int column = index.column();
+    switch (role) {
+        case Qt::DisplayRole:
+            if (column == InputNumber) return r.first ? QVariant(QString::number(r.inputLine)) : QVariant();
+            if (column == InputText) return r.first ? QVariant(r.input) : QVariant();
+            if (column == OutputNumber) {
+                const QString mark = QString::fromLatin1(LookOf(r.kind).mark);
+                const QString number = r.outputLine > 0 ? QString::number(r.outputLine) : QString();
+                return (mark + ' ' + number).trimmed();
+            }
+            return r.output;
+        case Qt::DecorationRole: {
+            if (column != InputNumber || r.why.isEmpty()) return {};
+            static const QIcon flag = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+            return flag;
+        }
+        case Qt::ToolTipRole:
+            return column == InputNumber || column == InputText ? QVariant(r.why) : QVariant();
+        case Qt::BackgroundRole:
+            if (!Marked(r.kind, column)) return {};
+            return QBrush(LookOf(r.kind).colour);
+        case Qt::ForegroundRole:
+            if (!Marked(r.kind, column)) return {};
+            return QBrush(Qt::black);  // readable on the light marks under a dark theme too
+        case Qt::TextAlignmentRole:
+            if (column == InputNumber || column == OutputNumber) return int(Qt::AlignRight | Qt::AlignVCenter);
+            return {};
+        case KindRole:
+            return static_cast<int>(r.kind);
+        case InputLineRole:
+            return static_cast<qlonglong>(r.inputLine);
+        default:
+            return {};
+    }
+}
+
+QVariant ReviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char* const kHeaders[ColumnCount] = {"Line", "FANUC program", "Line", "OSP program"};
+    return QString::fromLatin1(kHeaders[section]);
+}
+
+ReviewEntriesModel::ReviewEntriesModel(std::shared_ptr<const Review> review, QObject* parent)
+    : QAbstractListModel(parent), review_(std::move(review)) {}
+
+int ReviewEntriesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(review_->Entries().size());
+}
+
+QVariant ReviewEntriesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const ReviewEntry& e = review_->Entries()[static_cast<size_t>(index.row())];
+    switch (role) {
+        case Qt::DisplayRole:
+            return QStringLiteral("%1: [%2] %3").arg(e.line).arg(FromUtf8(e.check), FromUtf8(e.text));
+        case Qt::ToolTipRole:
+            return FromUtf8(e.why);
+        case InputLineRole:
+            return static_cast<qlonglong>(e.line);
+        default:
+            return {};
+    }
+}
+
+}  // namespace mirelto::ui

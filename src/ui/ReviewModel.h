@@ -1,0 +1,80 @@
+// The models of the review window.
+//
+// ReviewModel: the two programs side by side, one row per output line (or
+// one for an input line that produced none), each input line beside the
+// output lines it produced.  Rows are read from the two files only when the
+// view asks for them.
+//
+// ReviewEntriesModel: the lines to check, one row per finding.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QAbstractTableModel>
+#include <QCache>
+#include <memory>
+#include <vector>
+
+#include "convert/IndexedLines.h"
+#include "convert/Review.h"
+
+namespace mirelto::ui {
+
+class ReviewModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { InputNumber, InputText, OutputNumber, OutputText, ColumnCount };
+    // What a row shows: the kind decides its colour.
+    enum class RowKind { Unchanged, Changed, Added, CommentedOut, NoOutput };
+    static constexpr int KindRole = Qt::UserRole;      // the RowKind, as an int
+    static constexpr int InputLineRole = Qt::UserRole + 1;  // the input line (from 1)
+
+    // Reads nothing yet but the line starts of the two files.  Raises
+    // ConversionError when a file cannot be read.
+    ReviewModel(std::shared_ptr<const Review> review, const std::string& inputEncoding,
+                const std::string& outputEncoding, QObject* parent = nullptr);
+    ~ReviewModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The first row of an input line (from 1).
+    int RowOfInputLine(long line) const;
+
+private:
+    struct Row {
+        long inputLine;   // from 1
+        long outputLine;  // from 1; 0 when the input line produced none
+        bool first;       // the first of its input line's rows
+        QString input, output;
+        RowKind kind;
+        QString why;      // the review's sentences for a flagged line
+    };
+    const Row& RowAt(int row) const;
+    long OutputBegin(long inputLine) const;  // from 0
+    long OutputEnd(long inputLine) const;
+
+    std::shared_ptr<const Review> review_;
+    IndexedLines input_, output_;
+    // rowEnds_[i]: the rows of input lines 1 to i + 1.
+    std::vector<long> rowEnds_;
+    mutable QCache<int, Row> rows_;
+};
+
+class ReviewEntriesModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    static constexpr int InputLineRole = Qt::UserRole;
+
+    explicit ReviewEntriesModel(std::shared_ptr<const Review> review, QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::shared_ptr<const Review> review_;
+};
+
+}  // namespace mirelto::ui

@@ -1,0 +1,149 @@
+#include "ui/ReviewWindow.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "ui/Mirelto_.h"
+
+namespace mirelto::ui {
+
+namespace {
+
+const QSize kDefaultSize(1040, 720);
+
+QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// What the colours and marks of the rows mean.
+QString Legend() {
+    return QStringLiteral(
+        "<span style='background:#fff0b8;color:black'>&nbsp;~ changed&nbsp;</span> "
+        "<span style='background:#d4f2cc;color:black'>&nbsp;+ added&nbsp;</span> "
+        "<span style='background:#dce2f2;color:black'>&nbsp;( ) commented out&nbsp;</span> "
+        "<span style='background:#f4d6d6;color:black'>&nbsp;- no output&nbsp;</span>");
+}
+
+QString RuleCountsText(const Review& review) {
+    QString text;
+    for (const Review::RuleCount& c : review.RuleCounts())
+        text += QStringLiteral("%1  %2\n").arg(c.count, 8).arg(QString::fromUtf8(c.label));
+    return text.trimmed();
+}
+
+}  // namespace
+
+ReviewWindow::ReviewWindow(std::shared_ptr<const Review> review, const std::string& inputEncoding,
+                           const std::string& outputEncoding, QWidget* parent)
+    : QWidget(parent, Qt::Window), review_(std::move(review)) {
+    setObjectName("ReviewWindow");
+    setWindowTitle(QStringLiteral("Review: %1 → %2")
+                       .arg(QFileInfo(FromPath(review_->InputPath())).fileName(),
+                            QFileInfo(FromPath(review_->OutputPath())).fileName()));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Model = new ReviewModel(review_, inputEncoding, outputEncoding, this);
+    Table = new QTableView(this);
+    Table->setObjectName("Table");
+    Table->setModel(Model);
+    Table->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setShowGrid(false);
+    Table->setWordWrap(false);
+    Table->setIconSize({14, 14});
+    // Every row the same height, and no column sized from its contents: the
+    // view then never reads rows it does not show.
+    Table->verticalHeader()->setVisible(false);
+    Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 4);
+    QHeaderView* header = Table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    const int digits = Table->fontMetrics().horizontalAdvance(QStringLiteral("( ) 0000000"));
+    header->resizeSection(ReviewModel::InputNumber, digits);
+    header->resizeSection(ReviewModel::InputText, 400);
+    header->resizeSection(ReviewModel::OutputNumber, digits);
+    header->setStretchLastSection(true);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(Table);
+    splitter->addWidget(BuildSummary());
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splitter);
+
+    AskReportPath = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Save report"),
+                                            FromPath(review_->OutputPath()) + QStringLiteral(".review.txt"));
+    };
+    ShowError = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Critical, kErrorCaption, text, QMessageBox::Ok, this);
+        box.exec();
+    };
+    resize(kDefaultSize);
+}
+
+QWidget* ReviewWindow::BuildSummary() {
+    auto* summary = new QWidget(this);
+    auto* layout = new QHBoxLayout(summary);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* rules = new QGroupBox(QStringLiteral("What the rules did"), summary);
+    RuleCounts = new QLabel(RuleCountsText(*review_), rules);
+    RuleCounts->setObjectName("RuleCounts");
+    RuleCounts->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    RuleCounts->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    (new QVBoxLayout(rules))->addWidget(RuleCounts);
+    layout->addWidget(rules);
+
+    auto* checks = new QGroupBox(QStringLiteral("Lines to check: %1").arg(review_->Entries().size()), summary);
+    auto* checksLayout = new QVBoxLayout(checks);
+    Checks = new QListView(checks);
+    Checks->setObjectName("Checks");
+    Checks->setModel(new ReviewEntriesModel(review_, Checks));
+    Checks->setUniformItemSizes(true);
+    Checks->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(Checks->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+        if (index.isValid()) ShowInputLine(index.data(ReviewEntriesModel::InputLineRole).toLongLong());
+    });
+    checksLayout->addWidget(Checks);
+    auto* bottom = new QHBoxLayout;
+    auto* legend = new QLabel(Legend(), checks);
+    bottom->addWidget(legend, 1);
+    SaveReport = new QPushButton(QStringLiteral("Save report…"), checks);
+    SaveReport->setObjectName("SaveReport");
+    connect(SaveReport, &QPushButton::clicked, this, &ReviewWindow::SaveReportClick);
+    bottom->addWidget(SaveReport);
+    checksLayout->addLayout(bottom);
+    layout->addWidget(checks, 1);
+    return summary;
+}
+
+void ReviewWindow::ShowInputLine(long line) {
+    const int first = Model->RowOfInputLine(line);
+    const int last = Model->RowOfInputLine(line + 1) - 1;
+    const QModelIndex top = Model->index(first, 0);
+    Table->scrollTo(top, QAbstractItemView::PositionAtCenter);
+    Table->selectionModel()->select(
+        QItemSelection(top, Model->index(std::max(first, last), ReviewModel::ColumnCount - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    Table->selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+}
+
+void ReviewWindow::SaveReportClick() {
+    const QString path = AskReportPath();
+    if (path.isEmpty()) return;
+    QFile file(path);
+    const QByteArray text = QByteArray::fromStdString(review_->Text());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        ShowError(path + QStringLiteral(": cannot write the report: ") + file.errorString());
+}
+
+}  // namespace mirelto::ui
