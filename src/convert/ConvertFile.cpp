@@ -220,6 +220,43 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
     return ConvertOutcome::Completed;
 }
 
+namespace {
+
+// Takes the lines and forgets them.
+class DiscardedOutput : public LineSink {
+public:
+    void AddLine(std::string_view) override {}
+    void Clear() override {}
+};
+
+// The hooks of a pass that nobody watches but that can be called off.
+class CancellableHooks : public ConvertHooks {
+public:
+    explicit CancellableHooks(const std::atomic<bool>& cancelled) : cancelled_(cancelled) {}
+    bool PumpAndPoll() override { return cancelled_.load(std::memory_order_relaxed); }
+    void ShowProgress(long, long) override {}
+    void ShowMessageBox(const std::string&) override {}
+
+private:
+    const std::atomic<bool>& cancelled_;
+};
+
+}  // namespace
+
+ConvertOutcome ReviewFile(const std::string& inputPath, Review& review, const EncodingOptions& encodings,
+                          const PassOptions& options, const std::atomic<bool>& cancelled) {
+    const InputEncoding input = IsAutoEncoding(encodings.input)
+                                    ? DetectFileEncoding(inputPath, encodings.fallback)
+                                    : ForcedFileEncoding(inputPath, encodings.input);
+    review.SetEncoding(input);
+    const ProgramShape shape = ScanProgramShape(inputPath, input.name);
+    LineReader reader(inputPath, input.name);
+    DiscardedOutput output;
+    BlockInterpreter interpreter;
+    CancellableHooks hooks(cancelled);
+    return RunPass(reader, shape, output, interpreter, hooks, inputPath, &review, options);
+}
+
 std::string ConvertBytes(std::string_view bytes, const std::string& name, const EncodingOptions& encodings,
                          const PassOptions& options, InputEncoding* used) {
     const InputEncoding input = IsAutoEncoding(encodings.input) ? DetectEncoding(bytes, encodings.fallback)

@@ -11,6 +11,7 @@
 // the next line would have checked it.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "convert/EncodingDetection.h"
@@ -136,6 +137,14 @@ enum class ConvertOutcome { Completed, Aborted };
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, BlockInterpreter& interpreter,
                            ConvertHooks& hooks, const EncodingOptions& encodings = {}, Review* review = nullptr,
                            const PassOptions& options = {});
+
+// The pass of ConvertFile over the file for its review alone: nothing is
+// written.  Run beside a conversion (on another thread, with its own
+// interpreter), it gives the review at no cost to the conversion's time.
+// `cancelled` is polled before every line.  Failures are raised as by
+// ConvertFile.
+ConvertOutcome ReviewFile(const std::string& inputPath, Review& review, const EncodingOptions& encodings,
+                          const PassOptions& options, const std::atomic<bool>& cancelled);
 
 // The same conversion of a program held in memory, with a new interpreter;
 // gives the bytes the output file would hold.  `name` stands for the file in

@@ -335,7 +335,8 @@ void TMirelto_Form1::bbtnConvertClick() {
     const std::string inputPath = Names.InputPath, outputPath = Names.OutputPath;
     const EncodingOptions encodings{mnuEncoding->Input(), "", mnuEncoding->Fallback()};
     const PassOptions options{KeepModalState1->isChecked()};
-    auto review = std::make_shared<Review>(inputPath, outputPath);
+    // The review is read beside the pass, on the other core.
+    auto collector = std::make_unique<ReviewCollector>(inputPath, outputPath, encodings, options);
     WindowHooks hooks(*this);
     reviewChosen_ = false;
     auto finish = [&] {
@@ -346,22 +347,24 @@ void TMirelto_Form1::bbtnConvertClick() {
     };
     try {
         const ConvertOutcome outcome =
-            ConvertFile(inputPath, outputPath, *Interpreter, hooks, encodings, review.get(), options);
+            ConvertFile(inputPath, outputPath, *Interpreter, hooks, encodings, nullptr, options);
         finish();
-        if (outcome == ConvertOutcome::Completed && reviewChosen_)
-            OpenReview(review, review->Encoding().name, OutputEncodingFor(review->Encoding(), encodings));
+        if (outcome == ConvertOutcome::Completed && reviewChosen_) OpenReview(*collector, encodings);
         close();
     } catch (const CommentSyntaxError& error) {
         finish();
+        collector.reset();
         hooks.ShowLine(error.Line());
         ShowError(QString::fromStdString(error.Message()) + '\n' + FromPath(error.File()) + ':' +
                   QString::number(error.Line()));
         EndProgram(-1);
     } catch (const ConversionError& error) {
         finish();
+        collector.reset();
         ShowError(QString::fromStdString(error.Describe()));
     } catch (const std::exception& error) {
         finish();
+        collector.reset();
         ShowError(QString::fromStdString(inputPath + ": " + error.what()));
     }
 }
@@ -373,12 +376,16 @@ void TMirelto_Form1::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void TMirelto_Form1::OpenReview(std::shared_ptr<const Review> review, const std::string& inputEncoding,
-                                const std::string& outputEncoding) {
+void TMirelto_Form1::OpenReview(ReviewCollector& collector, const EncodingOptions& encodings) {
     try {
-        ReviewWindowShown = new ReviewWindow(std::move(review), inputEncoding, outputEncoding);
+        QApplication::setOverrideCursor(Qt::WaitCursor);  // the review may still be on its way
+        std::shared_ptr<const Review> review = collector.Wait();
+        QApplication::restoreOverrideCursor();
+        const InputEncoding& read = review->Encoding();
+        ReviewWindowShown = new ReviewWindow(review, read.name, OutputEncodingFor(read, encodings));
         ReviewWindowShown->show();
     } catch (const ConversionError& error) {
+        QApplication::restoreOverrideCursor();
         ShowError(QString::fromStdString(error.Describe()));
     }
 }

@@ -20,6 +20,7 @@
 #include "interp/BlockInterpreter.h"
 #include "ui/EncodingMenu.h"
 #include "convert/Review.h"
+#include "ui/ReviewCollector.h"
 
 namespace mirelto::ui {
 
@@ -94,8 +95,7 @@ private:
     // Follows a resize: the window grew by `growth` over its default size.
     void Stretch(QSize growth);
     void ShowNames();
-    void OpenReview(std::shared_ptr<const Review> review, const std::string& inputEncoding,
-                    const std::string& outputEncoding);
+    void OpenReview(ReviewCollector& collector, const EncodingOptions& encodings);
 
     std::unique_ptr<BlockInterpreter> Interpreter;
     bool converting_ = false;
