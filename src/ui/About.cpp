@@ -36,7 +36,7 @@ QStringList TAboutBox::MemoLines() {
             QString(kIdeographicBlank) + QStringLiteral("Fanuc仕様、NCデータをOSP仕様に変換します。"),
             QString(),
             QStringLiteral("公開履歴") + kIdeographicBlank,
-            QString(kIdeographicBlank) + kIdeographicBlank + QStringLiteral("公開 Ver1.5") + kIdeographicBlank +
+            QString(kIdeographicBlank) + kIdeographicBlank + QStringLiteral("公開 Ver") + QString::fromLatin1(kVersion) + kIdeographicBlank +
                 QStringLiteral("2022.10.28")};
 }
 

@@ -8,12 +8,14 @@
 #include <QString>
 #include <QUrl>
 
+#include "util/Version.h"
+
 namespace mirelto::ui {
 
 // The folder the folder button opens before any drop.
 inline QString DefaultFolder() { return QDir::homePath(); }
 
-inline const QString kVersionText = QStringLiteral(" Ver1.5 ");
+inline const QString kVersionText = QStringLiteral(" Ver") + QString::fromLatin1(kVersion) + QStringLiteral(" ");
 
 // The project's own documentation: the README installed beside the program
 // (share/doc/mirelto), or the one in the source tree of a build.
