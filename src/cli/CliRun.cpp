@@ -1,11 +1,15 @@
 #include "cli/CliRun.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
+#include "cli/Signals.h"
 #include "cli/TerminalProgress.h"
 #include "convert/FileNaming.h"
+#include "convert/ProgramInput.h"
 #include "interp/Ncgeometry.h"
 #include "util/Errors.h"
 
@@ -18,7 +22,7 @@ public:
     CliHooks(bool quiet, bool messageToStderr)
         : quiet_(quiet), messageToStderr_(messageToStderr), progress_(stderr, !quiet) {}
 
-    bool PumpAndPoll() override { return false; }
+    bool PumpAndPoll() override { return StopSignal() != 0; }
     void ShowProgress(long index, long count) override { progress_.Show(index, count); }
     void ShowMessageBox(const std::string& text) override {
         progress_.Done();
@@ -35,6 +39,10 @@ private:
     TerminalProgress progress_;
 };
 
+std::string NameInMessages(const std::string& inputPath) {
+    return inputPath == kStandardStream ? kStandardInputName : inputPath;
+}
+
 }  // namespace
 
 void Report(const std::string& text) {
@@ -46,13 +54,8 @@ void Report(const std::string& text) {
 // program, or as one JSON document at the end.
 class ReportWriter {
 public:
-    explicit ReportWriter(const CliOptions& options) : json_(options.reportJson) {
-        if (options.report.empty()) return;
-        enabled_ = true;
-        if (options.report == "-") return;
-        file_ = std::fopen(options.report.c_str(), "w");
-        if (file_ == nullptr) Report(options.report + ": cannot write the report");
-    }
+    explicit ReportWriter(const CliOptions& options)
+        : enabled_(!options.report.empty()), json_(options.reportJson), file_(options.reportFile) {}
     ~ReportWriter() {
         if (enabled_ && json_) Write("{\"files\":[" + jsonFiles_ + "]}\n");
         if (file_ != nullptr) std::fclose(file_);
@@ -73,24 +76,39 @@ private:
         std::fflush(stream);
     }
 
-    bool enabled_ = false;
+    bool enabled_;
     bool json_;
-    std::FILE* file_ = nullptr;
+    std::FILE* file_;
     std::string jsonFiles_;
 };
+
+bool OpenReportFile(CliOptions& options) {
+    if (options.report.empty() || options.report == "-") return true;
+    options.reportFile = std::fopen(options.report.c_str(), "w");
+    if (options.reportFile != nullptr) return true;
+    Report(options.report + ": cannot write the report: " + std::strerror(errno));
+    return false;
+}
 
 int RunConversions(const CliOptions& options) {
     int exitCode = kExitConverted;
     ReportWriter reports(options);
     for (const std::string& path : options.paths) {
         FileNames names = NamesForDrop(path);
+        if (path == kStandardStream) names.InputPath = path;  // main makes sure -o names the output
         std::string outputPath = options.output.empty() ? names.OutputPath : options.output;
         CliHooks hooks(options.quiet, outputPath == "-");
         kNcGeometry interpreter;
         std::unique_ptr<Review> review;
         if (reports.Enabled()) review = std::make_unique<Review>(names.InputPath, outputPath);
         try {
-            ConvertFile(names.InputPath, outputPath, interpreter, hooks, options.encodings, review.get());
+            if (ConvertFile(names.InputPath, outputPath, interpreter, hooks, options.encodings, review.get()) ==
+                ConvertOutcome::Aborted) {
+                hooks.Finish();
+                Report(std::string("stopped by ") + StopSignalName(StopSignal()) + ": " + NameInMessages(names.InputPath) +
+                       " was not converted");
+                return StoppedExitCode(StopSignal());
+            }
             if (review) reports.Add(*review);
         } catch (const CommentSyntaxError& error) {
             hooks.Finish();
@@ -98,11 +116,11 @@ int RunConversions(const CliOptions& options) {
             return kExitCommentSyntax;
         } catch (const ConversionError& error) {
             hooks.Finish();
-            Report(error.File().empty() ? names.InputPath + ": " + error.Describe() : error.Describe());
+            Report(error.File().empty() ? NameInMessages(names.InputPath) + ": " + error.Describe() : error.Describe());
             exitCode = kExitFileFailed;
         } catch (const std::exception& error) {
             hooks.Finish();
-            Report(names.InputPath + ": " + error.what());
+            Report(NameInMessages(names.InputPath) + ": " + error.what());
             exitCode = kExitFileFailed;
         }
     }

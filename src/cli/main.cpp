@@ -4,7 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+
 #include "cli/CliRun.h"
+#include "cli/Signals.h"
 #include "convert/Encoding.h"
 #include "util/Errors.h"
 
@@ -16,7 +19,8 @@ int main(int argc, char** argv) {
     CliOptions options;
     std::string encoding = LocaleEncoding();
     CLI::App app{"Converts FANUC NC programs to OSP programs (.MIN beside each input).", "mirelto-cli"};
-    app.add_option("PATH", options.paths, "program file, or folder holding NcFile.NC")->required();
+    app.add_option("PATH", options.paths, "program file, or folder holding NcFile.NC; - reads standard input")
+        ->required();
     app.add_option("-o,--output", options.output, "output file for a single PATH (- for standard output)");
     app.add_option("--encoding", encoding, "encoding of input without a byte-order mark, and of the output")
         ->capture_default_str();
@@ -33,6 +37,8 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
         if (!options.output.empty() && options.paths.size() != 1)
             throw CLI::ValidationError("-o", "needs exactly one PATH");
+        if (options.output.empty() && std::count(options.paths.begin(), options.paths.end(), "-") > 0)
+            throw CLI::ValidationError("-", "standard input has no name to make an output name from: give -o FILE or -o -");
         CheckEncoding(encoding);
     } catch (const CLI::ParseError& error) {
         int code = app.exit(error);
@@ -42,6 +48,8 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     options.reportJson = reportFormat == "json";
+    if (!OpenReportFile(options)) return kExitUsage;
+    InstallStopSignals();
     options.encodings.input = encoding;
     options.encodings.output = encoding;
     return RunConversions(options);

@@ -1,9 +1,13 @@
 #include "convert/ConvertFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <memory>
 #include <vector>
 
+#include "convert/ProgramInput.h"
+#include "convert/StreamOutput.h"
 #include "convert/TextFile.h"
 #include "util/Errors.h"
 
@@ -16,7 +20,7 @@ constexpr std::string_view kCompletedSentence = "\nFile conversion is completed.
 
 // The output would replace the input: refused before anything is read.
 void RefuseSameFile(const std::string& inputPath, const std::string& outputPath) {
-    if (inputPath.empty()) return;  // reported when the input is read
+    if (inputPath.empty() || inputPath == kStandardStream) return;  // a stream is copied first
     struct stat in {}, out {};
     bool same = inputPath == outputPath;
     if (!same && ::stat(inputPath.c_str(), &in) == 0 && ::stat(outputPath.c_str(), &out) == 0)
@@ -41,6 +45,14 @@ ConversionPass::ConversionPass(kNcGeometry& interpreter, LineSink& out, long las
 
 void ConversionPass::RuleLines::AddLine(std::string_view line) {
     if (line != kStartOfTape) out_.AddLine(line);
+}
+
+bool ConversionPass::IsTapeMark(std::string_view line) {
+    if (line.find(kStartOfTape) == std::string_view::npos) return false;  // most lines: no copy
+    std::string text(line);
+    RuleState scratch;
+    DetectReferenceReturn(text, scratch);
+    return text == kStartOfTape;
 }
 
 void ConversionPass::Convert(std::string line, long lineNumber) { Take(line, lineNumber); }
@@ -156,12 +168,22 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, kNcGeometry& interpreter,
                            ConvertHooks& hooks, const EncodingOptions& encodings, Review* review) {
     RefuseSameFile(inputPath, outputPath);
-    const ProgramShape shape = ScanProgramShape(inputPath, encodings.input);
-    LineReader reader(inputPath, encodings.input);
-    OutputFile output(outputPath, encodings.output);
-    if (RunPass(reader, shape, output, interpreter, hooks, inputPath, review) == ConvertOutcome::Aborted)
-        return ConvertOutcome::Aborted;
-    output.Commit();
+    ProgramInput input(inputPath, [&hooks] { return hooks.PumpAndPoll(); });
+    if (input.Stopped()) return ConvertOutcome::Aborted;
+    const ProgramShape shape = ScanProgramShape(*input.Open(encodings.input), &ConversionPass::IsTapeMark);
+    std::unique_ptr<LineReader> reader = input.Open(encodings.input);
+    if (outputPath == kStandardStream) {
+        const bool clearComing = shape.firstMarkedLine != 0 && shape.firstMarkedLine < shape.lastContentLine;
+        StreamOutput output(STDOUT_FILENO, outputPath, encodings.output, clearComing);
+        if (RunPass(*reader, shape, output, interpreter, hooks, input.Name(), review) == ConvertOutcome::Aborted)
+            return ConvertOutcome::Aborted;
+        output.Finish();
+    } else {
+        OutputFile output(outputPath, encodings.output);
+        if (RunPass(*reader, shape, output, interpreter, hooks, input.Name(), review) == ConvertOutcome::Aborted)
+            return ConvertOutcome::Aborted;
+        output.Commit();
+    }
     hooks.ShowMessageBox(CompletionMessage(outputPath));
     return ConvertOutcome::Completed;
 }

@@ -52,6 +52,9 @@ public:
     void Convert(std::string line, long lineNumber);
     // The same, on a line it may change (its first G28 is taken out).
     void Take(std::string& line, long lineNumber);
+    // Whether the pass reads a line as the start-of-tape mark (when it is
+    // the first one and something follows it).
+    static bool IsTapeMark(std::string_view line);
     // The line the interpreter took before the current one: the one a
     // comment syntax error is found in.
     long PreviousInterpretedLine() const { return previousLine_; }
@@ -96,7 +99,8 @@ struct EncodingOptions {
 enum class ConvertOutcome { Completed, Aborted };
 
 // Converts the file at inputPath into outputPath with the interpreter as it
-// is (it is not reset first).  On completion the message goes to the hooks'
+// is (it is not reset first).  "-" as inputPath is standard input, and as
+// outputPath standard output, written as the lines are made.  On completion the message goes to the hooks'
 // message box.  Raises a ConversionError, with file and line where they
 // apply, on any failure; after a failure or an abort nothing is written.
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, kNcGeometry& interpreter,

@@ -116,7 +116,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     EXPECT_FALSE(fs::exists(dir_ / "P.MIN"));
     CliRun version = Cli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_NE(version.out.find("Ver1.5"), std::string::npos);
+    EXPECT_EQ(version.out, "mirelto-cli " MIRELTO_VERSION "\n");
     EXPECT_EQ(Cli({"--help"}).exitCode, 0);
 }
 
