@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/ReportWriter.h"
 #include "cli/Signals.h"
 #include "cli/TerminalProgress.h"
 #include "convert/FileNaming.h"
@@ -50,44 +51,21 @@ void Report(const std::string& text) {
     std::fflush(stderr);
 }
 
-// Where the review reports go: standard error or a file, as text after each
-// program, or as one JSON document at the end.
-class ReportWriter {
-public:
-    explicit ReportWriter(const CliOptions& options)
-        : enabled_(!options.report.empty()), json_(options.reportJson), file_(options.reportFile) {}
-    ~ReportWriter() {
-        if (enabled_ && json_) Write("{\"files\":[" + jsonFiles_ + "]}\n");
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    bool Enabled() const { return enabled_; }
-    void Add(const Review& review) {
-        if (!json_) {
-            Write(review.Text());
-            return;
-        }
-        jsonFiles_ += (jsonFiles_.empty() ? "" : ",") + review.Json();
-    }
+namespace {
 
-private:
-    void Write(const std::string& text) {
-        std::FILE* stream = file_ != nullptr ? file_ : stderr;
-        std::fputs(text.c_str(), stream);
-        std::fflush(stream);
-    }
-
-    bool enabled_;
-    bool json_;
-    std::FILE* file_;
-    std::string jsonFiles_;
-};
-
-bool OpenReportFile(CliOptions& options) {
-    if (options.report.empty() || options.report == "-") return true;
-    options.reportFile = std::fopen(options.report.c_str(), "w");
-    if (options.reportFile != nullptr) return true;
-    Report(options.report + ": cannot write the report: " + std::strerror(errno));
+bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file) {
+    file = std::fopen(path.c_str(), "w");
+    if (file != nullptr) return true;
+    Report(path + ": cannot write the " + what + ": " + std::strerror(errno));
     return false;
+}
+
+}  // namespace
+
+bool OpenReportFiles(CliOptions& options) {
+    if (!options.report.empty() && options.report != "-" && !OpenForWriting(options.report, "report", options.reportFile))
+        return false;
+    return options.summaryJson.empty() || OpenForWriting(options.summaryJson, "summary", options.summaryFile);
 }
 
 int RunConversions(const CliOptions& options) {

@@ -25,14 +25,22 @@ struct CliOptions {
     std::string report;  // empty: no report; "-": standard error; else a file
     std::FILE* reportFile = nullptr;  // the file `report` names, opened before any conversion
     bool reportJson = false;
+
+    // A library run (-r): every program file under each path.
+    bool recursive = false;
+    std::string outputDir;              // empty: each output beside its input
+    std::vector<std::string> includes;  // globs that replace the usual choice of files
+    int jobs = 0;                       // 0: one per core
+    std::string summaryJson;            // empty: none
+    std::FILE* summaryFile = nullptr;   // the file summaryJson names, opened before any conversion
 };
 
 // A message on standard error.
 void Report(const std::string& text);
 
-// Opens the report file that options.report names, if any; false (with a
-// message) when it cannot be written.
-bool OpenReportFile(CliOptions& options);
+// Opens the report file and the summary file that the options name, if any;
+// false (with a message) when one cannot be written.
+bool OpenReportFiles(CliOptions& options);
 
 // Converts every path; gives the exit code.
 int RunConversions(const CliOptions& options);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "cli/CliRun.h"
+#include "cli/LibraryRun.h"
 #include "cli/Signals.h"
 #include "convert/Encoding.h"
 #include "util/Errors.h"
@@ -32,12 +33,29 @@ int main(int argc, char** argv) {
     app.add_option("--report-format", reportFormat, "text or json")
         ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
+    CLI::Option* recursive = app.add_flag("-r,--recursive", options.recursive,
+                                          "convert every program file under each PATH (a program library)");
+    app.add_option("--output-dir", options.outputDir, "with -r: outputs under this folder, in the same places")
+        ->needs(recursive);
+    app.add_option("--include", options.includes,
+                   "with -r: convert the files whose name matches GLOB instead (repeatable)")
+        ->type_name("GLOB")
+        ->needs(recursive);
+    app.add_option("-j,--jobs", options.jobs, "with -r: files converted at the same time (default: one per core)")
+        ->check(CLI::PositiveNumber)
+        ->needs(recursive);
+    app.add_option("--summary-json", options.summaryJson, "with -r: write the summary to FILE as JSON")
+        ->type_name("FILE")
+        ->needs(recursive);
+    recursive->excludes("-o");
     app.set_version_flag("--version", kVersionText);
     try {
         app.parse(argc, argv);
         if (!options.output.empty() && options.paths.size() != 1)
             throw CLI::ValidationError("-o", "needs exactly one PATH");
-        if (options.output.empty() && std::count(options.paths.begin(), options.paths.end(), "-") > 0)
+        if (options.recursive && std::count(options.paths.begin(), options.paths.end(), "-") > 0)
+            throw CLI::ValidationError("-", "standard input cannot be used with -r");
+        if (!options.recursive && options.output.empty() && std::count(options.paths.begin(), options.paths.end(), "-") > 0)
             throw CLI::ValidationError("-", "standard input has no name to make an output name from: give -o FILE or -o -");
         CheckEncoding(encoding);
     } catch (const CLI::ParseError& error) {
@@ -48,9 +66,9 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     options.reportJson = reportFormat == "json";
-    if (!OpenReportFile(options)) return kExitUsage;
+    if (!OpenReportFiles(options)) return kExitUsage;
     InstallStopSignals();
     options.encodings.input = encoding;
     options.encodings.output = encoding;
-    return RunConversions(options);
+    return options.recursive ? RunLibrary(options) : RunConversions(options);
 }

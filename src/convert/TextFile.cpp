@@ -195,6 +195,17 @@ bool LineReader::Next(std::string& line) {
     }
 }
 
+std::string InputEncoding(const std::string& path, const std::string& configured) {
+    std::string encoding = configured;
+    char head[3];
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return encoding;
+    ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (got > 0) ByteOrderMark(std::string_view(head, static_cast<size_t>(got)), encoding);
+    return encoding;
+}
+
 ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding) {
     LineReader reader(path, encoding);
     return ScanProgramShape(reader);

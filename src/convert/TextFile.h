@@ -63,6 +63,10 @@ struct ProgramShape {
 // Tells whether the conversion will read a line as a mark of its own.
 using LineMarkTest = bool (*)(std::string_view line);
 
+// The encoding the file at `path` is read in: the one its byte-order mark
+// names, or `configured`.
+std::string InputEncoding(const std::string& path, const std::string& configured);
+
 // Counts the lines, checking on the way that they decode, and finds the
 // first line that `isMark` accepts (when given).
 ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding);
