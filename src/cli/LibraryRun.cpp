@@ -1,7 +1,10 @@
 #include "cli/LibraryRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "cli/LibraryProgress.h"
@@ -97,6 +100,17 @@ std::string SummaryJson(const std::vector<BatchItem>& items, const Totals& total
     return out + "]}\n";
 }
 
+// The report and the summary may be written inside the library; they are no
+// programs of it (a report.txt would be chosen by its extension).
+void DropOwnFiles(std::vector<BatchItem>& items, const std::vector<std::string>& ownFiles) {
+    std::erase_if(items, [&](const BatchItem& item) {
+        return std::any_of(ownFiles.begin(), ownFiles.end(), [&](const std::string& own) {
+            std::error_code error;
+            return !own.empty() && own != "-" && std::filesystem::equivalent(own, item.file.input, error);
+        });
+    });
+}
+
 }  // namespace
 
 int RunLibrary(CliOptions& options) {
@@ -106,6 +120,7 @@ int RunLibrary(CliOptions& options) {
         ProgramChoice choice{options.includes, options.encodings.input};
         for (LibraryFile& file : FindLibraryFiles(options.paths, choice, options.outputDir))
             items.emplace_back().file = std::move(file);
+        DropOwnFiles(items, {options.report, options.summaryJson});
     } catch (const ConversionError& error) {
         Report(error.Describe());
         if (options.summaryFile != nullptr) std::fclose(options.summaryFile);
