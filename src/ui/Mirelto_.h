@@ -13,6 +13,7 @@
 
 #include "convert/FileNaming.h"
 #include "interp/Ncgeometry.h"
+#include "ui/BatchWindow.h"
 
 namespace mirelto::ui {
 
@@ -25,8 +26,12 @@ public:
 
     // A dropped path: sets the working folder, both names and both paths.
     void HandleFileDrop(const QString& path);
-    // What a drop carries: the first local file or folder is taken.
+    // What a drop carries: one local file or folder is taken as the program;
+    // several go to a batch window.
     bool TakeDrop(const QMimeData* mime);
+    // Opens a batch window on the programs of these files and folders and
+    // starts it; null (after a message) when a path cannot be listed.
+    BatchWindow* OpenBatch(const std::vector<std::string>& paths);
 
     // The front end's ways to show a message and to open a folder or a page;
     // tests put their own in.
@@ -34,6 +39,8 @@ public:
     std::function<void(const QUrl&)> OpenUrl;
     // Ends the program with this exit code (the comment syntax error).
     std::function<void(int)> EndProgram;
+    // Asks for the folder of "Convert a folder…"; empty when cancelled.
+    std::function<QString()> ChooseFolder;
     int PumpIntervalMs;
 
     // Controls, by their names.
@@ -45,6 +52,7 @@ public:
     QLineEdit* Edit1;
     QPushButton* bbtnConvert;
     QPushButton* bbtnAbort;
+    QAction* ConvertFolder1;
     QAction* About1;
 
     const QString VersionText;
@@ -57,6 +65,7 @@ public slots:
     void bbtnAbortClick();
     void sbtnExplorerOpenClick();
     void About1Click();
+    void ConvertFolder1Click();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
