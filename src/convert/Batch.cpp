@@ -1,6 +1,7 @@
 #include "convert/Batch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -81,12 +82,31 @@ void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, Bat
     }
 }
 
+// The largest files first: the last files to start are then small ones, so
+// no thread is left converting a large file alone at the end.
+std::vector<size_t> LargestFirst(const std::vector<BatchItem>& items) {
+    std::vector<std::pair<std::uintmax_t, size_t>> sized;
+    sized.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::error_code error;
+        std::uintmax_t size = std::filesystem::file_size(items[i].file.input, error);
+        sized.emplace_back(error ? 0 : size, i);
+    }
+    std::stable_sort(sized.begin(), sized.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::vector<size_t> order;
+    order.reserve(sized.size());
+    for (const auto& entry : sized) order.push_back(entry.second);
+    return order;
+}
+
 }  // namespace
 
 void RunBatch(std::vector<BatchItem>& items, const BatchOptions& options, BatchObserver& observer) {
+    const std::vector<size_t> order = options.jobs > 1 ? LargestFirst(items) : std::vector<size_t>();
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < items.size();) {
+        for (size_t n; (n = next.fetch_add(1)) < items.size();) {
+            const size_t i = order.empty() ? n : order[n];
             BatchItem& item = items[i];
             if (item.status != BatchStatus::Waiting) continue;
             if (observer.StopRequested()) return;

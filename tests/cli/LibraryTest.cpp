@@ -199,12 +199,12 @@ TEST_F(LibraryTest, ReadOnlyOutputKeepsItsPermissions) {
 // in progress leave no partial output and no temporary file, nothing is
 // left in TMPDIR, and the summary lists what was not converted.
 TEST_F(LibraryTest, InterruptedRunLeavesNoPartialFiles) {
+    constexpr int kBigLines = 1'000'000;
     std::string big;
-    big.reserve(20'000'000);
-    for (int i = 0; i < 2'000'000; ++i) big += "G01X1.Y2.\n";
-    Put("A.NC", "G49\n");
-    for (const char* name : {"B.NC", "C.NC", "D.NC", "E.NC"}) Put(std::string("big/") + name, big);
-    Put("big/F.NC", "G49\n");
+    for (int i = 0; i < kBigLines; ++i) big += "G01X1.Y2.\n";
+    const std::vector<std::string> bigOnes = {"B", "C", "D", "E"};
+    for (const std::string& name : bigOnes) Put("big/" + name + ".NC", big);
+    Put("A.NC", "G49\n");  // small files start last
 
     const fs::path out = root_ / "out", err = root_ / "err";
     pid_t child = ::fork();
@@ -222,35 +222,43 @@ TEST_F(LibraryTest, InterruptedRunLeavesNoPartialFiles) {
             if (entry.path().filename().string().find(".mirelto-") != std::string::npos) found.push_back(entry.path());
         return found;
     };
-    bool writing = false;
-    for (int tries = 0; tries < 20000 && !writing; ++tries) {
+    auto finished = [&] {
+        return std::count_if(bigOnes.begin(), bigOnes.end(),
+                             [&](const std::string& name) { return fs::exists(root_ / "lib/big" / (name + ".MIN")); });
+    };
+    // Stop it once one file is done and another is being written.
+    bool midway = false;
+    for (int tries = 0; tries < 60000 && !midway; ++tries) {
+        bool writing = false;
         for (const fs::path& temp : temporaries()) {
             std::error_code error;
             writing = writing || fs::file_size(temp, error) > 0;
         }
-        if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        midway = writing && finished() > 0;
+        if (!midway) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ::kill(child, SIGINT);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(writing) << "the run ended before it could be stopped";
+    ASSERT_TRUE(midway) << "the run ended before it could be stopped";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 130);
     EXPECT_EQ(temporaries(), std::vector<fs::path>{});
     EXPECT_TRUE(fs::is_empty(root_ / "tmp"));
-    EXPECT_EQ(ReadFile(root_ / "lib" / "A.MIN"), "G53\r\n");
     std::string expectedBig;
-    for (int i = 0; i < 2'000'000; ++i) expectedBig += "G01X1.Y2.\r\n";
-    int whole = 0;
-    for (const char* name : {"B.MIN", "C.MIN", "D.MIN", "E.MIN"}) {
-        if (!fs::exists(root_ / "lib" / "big" / name)) continue;
-        EXPECT_EQ(ReadFile(root_ / "lib" / "big" / name), expectedBig) << name;
-        ++whole;
+    for (int i = 0; i < kBigLines; ++i) expectedBig += "G01X1.Y2.\r\n";
+    for (const std::string& name : bigOnes) {
+        fs::path output = root_ / "lib/big" / (name + ".MIN");
+        if (fs::exists(output)) {
+            EXPECT_EQ(ReadFile(output), expectedBig) << name;
+        }
     }
-    EXPECT_LT(whole, 4);
+    EXPECT_GE(finished(), 1);
+    EXPECT_LT(finished(), 4);
+    EXPECT_FALSE(fs::exists(root_ / "lib" / "A.MIN"));
     std::string summary = ReadFile(out);
     EXPECT_NE(summary.find("Not converted (the run was stopped by SIGINT):\n"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("big/F.NC\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("/A.NC\n"), std::string::npos) << summary;
 }
 
 }  // namespace
