@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     app.add_option("--include", options.includes,
                    "with -r: convert the files whose name matches GLOB instead (repeatable)")
         ->type_name("GLOB")
+        ->allow_extra_args(false)  // one GLOB each time: the PATHs follow
         ->needs(recursive);
     app.add_option("-j,--jobs", options.jobs, "with -r: files converted at the same time (default: one per core)")
         ->check(CLI::PositiveNumber)
