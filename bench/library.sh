@@ -51,6 +51,11 @@ t1=$(median_run 1)
 cp -r "$work/out" "$work/out-j1"
 t2=$(median_run 2)
 diff -r -q "$work/out-j1" "$work/out" >/dev/null || { echo "-j 2 gives other bytes than -j 1"; exit 1; }
+# CPU seconds of one run each: on a busy machine, elapsed time alone hides
+# whether the two jobs really ran side by side.
+cpu() { { /usr/bin/time -f "%e %U %S" "$cli" -q -r -j "$1" --output-dir "$work/out" "$work/lib"; } 2>&1 | tail -1 |
+  awk '{printf "%.2f s elapsed, %.2f s CPU", $1, $2 + $3}'; }
+echo "one run -j 1: $(cpu 1); -j 2: $(cpu 2); load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 kb=$( { /usr/bin/time -f %M "$cli" -q -r -j 2 --output-dir "$work/out" "$work/lib"; } 2>&1 | tail -1)
 printf '| %-28s | %8s |\n' "library run (median of $runs)" "seconds"
 printf '| %-28s | %8s |\n' "----" "----"
