@@ -63,8 +63,8 @@ bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file)
 }  // namespace
 
 bool OpenReportFiles(CliOptions& options) {
-    if (!options.report.empty() && options.report != "-" && !OpenForWriting(options.report, "report", options.reportFile))
-        return false;
+    const bool reportToFile = !options.report.empty() && options.report != "-";
+    if (reportToFile && !OpenForWriting(options.report, "report", options.reportFile)) return false;
     return options.summaryJson.empty() || OpenForWriting(options.summaryJson, "summary", options.summaryFile);
 }
 
@@ -83,8 +83,8 @@ int RunConversions(const CliOptions& options) {
             if (ConvertFile(names.InputPath, outputPath, interpreter, hooks, options.encodings, review.get()) ==
                 ConvertOutcome::Aborted) {
                 hooks.Finish();
-                Report(std::string("stopped by ") + StopSignalName(StopSignal()) + ": " + NameInMessages(names.InputPath) +
-                       " was not converted");
+                Report(std::string("stopped by ") + StopSignalName(StopSignal()) + ": " +
+                       NameInMessages(names.InputPath) + " was not converted");
                 return StoppedExitCode(StopSignal());
             }
             if (review) reports.Add(*review);

@@ -54,10 +54,12 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
         if (!options.output.empty() && options.paths.size() != 1)
             throw CLI::ValidationError("-o", "needs exactly one PATH");
-        if (options.recursive && std::count(options.paths.begin(), options.paths.end(), "-") > 0)
+        const bool standardInput = std::count(options.paths.begin(), options.paths.end(), "-") > 0;
+        if (standardInput && options.recursive)
             throw CLI::ValidationError("-", "standard input cannot be used with -r");
-        if (!options.recursive && options.output.empty() && std::count(options.paths.begin(), options.paths.end(), "-") > 0)
-            throw CLI::ValidationError("-", "standard input has no name to make an output name from: give -o FILE or -o -");
+        if (standardInput && options.output.empty())
+            throw CLI::ValidationError("-", "standard input has no name to make an output name from: "
+                                            "give -o FILE or -o -");
         CheckEncoding(encoding);
     } catch (const CLI::ParseError& error) {
         int code = app.exit(error);

@@ -173,6 +173,7 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
     const ProgramShape shape = ScanProgramShape(*input.Open(encodings.input), &ConversionPass::IsTapeMark);
     std::unique_ptr<LineReader> reader = input.Open(encodings.input);
     if (outputPath == kStandardStream) {
+        // The pass empties its output at the first mark, if something follows it.
         const bool clearComing = shape.firstMarkedLine != 0 && shape.firstMarkedLine < shape.lastContentLine;
         StreamOutput output(STDOUT_FILENO, outputPath, encodings.output, clearComing);
         if (RunPass(*reader, shape, output, interpreter, hooks, input.Name(), review) == ConvertOutcome::Aborted)

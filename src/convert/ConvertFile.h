@@ -99,10 +99,14 @@ struct EncodingOptions {
 enum class ConvertOutcome { Completed, Aborted };
 
 // Converts the file at inputPath into outputPath with the interpreter as it
-// is (it is not reset first).  "-" as inputPath is standard input, and as
-// outputPath standard output, written as the lines are made.  On completion the message goes to the hooks'
+// is (it is not reset first).  On completion the message goes to the hooks'
 // message box.  Raises a ConversionError, with file and line where they
 // apply, on any failure; after a failure or an abort nothing is written.
+//
+// "-" as inputPath is standard input; it, and any input that is not a
+// regular file, is read only once.  "-" as outputPath is standard output,
+// written as the lines are made: there, a failure comes after the lines
+// before the failing one have gone out.
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, kNcGeometry& interpreter,
                            ConvertHooks& hooks, const EncodingOptions& encodings = {}, Review* review = nullptr);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -84,11 +85,28 @@ size_t FindBreak(std::string_view text) {
     return lf ? limit : std::string_view::npos;
 }
 
-mode_t NewFileMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// The process's umask, read without changing it: setting it to read it back
+// would let conversions on other threads create world-writable files and
+// folders in between.
+mode_t CurrentUmask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char row[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(row, sizeof row, status) != nullptr)
+            found = std::sscanf(row, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return static_cast<mode_t>(mask);
+    }
+    static const mode_t fallback = [] {  // kernels before 4.7: read once
+        mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    return fallback;
 }
+
+mode_t NewFileMode() { return 0666 & ~CurrentUmask(); }
 
 }  // namespace
 
@@ -215,7 +233,8 @@ ProgramShape ScanProgramShape(LineReader& reader, LineMarkTest isMark) {
     ProgramShape shape;
     std::string line;
     while (reader.Next(line)) {
-        if (isMark != nullptr && shape.firstMarkedLine == 0 && isMark(line)) shape.firstMarkedLine = reader.LineNumber();
+        if (isMark != nullptr && shape.firstMarkedLine == 0 && isMark(line))
+            shape.firstMarkedLine = reader.LineNumber();
         for (char c : line) {
             if (c != ' ' && c != '\t') {
                 shape.lastContentLine = reader.LineNumber();

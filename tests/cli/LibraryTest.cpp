@@ -62,6 +62,12 @@ protected:
     fs::path root_;
 };
 
+fs::perms NewFilePermissions() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<fs::perms>(0666 & ~mask);
+}
+
 // The corpus programs that read as UTF-8, spread over a tree of folders.
 std::vector<std::string> CorpusIntoTree(const std::function<void(const std::string&, const std::string&)>& put) {
     std::vector<std::string> placed;
@@ -100,6 +106,8 @@ TEST_F(LibraryTest, OutputsEqualSingleFileConversions) {
                 fs::path relative = fs::path(program).replace_extension(".MIN");
                 fs::path output = (toOutputDir ? root_ / "out" : root_ / "lib") / relative;
                 EXPECT_EQ(ReadFile(output), alone[program]) << program << " -j " << jobs;
+                // New files get the umask's permissions, however many threads create them.
+                EXPECT_EQ(fs::status(output).permissions(), NewFilePermissions()) << program << " -j " << jobs;
                 if (!toOutputDir) fs::remove(output);
             }
             if (toOutputDir) {
