@@ -19,6 +19,8 @@ namespace mirelto::cli {
 namespace {
 
 constexpr long kLinesPerCount = 4096;  // lines between two counts for the progress line
+// A run stopped early may leave thousands of files; the summary names the first few.
+constexpr long kNotConvertedListed = 20;
 
 class LibraryObserver : public BatchObserver {
 public:
@@ -77,8 +79,12 @@ void PrintSummary(const std::vector<BatchItem>& items, const Totals& totals, boo
     }
     if (totals.notConverted > 0) {
         std::printf("Not converted (the run was stopped by %s):\n", StopSignalName(StopSignal()));
+        long listed = 0;
         for (const BatchItem& item : items)
-            if (item.status == BatchStatus::NotConverted) std::printf("  %s\n", item.file.input.c_str());
+            if (item.status == BatchStatus::NotConverted && listed++ < kNotConvertedListed)
+                std::printf("  %s\n", item.file.input.c_str());
+        if (listed > kNotConvertedListed)
+            std::printf("  ... and %ld more (--summary-json lists every file)\n", listed - kNotConvertedListed);
     }
     std::fflush(stdout);
 }

@@ -21,8 +21,13 @@ void InstallStopSignals() {
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a read waiting on a pipe returns, so the stop is seen.
     action.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM}) {
+        // A signal ignored by whoever started us (a shell's background job)
+        // stays ignored, as the shell meant it.
+        struct sigaction inherited {};
+        if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
     signal(SIGPIPE, SIG_DFL);
 }
 

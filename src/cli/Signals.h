@@ -4,7 +4,9 @@
 // its next line (or while it waits for a stream) and gives up the way an
 // abort does: its temporary output is removed and an earlier output stays as
 // it was.  The run then ends with 128 plus the signal's number (130, 143).
-// A second signal of the same kind ends the program at once.
+// A second signal of the same kind ends the program at once.  A signal that
+// was ignored when the program started (a background job of a shell) stays
+// ignored.
 //
 // SIGPIPE keeps its default: a reader of standard output that goes away ends
 // the program quietly, and a conversion to standard output has nothing on

@@ -229,6 +229,7 @@ TEST_F(LibraryTest, InterruptedRunLeavesNoPartialFiles) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::signal(SIGINT, SIG_DFL);  // not ignored, even when the tests run in the background
         ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
         ::freopen(out.c_str(), "w", stdout);
         ::freopen(err.c_str(), "w", stderr);

@@ -136,7 +136,8 @@ TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::setenv("TMPDIR", tmp_.c_str(), 1);
+            ::signal(SIGINT, SIG_DFL);  // not ignored, even when the tests run in the background
+        ::setenv("TMPDIR", tmp_.c_str(), 1);
             ::execl(MIRELTO_CLI, MIRELTO_CLI, "-q", "-o", output.c_str(), input.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
