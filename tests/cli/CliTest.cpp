@@ -206,6 +206,12 @@ TEST_F(CliTest, CorpusConverts) {
         EXPECT_TRUE(fs::exists(output)) << name;
         std::string bytes = ReadFile(output);
         EXPECT_TRUE(bytes.empty() || (bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n")) << name;
+        // Streamed to standard output, the program is the same as in the file.
+        std::vector<std::string> toStdout = args;
+        toStdout.insert(toStdout.end() - 1, {"-o", "-"});
+        CliRun streamed = Cli(toStdout);
+        EXPECT_EQ(streamed.exitCode, 0) << name << ": " << streamed.err;
+        EXPECT_EQ(streamed.out, bytes) << name;
         // The review only watches: the program comes out the same with it.
         fs::path report = dir_ / "report.json";
         args.insert(args.begin(), {"--report=" + report.string(), "--report-format=json"});
