@@ -66,6 +66,16 @@ for f in p1m p5m; do
   echo "peak resident memory, $f: $((kb / 1024)) MiB"
 done
 echo
+# Streaming to standard output against file to file, on the same program.
+to_stdout() { "$b/src/cli/mirelto-cli" -q -o - "$work/p1m.nc" > "$work/out-stdout.MIN"; }
+t_file=$(median "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" "$work/p1m.nc")
+t_stdout=$(median to_stdout)
+cmp -s "$work/out.MIN" "$work/out-stdout.MIN" || { echo "-o - gives other bytes than file to file"; exit 1; }
+kb=$( { /usr/bin/time -f %M "$b/src/cli/mirelto-cli" -q -o - "$work/p1m.nc" > /dev/null; } 2>&1 | tail -1)
+echo "-o - on p1m: $t_stdout s (file to file $t_file s, ratio $(printf '%.2f' "$(echo "$t_stdout / $t_file" | bc -l)")), peak resident memory $((kb / 1024)) MiB"
+kb=$( { /usr/bin/time -f %M "$b/src/cli/mirelto-cli" -q - -o - < "$work/p1m.nc" > /dev/null; } 2>&1 | tail -1)
+echo "standard input to -o - on p1m: peak resident memory $((kb / 1024)) MiB"
+echo
 ir=$(valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" \
   "$work/p20k.nc" 2>&1 | awk '/refs:/ {gsub(",", "", $NF); print $NF}')
 echo "instructions per line (callgrind, 20,000 lines): $((ir / 20000))"

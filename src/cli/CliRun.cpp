@@ -1,11 +1,16 @@
 #include "cli/CliRun.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
+#include "cli/ReportWriter.h"
+#include "cli/Signals.h"
 #include "cli/TerminalProgress.h"
 #include "convert/FileNaming.h"
+#include "convert/ProgramInput.h"
 #include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
 
@@ -21,7 +26,7 @@ public:
     // -v: the input's encoding, before its progress.
     std::string verboseInput;
 
-    bool PumpAndPoll() override { return false; }
+    bool PumpAndPoll() override { return StopSignal() != 0; }
     void ShowProgress(long index, long count) override { progress_.Show(index, count); }
     void ShowEncoding(const InputEncoding& encoding) override {
         if (!verboseInput.empty()) Report(verboseInput + ": encoding " + DescribeEncoding(encoding));
@@ -41,6 +46,10 @@ private:
     TerminalProgress progress_;
 };
 
+std::string NameInMessages(const std::string& inputPath) {
+    return inputPath == kStandardStream ? kStandardInputName : inputPath;
+}
+
 }  // namespace
 
 void Report(const std::string& text) {
@@ -48,48 +57,29 @@ void Report(const std::string& text) {
     std::fflush(stderr);
 }
 
-// Where the review reports go: standard error or a file, as text after each
-// program, or as one JSON document at the end.
-class ReportWriter {
-public:
-    explicit ReportWriter(const CliOptions& options) : json_(options.reportJson) {
-        if (options.report.empty()) return;
-        enabled_ = true;
-        if (options.report == "-") return;
-        file_ = std::fopen(options.report.c_str(), "w");
-        if (file_ == nullptr) Report(options.report + ": cannot write the report");
-    }
-    ~ReportWriter() {
-        if (enabled_ && json_) Write("{\"files\":[" + jsonFiles_ + "]}\n");
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    bool Enabled() const { return enabled_; }
-    void Add(const Review& review) {
-        if (!json_) {
-            Write(review.Text());
-            return;
-        }
-        jsonFiles_ += (jsonFiles_.empty() ? "" : ",") + review.Json();
-    }
+namespace {
 
-private:
-    void Write(const std::string& text) {
-        std::FILE* stream = file_ != nullptr ? file_ : stderr;
-        std::fputs(text.c_str(), stream);
-        std::fflush(stream);
-    }
+bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file) {
+    file = std::fopen(path.c_str(), "w");
+    if (file != nullptr) return true;
+    Report(path + ": cannot write the " + what + ": " + std::strerror(errno));
+    return false;
+}
 
-    bool enabled_ = false;
-    bool json_;
-    std::FILE* file_ = nullptr;
-    std::string jsonFiles_;
-};
+}  // namespace
+
+bool OpenReportFiles(CliOptions& options) {
+    const bool reportToFile = !options.report.empty() && options.report != "-";
+    if (reportToFile && !OpenForWriting(options.report, "report", options.reportFile)) return false;
+    return options.summaryJson.empty() || OpenForWriting(options.summaryJson, "summary", options.summaryFile);
+}
 
 int RunConversions(const CliOptions& options) {
     int exitCode = kExitConverted;
     ReportWriter reports(options);
     for (const std::string& path : options.paths) {
         FileNames names = NamesForDrop(path);
+        if (path == kStandardStream) names.InputPath = path;  // main makes sure -o names the output
         std::string outputPath = options.output.empty() ? names.OutputPath : options.output;
         CliHooks hooks(options.quiet, outputPath == "-");
         if (options.verbose) hooks.verboseInput = names.InputPath;
@@ -97,7 +87,13 @@ int RunConversions(const CliOptions& options) {
         std::unique_ptr<Review> review;
         if (reports.Enabled()) review = std::make_unique<Review>(names.InputPath, outputPath);
         try {
-            ConvertFile(names.InputPath, outputPath, interpreter, hooks, options.encodings, review.get(), options.pass);
+            if (ConvertFile(names.InputPath, outputPath, interpreter, hooks, options.encodings, review.get(),
+                            options.pass) == ConvertOutcome::Aborted) {
+                hooks.Finish();
+                Report(std::string("stopped by ") + StopSignalName(StopSignal()) + ": " +
+                       NameInMessages(names.InputPath) + " was not converted");
+                return StoppedExitCode(StopSignal());
+            }
             if (review) reports.Add(*review);
         } catch (const CommentSyntaxError& error) {
             hooks.Finish();
@@ -105,11 +101,11 @@ int RunConversions(const CliOptions& options) {
             return kExitCommentSyntax;
         } catch (const ConversionError& error) {
             hooks.Finish();
-            Report(error.File().empty() ? names.InputPath + ": " + error.Describe() : error.Describe());
+            Report(error.File().empty() ? NameInMessages(names.InputPath) + ": " + error.Describe() : error.Describe());
             exitCode = kExitFileFailed;
         } catch (const std::exception& error) {
             hooks.Finish();
-            Report(names.InputPath + ": " + error.what());
+            Report(NameInMessages(names.InputPath) + ": " + error.what());
             exitCode = kExitFileFailed;
         }
     }

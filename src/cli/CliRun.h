@@ -1,6 +1,7 @@
 // The command line's work: convert each path as one run of the window would.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ inline constexpr int kExitFileFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitCommentSyntax = 255;  // -1, as the window ends
 
-inline constexpr const char* kVersionText = "Ver1.5";
+inline constexpr const char* kVersionText = "mirelto-cli " MIRELTO_VERSION;
 
 struct CliOptions {
     std::vector<std::string> paths;
@@ -24,11 +25,24 @@ struct CliOptions {
     bool quiet = false;
     bool verbose = false;  // -v: the encoding of each input
     std::string report;  // empty: no report; "-": standard error; else a file
+    std::FILE* reportFile = nullptr;  // the file `report` names, opened before any conversion
     bool reportJson = false;
+
+    // A library run (-r): every program file under each path.
+    bool recursive = false;
+    std::string outputDir;              // empty: each output beside its input
+    std::vector<std::string> includes;  // globs that replace the usual choice of files
+    int jobs = 0;                       // 0: one per core
+    std::string summaryJson;            // empty: none
+    std::FILE* summaryFile = nullptr;   // the file summaryJson names, opened before any conversion
 };
 
 // A message on standard error.
 void Report(const std::string& text);
+
+// Opens the report file and the summary file that the options name, if any;
+// false (with a message) when one cannot be written.
+bool OpenReportFiles(CliOptions& options);
 
 // Converts every path; gives the exit code.
 int RunConversions(const CliOptions& options);

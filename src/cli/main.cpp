@@ -4,7 +4,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+
 #include "cli/CliRun.h"
+#include "cli/LibraryRun.h"
+#include "cli/Signals.h"
 #include "convert/Encoding.h"
 #include "convert/EncodingDetection.h"
 #include "util/Errors.h"
@@ -19,7 +23,8 @@ int main(int argc, char** argv) {
     std::string outputEncoding;
     std::string fallback = DefaultFallbackEncoding();
     CLI::App app{"Converts FANUC NC programs to OSP programs (.MIN beside each input).", "mirelto-cli"};
-    app.add_option("PATH", options.paths, "program file, or folder holding NcFile.NC")->required();
+    app.add_option("PATH", options.paths, "program file, or folder holding NcFile.NC; - reads standard input")
+        ->required();
     app.add_option("-o,--output", options.output, "output file for a single PATH (- for standard output)");
     app.add_option("--encoding", encoding,
                    "encoding of input without a byte-order mark, and of the output; auto: a byte-order mark, "
@@ -40,11 +45,33 @@ int main(int argc, char** argv) {
     app.add_option("--report-format", reportFormat, "text or json")
         ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
+    CLI::Option* recursive = app.add_flag("-r,--recursive", options.recursive,
+                                          "convert every program file under each PATH (a program library)");
+    app.add_option("--output-dir", options.outputDir, "with -r: outputs under this folder, in the same places")
+        ->needs(recursive);
+    app.add_option("--include", options.includes,
+                   "with -r: convert the files whose name matches GLOB instead (repeatable)")
+        ->type_name("GLOB")
+        ->allow_extra_args(false)  // one GLOB each time: the PATHs follow
+        ->needs(recursive);
+    app.add_option("-j,--jobs", options.jobs, "with -r: files converted at the same time (default: one per core)")
+        ->check(CLI::PositiveNumber)
+        ->needs(recursive);
+    app.add_option("--summary-json", options.summaryJson, "with -r: write the summary to FILE as JSON")
+        ->type_name("FILE")
+        ->needs(recursive);
+    recursive->excludes("-o");
     app.set_version_flag("--version", kVersionText);
     try {
         app.parse(argc, argv);
         if (!options.output.empty() && options.paths.size() != 1)
             throw CLI::ValidationError("-o", "needs exactly one PATH");
+        const bool standardInput = std::count(options.paths.begin(), options.paths.end(), "-") > 0;
+        if (standardInput && options.recursive)
+            throw CLI::ValidationError("-", "standard input cannot be used with -r");
+        if (standardInput && options.output.empty())
+            throw CLI::ValidationError("-", "standard input has no name to make an output name from: "
+                                            "give -o FILE or -o -");
         for (const std::string* name : {&encoding, &fallback, &outputEncoding})
             if (!name->empty() && !IsAutoEncoding(*name)) CheckEncoding(*name);
         if (IsAutoEncoding(fallback) || IsAutoEncoding(outputEncoding))
@@ -57,8 +84,10 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     options.reportJson = reportFormat == "json";
+    if (!OpenReportFiles(options)) return kExitUsage;
+    InstallStopSignals();
     options.encodings.input = encoding;
     options.encodings.output = outputEncoding;
     options.encodings.fallback = fallback;
-    return RunConversions(options);
+    return options.recursive ? RunLibrary(options) : RunConversions(options);
 }

@@ -1,9 +1,13 @@
 #include "convert/ConvertFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <memory>
 #include <vector>
 
+#include "convert/ProgramInput.h"
+#include "convert/StreamOutput.h"
 #include "convert/TextFile.h"
 #include "util/Errors.h"
 
@@ -16,7 +20,7 @@ constexpr std::string_view kCompletedSentence = "\nFile conversion is completed.
 
 // The output would replace the input: refused before anything is read.
 void RefuseSameFile(const std::string& inputPath, const std::string& outputPath) {
-    if (inputPath.empty()) return;  // reported when the input is read
+    if (inputPath.empty() || inputPath == kStandardStream) return;  // a stream is copied first
     struct stat in {}, out {};
     bool same = inputPath == outputPath;
     if (!same && ::stat(inputPath.c_str(), &in) == 0 && ::stat(outputPath.c_str(), &out) == 0)
@@ -41,6 +45,14 @@ ConversionPass::ConversionPass(BlockInterpreter& interpreter, LineSink& out, lon
 
 void ConversionPass::RuleLines::AddLine(std::string_view line) {
     if (line != kStartOfTape) out_.AddLine(line);
+}
+
+bool ConversionPass::IsTapeMark(std::string_view line) {
+    if (line.find(kStartOfTape) == std::string_view::npos) return false;  // most lines: no copy
+    std::string text(line);
+    RuleState scratch;
+    DetectReferenceReturn(text, scratch);
+    return text == kStartOfTape;
 }
 
 void ConversionPass::Convert(std::string line, long lineNumber) { Take(line, lineNumber); }
@@ -195,6 +207,17 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
 
 }  // namespace
 
+namespace {
+
+// The encoding the program is read in: the detection chain, or the forced one.
+InputEncoding EncodingOf(const ProgramInput& input, const EncodingOptions& encodings) {
+    auto open = [&input] { return input.OpenBytes(); };
+    return IsAutoEncoding(encodings.input) ? DetectOpenedEncoding(open, input.Name(), encodings.fallback)
+                                           : ForcedOpenedEncoding(open, input.Name(), encodings.input);
+}
+
+}  // namespace
+
 std::string OutputEncodingFor(const InputEncoding& input, const EncodingOptions& encodings) {
     if (!encodings.output.empty()) return encodings.output;
     if (!IsAutoEncoding(encodings.input)) return encodings.input;
@@ -205,17 +228,29 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
                            ConvertHooks& hooks, const EncodingOptions& encodings, Review* review,
                            const PassOptions& options) {
     RefuseSameFile(inputPath, outputPath);
-    const InputEncoding input = IsAutoEncoding(encodings.input)
-                                    ? DetectFileEncoding(inputPath, encodings.fallback)
-                                    : ForcedFileEncoding(inputPath, encodings.input);
-    hooks.ShowEncoding(input);
-    if (review) review->SetEncoding(input);
-    const ProgramShape shape = ScanProgramShape(inputPath, input.name);
-    LineReader reader(inputPath, input.name);
-    OutputFile output(outputPath, OutputEncodingFor(input, encodings));
-    if (RunPass(reader, shape, output, interpreter, hooks, inputPath, review, options) == ConvertOutcome::Aborted)
-        return ConvertOutcome::Aborted;
-    output.Commit();
+    ProgramInput input(inputPath, [&hooks] { return hooks.PumpAndPoll(); });
+    if (input.Stopped()) return ConvertOutcome::Aborted;
+    const InputEncoding encoding = EncodingOf(input, encodings);
+    hooks.ShowEncoding(encoding);
+    if (review) review->SetEncoding(encoding);
+    const std::string outputEncoding = OutputEncodingFor(encoding, encodings);
+    const ProgramShape shape = ScanProgramShape(*input.Open(encoding.name), &ConversionPass::IsTapeMark);
+    std::unique_ptr<LineReader> reader = input.Open(encoding.name);
+    if (outputPath == kStandardStream) {
+        // The pass empties its output at the first mark, if something follows it.
+        const bool clearComing = shape.firstMarkedLine != 0 && shape.firstMarkedLine < shape.lastContentLine;
+        StreamOutput output(STDOUT_FILENO, outputPath, outputEncoding, clearComing);
+        if (RunPass(*reader, shape, output, interpreter, hooks, input.Name(), review, options) ==
+            ConvertOutcome::Aborted)
+            return ConvertOutcome::Aborted;
+        output.Finish();
+    } else {
+        OutputFile output(outputPath, outputEncoding);
+        if (RunPass(*reader, shape, output, interpreter, hooks, input.Name(), review, options) ==
+            ConvertOutcome::Aborted)
+            return ConvertOutcome::Aborted;
+        output.Commit();
+    }
     hooks.ShowMessageBox(CompletionMessage(outputPath));
     return ConvertOutcome::Completed;
 }

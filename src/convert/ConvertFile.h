@@ -63,6 +63,9 @@ public:
     void Convert(std::string line, long lineNumber);
     // The same, on a line it may change (its first G28 is taken out).
     void Take(std::string& line, long lineNumber);
+    // Whether the pass reads a line as the start-of-tape mark (when it is
+    // the first one and something follows it).
+    static bool IsTapeMark(std::string_view line);
     // The line the interpreter took before the current one: the one a
     // comment syntax error is found in.
     long PreviousInterpretedLine() const { return previousLine_; }
@@ -134,6 +137,11 @@ enum class ConvertOutcome { Completed, Aborted };
 // completion the message goes to the hooks' message box.  Raises a
 // ConversionError, with file and line where they apply, on any failure;
 // after a failure or an abort nothing is written.
+//
+// "-" as inputPath is standard input; it, and any input that is not a
+// regular file, is read only once.  "-" as outputPath is standard output,
+// written as the lines are made: there, a failure comes after the lines
+// before the failing one have gone out.
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, BlockInterpreter& interpreter,
                            ConvertHooks& hooks, const EncodingOptions& encodings = {}, Review* review = nullptr,
                            const PassOptions& options = {});

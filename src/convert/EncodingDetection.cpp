@@ -27,9 +27,9 @@ constexpr size_t kMarkLength = 3;  // the longest byte-order mark
 using PieceTaker = std::function<bool(std::string_view)>;
 using InputScan = std::function<void(const PieceTaker&)>;
 
-InputScan ScanFile(const std::string& path) {
-    return [path](const PieceTaker& take) {
-        const int fd = OpenInputFile(path);
+InputScan ScanDescriptor(const std::function<int()>& open, const std::string& name) {
+    return [open, name](const PieceTaker& take) {
+        const int fd = open();
         std::unique_ptr<const int, void (*)(const int*)> closer(&fd, [](const int* f) { ::close(*f); });
         std::string buffer(kChunk, '\0');
         for (;;) {
@@ -37,12 +37,16 @@ InputScan ScanFile(const std::string& path) {
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
                 InputFileError error(std::string("cannot read: ") + std::strerror(errno));
-                error.SetLocation(path, 0);
+                error.SetLocation(name, 0);
                 throw error;
             }
             if (got == 0 || !take(std::string_view(buffer.data(), static_cast<size_t>(got)))) break;
         }
     };
+}
+
+InputScan ScanFile(const std::string& path) {
+    return ScanDescriptor([path] { return OpenInputFile(path); }, path);
 }
 
 InputScan ScanMemory(std::string_view bytes) {
@@ -227,6 +231,16 @@ std::string PreferredEncodingName(std::string_view detectorName) {
 
 InputEncoding DetectFileEncoding(const std::string& path, const std::string& fallback) {
     return RunChain(ScanFile(path), fallback);
+}
+
+InputEncoding DetectOpenedEncoding(const std::function<int()>& open, const std::string& name,
+                                   const std::string& fallback) {
+    return RunChain(ScanDescriptor(open, name), fallback);
+}
+
+InputEncoding ForcedOpenedEncoding(const std::function<int()>& open, const std::string& name,
+                                   const std::string& forced) {
+    return Forced(ScanDescriptor(open, name), forced);
 }
 
 InputEncoding DetectEncoding(std::string_view bytes, const std::string& fallback) {

@@ -13,6 +13,7 @@
 // Every step streams the file: nothing holds the whole program.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,12 @@ std::string PreferredEncodingName(std::string_view detectorName);
 // or over bytes in memory.
 InputEncoding DetectFileEncoding(const std::string& path, const std::string& fallback);
 InputEncoding DetectEncoding(std::string_view bytes, const std::string& fallback);
+// The same over an input that `open` gives as a descriptor from its first
+// byte, as often as asked; `name` stands for it in messages.
+InputEncoding DetectOpenedEncoding(const std::function<int()>& open, const std::string& name,
+                                   const std::string& fallback);
+InputEncoding ForcedOpenedEncoding(const std::function<int()>& open, const std::string& name,
+                                   const std::string& forced);
 
 // With a forced encoding only a byte-order mark can overrule it.
 InputEncoding ForcedFileEncoding(const std::string& path, const std::string& forced);

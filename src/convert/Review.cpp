@@ -6,6 +6,7 @@
 #include "convert/ConvertFile.h"
 #include "convert/ReviewChecks.h"
 #include "util/Errors.h"
+#include "util/JsonText.h"
 
 namespace mirelto {
 
@@ -39,27 +40,6 @@ public:
     std::vector<std::string> lines;
 };
 
-std::string JsonString(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
 
 std::string JsonLines(const std::vector<std::string>& lines) {
     std::string out = "[";

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,11 +68,28 @@ size_t FindBreak(std::string_view text) {
     return lf ? limit : std::string_view::npos;
 }
 
-mode_t NewFileMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// The process's umask, read without changing it: setting it to read it back
+// would let conversions on other threads create world-writable files and
+// folders in between.
+mode_t CurrentUmask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char row[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(row, sizeof row, status) != nullptr)
+            found = std::sscanf(row, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return static_cast<mode_t>(mask);
+    }
+    static const mode_t fallback = [] {  // kernels before 4.7: read once
+        mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    return fallback;
 }
+
+mode_t NewFileMode() { return 0666 & ~CurrentUmask(); }
 
 }  // namespace
 
@@ -95,6 +113,8 @@ int OpenInputFile(const std::string& path) {
 
 LineReader::LineReader(const std::string& path, const std::string& encoding)
     : path_(path), fd_(OpenInputFile(path)), encoding_(encoding) {}
+LineReader::LineReader(int fd, const std::string& name, const std::string& encoding)
+    : path_(name), fd_(fd), encoding_(encoding) {}
 
 LineReader::LineReader(std::string_view bytes, const std::string& name, const std::string& encoding)
     : path_(name), inMemory_(true), memory_(bytes), encoding_(encoding) {}
@@ -184,10 +204,12 @@ ProgramShape ScanProgramShape(const std::string& path, const std::string& encodi
     return ScanProgramShape(reader);
 }
 
-ProgramShape ScanProgramShape(LineReader& reader) {
+ProgramShape ScanProgramShape(LineReader& reader, LineMarkTest isMark) {
     ProgramShape shape;
     std::string line;
     while (reader.Next(line)) {
+        if (isMark != nullptr && shape.firstMarkedLine == 0 && isMark(line))
+            shape.firstMarkedLine = reader.LineNumber();
         for (char c : line) {
             if (c != ' ' && c != '\t') {
                 shape.lastContentLine = reader.LineNumber();
@@ -201,20 +223,12 @@ ProgramShape ScanProgramShape(LineReader& reader) {
 
 // ---- OutputFile ----
 
-OutputFile::OutputFile(const std::string& path, const std::string& encoding)
-    : path_(path), toStdout_(path == "-"), encoder_(encoding) {
-    std::string pattern;
-    if (toStdout_) {
-        const char* tmp = std::getenv("TMPDIR");
-        pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mirelto-stdout-XXXXXX";
-    } else {
-        PathParts parts;
-        SplitPath(path, parts);
-        std::string prefix = "." + parts.name + parts.extension + std::string(kTemporaryMark);
-        RemoveAbandonedTemporaries(parts.folder, prefix);
-        pattern = parts.folder + prefix + "XXXXXX";
-    }
-    tempPath_ = pattern;
+OutputFile::OutputFile(const std::string& path, const std::string& encoding) : path_(path), encoder_(encoding) {
+    PathParts parts;
+    SplitPath(path, parts);
+    std::string prefix = "." + parts.name + parts.extension + std::string(kTemporaryMark);
+    RemoveAbandonedTemporaries(parts.folder, prefix);
+    tempPath_ = parts.folder + prefix + "XXXXXX";
     fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         tempPath_.clear();
@@ -269,24 +283,6 @@ void OutputFile::Flush() {
 
 void OutputFile::Commit() {
     Flush();
-    if (toStdout_) {
-        if (::lseek(fd_, 0, SEEK_SET) != 0) Fail(SystemError("cannot read back the output"));
-        std::string chunk(kChunk, '\0');
-        for (;;) {
-            ssize_t got = ::read(fd_, chunk.data(), chunk.size());
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) Fail(SystemError("cannot read back the output"));
-            if (got == 0) break;
-            for (ssize_t off = 0; off < got;) {
-                ssize_t written = ::write(STDOUT_FILENO, chunk.data() + off, static_cast<size_t>(got - off));
-                if (written < 0 && errno == EINTR) continue;
-                if (written < 0) Fail(SystemError("cannot write to standard output"));
-                off += written;
-            }
-        }
-        committed_ = false;  // the temporary file is removed all the same
-        return;
-    }
     struct stat existing {};
     mode_t mode = ::stat(path_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
     if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) Fail(SystemError("cannot write the output file"));

@@ -26,6 +26,9 @@ class LineReader {
 public:
     // Opens the file; raises InputFileError when it cannot be read.
     LineReader(const std::string& path, const std::string& encoding);
+    // Reads from an open descriptor, which it takes over; `name` stands for
+    // the file in messages.
+    LineReader(int fd, const std::string& name, const std::string& encoding);
     // Reads a program held in memory; `name` stands for the file in messages.
     LineReader(std::string_view bytes, const std::string& name, const std::string& encoding);
     ~LineReader();
@@ -58,16 +61,20 @@ private:
 struct ProgramShape {
     long lines = 0;             // number of lines
     long lastContentLine = 0;   // the last line (from 1) that is not blank; 0 none
+    long firstMarkedLine = 0;   // the first line the mark test accepted; 0 none
 };
 
-// Counts the lines, checking on the way that they decode.
+// Tells whether the conversion will read a line as a mark of its own.
+using LineMarkTest = bool (*)(std::string_view line);
+
+// Counts the lines, checking on the way that they decode, and finds the
+// first line that `isMark` accepts (when given).
 ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding);
-ProgramShape ScanProgramShape(LineReader& reader);
+ProgramShape ScanProgramShape(LineReader& reader, LineMarkTest isMark = nullptr);
 
 class OutputFile : public LineSink {
 public:
-    // Creates the temporary file beside `path`; "-" means standard output,
-    // written at Commit.  Raises OutputFileError.
+    // Creates the temporary file beside `path`.  Raises OutputFileError.
     OutputFile(const std::string& path, const std::string& encoding);
     ~OutputFile() override;
     OutputFile(const OutputFile&) = delete;
@@ -88,7 +95,6 @@ private:
 
     std::string path_;
     std::string tempPath_;
-    bool toStdout_;
     int fd_ = -1;
     Encoder encoder_;
     std::string buffer_;

@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
@@ -166,6 +167,7 @@ TMirelto_Form1::TMirelto_Form1(QWidget* parent)
         box.exec();
     };
     OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    ChooseFolder = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("Convert a folder")); };
     EndProgram = [this](int code) {
         QCoreApplication::exit(code);
         close();
@@ -193,6 +195,9 @@ void TMirelto_Form1::BuildLayout() {
         QStringLiteral("Never re-seed the interpreter every 102 lines (the output then differs from the "
                        "standard conversion where the re-seed forgot a modal state)"));
     connect(KeepModalState1, &QAction::triggered, this, &TMirelto_Form1::KeepModalState1Click);
+    ConvertFolder1 = menuBar()->addAction(QStringLiteral("Convert a folder…"));
+    ConvertFolder1->setObjectName("ConvertFolder1");
+    connect(ConvertFolder1, &QAction::triggered, this, &TMirelto_Form1::ConvertFolder1Click);
     About1 = menuBar()->addAction(QStringLiteral("About"));
     About1->setObjectName("About1");
     connect(About1, &QAction::triggered, this, &TMirelto_Form1::About1Click);
@@ -320,10 +325,35 @@ void TMirelto_Form1::dropEvent(QDropEvent* event) {
 }
 
 bool TMirelto_Form1::TakeDrop(const QMimeData* mime) {
-    const QList<QUrl> urls = mime->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile()) return false;
-    HandleFileDrop(urls.first().toLocalFile());  // the first item only
-    return true;
+    std::vector<std::string> paths;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) paths.push_back(ToPath(url.toLocalFile()));
+    if (paths.empty()) return false;
+    if (paths.size() == 1) {
+        HandleFileDrop(FromPath(paths.front()));
+        return true;
+    }
+    return OpenBatch(paths) != nullptr;
+}
+
+BatchWindow* TMirelto_Form1::OpenBatch(const std::vector<std::string>& paths) {
+    std::vector<LibraryFile> files;
+    try {
+        files = FindLibraryFiles(paths, {{}, mnuEncoding->Input()}, "");
+    } catch (const ConversionError& error) {
+        ShowMessage(QString::fromStdString(error.Describe()));
+        return nullptr;
+    }
+    auto* batch = new BatchWindow(std::move(files), this);
+    batch->setAttribute(Qt::WA_DeleteOnClose);
+    batch->show();
+    batch->Start({mnuEncoding->Input(), "", mnuEncoding->Fallback()}, PassOptions{KeepModalState1->isChecked()});
+    return batch;
+}
+
+void TMirelto_Form1::ConvertFolder1Click() {
+    const QString folder = ChooseFolder();
+    if (!folder.isEmpty()) OpenBatch({ToPath(folder)});
 }
 
 void TMirelto_Form1::bbtnConvertClick() {

@@ -21,6 +21,7 @@
 #include "ui/EncodingMenu.h"
 #include "convert/Review.h"
 #include "ui/ReviewCollector.h"
+#include "ui/BatchWindow.h"
 
 namespace mirelto::ui {
 
@@ -38,8 +39,12 @@ public:
 
     // A dropped path: sets the working folder, both names and both paths.
     void HandleFileDrop(const QString& path);
-    // What a drop carries: the first local file or folder is taken.
+    // What a drop carries: one local file or folder is taken as the program;
+    // several go to a batch window.
     bool TakeDrop(const QMimeData* mime);
+    // Opens a batch window on the programs of these files and folders and
+    // starts it; null (after a message) when a path cannot be listed.
+    BatchWindow* OpenBatch(const std::vector<std::string>& paths);
 
     // The front end's ways to show a message and to open a folder or a page;
     // tests put their own in.  ShowMessage is the completion box;
@@ -49,6 +54,8 @@ public:
     std::function<void(const QUrl&)> OpenUrl;
     // Ends the program with this exit code (the comment syntax error).
     std::function<void(int)> EndProgram;
+    // Asks for the folder of "Convert a folder…"; empty when cancelled.
+    std::function<QString()> ChooseFolder;
     int PumpIntervalMs;
 
     // Controls, by their names.
@@ -60,6 +67,7 @@ public:
     QLineEdit* Edit1;
     QPushButton* bbtnConvert;
     QPushButton* bbtnAbort;
+    QAction* ConvertFolder1;
     QAction* About1;
     EncodingMenu* mnuEncoding;
     // Converts with an interpreter that is never re-seeded; remembered
@@ -81,6 +89,7 @@ public slots:
     void sbtnExplorerOpenClick();
     void About1Click();
     void KeepModalState1Click(bool checked);
+    void ConvertFolder1Click();
 
 protected:
     // A close while a pass runs is an Abort.

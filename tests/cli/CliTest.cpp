@@ -144,7 +144,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     EXPECT_FALSE(fs::exists(dir_ / "P.MIN"));
     CliRun version = Cli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_NE(version.out.find("Ver1.5"), std::string::npos);
+    EXPECT_EQ(version.out, "mirelto-cli " MIRELTO_VERSION "\n");
     EXPECT_EQ(Cli({"--help"}).exitCode, 0);
 }
 
@@ -275,6 +275,12 @@ TEST_F(CliTest, CorpusConverts) {
             fs::remove(dir_ / "named.MIN");
         }
         EXPECT_TRUE(bytes.empty() || (bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n")) << name;
+        // Streamed to standard output, the program is the same as in the file.
+        std::vector<std::string> toStdout = args;
+        toStdout.insert(toStdout.end() - 1, {"-o", "-"});
+        CliRun streamed = Cli(toStdout);
+        EXPECT_EQ(streamed.exitCode, 0) << name << ": " << streamed.err;
+        EXPECT_EQ(streamed.out, bytes) << name;
         // The review only watches: the program comes out the same with it.
         fs::path report = dir_ / "report.json";
         args.insert(args.begin(), {"--report=" + report.string(), "--report-format=json"});

@@ -39,10 +39,10 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-// What the window gets when two items are dropped on it.
+// What the window gets when one item is dropped on it.
 void Drop(TMirelto_Form1& target, const QString& path) {
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile("/tmp/second-item.NC")});
+    mime.setUrls({QUrl::fromLocalFile(path)});
     QVERIFY(target.TakeDrop(&mime));
 }
 

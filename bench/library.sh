@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# A program library in one run: a tree of at least 200 programs made from the
+# shared corpus, converted with -j 1 and with -j 2; both times, their ratio,
+# and the peak memory of -j 2.  Usage: bash bench/library.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs="${1:-3}"
+corpus="${MIRELTO_CORPUS:-../shared/corpus}"
+
+bash scripts/deps.sh
+dpkg-query -W -f='${Status}' time 2>/dev/null | grep -q "install ok installed" ||
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMIRELTO_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench -j"$(nproc)" >/dev/null
+cli=build-bench/src/cli/mirelto-cli
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Four copies of every corpus program that reads as UTF-8, in shop-like
+# folders: by machine, then by customer.
+files=0
+for copy in 1 2 3 4; do
+  while IFS=$'\t' read -r name _ _ _ _ _ _ note; do
+    [[ "$note" == *non-UTF-8* ]] && continue
+    dir="$work/lib/machine$copy/customer$((files % 5))"
+    mkdir -p "$dir"
+    cp "$corpus/$name" "$dir/$name"
+    files=$((files + 1))
+  done < <(tail -n +2 "$corpus/MANIFEST.tsv")
+done
+chosen=$("$cli" -r "$work/lib" --output-dir "$work/out" --summary-json "$work/s.json" -q && \
+  python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(d["converted"], d["failed"], d["lines"])' "$work/s.json")
+read -r converted failed lines <<< "$chosen"
+echo "library: $files files copied, $converted converted, $failed failed, $lines lines"
+
+# median of RUNS timings of a library run with the given job count, in seconds
+median_run() {
+  local times=()
+  for ((i = 0; i < runs; i++)); do
+    rm -rf "$work/out"
+    local start end
+    start=$(date +%s.%N)
+    "$cli" -q -r -j "$1" --output-dir "$work/out" "$work/lib"
+    end=$(date +%s.%N)
+    times+=("$(echo "$end - $start" | bc -l)")
+  done
+  printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {printf "%.3f", a[int((NR+1)/2)]}'
+}
+
+t1=$(median_run 1)
+cp -r "$work/out" "$work/out-j1"
+t2=$(median_run 2)
+diff -r -q "$work/out-j1" "$work/out" >/dev/null || { echo "-j 2 gives other bytes than -j 1"; exit 1; }
+# CPU seconds of one run each: on a busy machine, elapsed time alone hides
+# whether the two jobs really ran side by side.
+cpu() { { /usr/bin/time -f "%e %U %S" "$cli" -q -r -j "$1" --output-dir "$work/out" "$work/lib"; } 2>&1 | tail -1 |
+  awk '{printf "%.2f s elapsed, %.2f s CPU", $1, $2 + $3}'; }
+echo "one run -j 1: $(cpu 1); -j 2: $(cpu 2); load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+kb=$( { /usr/bin/time -f %M "$cli" -q -r -j 2 --output-dir "$work/out" "$work/lib"; } 2>&1 | tail -1)
+printf '| %-28s | %8s |\n' "library run (median of $runs)" "seconds"
+printf '| %-28s | %8s |\n' "----" "----"
+printf '| %-28s | %8s |\n' "-j 1" "$t1"
+printf '| %-28s | %8s |\n' "-j 2" "$t2"
+echo
+printf -- '-j 1 / -j 2: %.2f\n' "$(echo "$t1 / $t2" | bc -l)"
+echo "peak resident memory, -j 2: $((kb / 1024)) MiB"

@@ -1,0 +1,66 @@
+#include "cli/LibraryProgress.h"
+
+#include <unistd.h>
+
+#include <condition_variable>
+
+namespace mirelto::cli {
+
+namespace {
+constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
+constexpr size_t kNameWidth = 48;  // the tail of a long path is what tells files apart
+}  // namespace
+
+LibraryProgress::LibraryProgress(std::FILE* stream, bool enabled, size_t files) : stream_(stream), files_(files) {
+    if (!enabled || !::isatty(::fileno(stream))) return;
+    drawer_ = std::jthread([this](std::stop_token stop) {
+        std::mutex wait;
+        std::condition_variable_any wake;
+        std::unique_lock lock(wait);
+        while (!wake.wait_for(lock, stop, kRedrawInterval, [] { return false; })) {
+            if (stop.stop_requested()) return;
+            Draw();
+        }
+    });
+}
+
+LibraryProgress::~LibraryProgress() { Stop(); }
+
+void LibraryProgress::FileStarted(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    current_ = name;
+}
+
+void LibraryProgress::Message(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    ClearLine();
+    std::fprintf(stream_, "%s\n", text.c_str());
+    std::fflush(stream_);
+}
+
+void LibraryProgress::Stop() {
+    if (!drawer_.joinable()) return;
+    drawer_.request_stop();
+    drawer_.join();
+    std::lock_guard lock(mutex_);
+    ClearLine();
+}
+
+void LibraryProgress::Draw() {
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    long rate = seconds > 0 ? static_cast<long>(static_cast<double>(lines_.load()) / seconds) : 0;
+    std::lock_guard lock(mutex_);
+    std::string name = current_.size() > kNameWidth ? "..." + current_.substr(current_.size() - kNameWidth) : current_;
+    std::fprintf(stream_, "\r%zu/%zu  %s  %ld lines/s\033[K", done_.load(), files_, name.c_str(), rate);
+    std::fflush(stream_);
+    drawn_ = true;
+}
+
+void LibraryProgress::ClearLine() {
+    if (!drawn_) return;
+    std::fputs("\r\033[K", stream_);
+    std::fflush(stream_);
+    drawn_ = false;
+}
+
+}  // namespace mirelto::cli

@@ -1,0 +1,30 @@
+// Stopping a run from outside: Ctrl-C (SIGINT) and SIGTERM.
+//
+// A stop signal only raises a flag.  Every conversion in progress sees it at
+// its next line (or while it waits for a stream) and gives up the way an
+// abort does: its temporary output is removed and an earlier output stays as
+// it was.  The run then ends with 128 plus the signal's number (130, 143).
+// A second signal of the same kind ends the program at once.  A signal that
+// was ignored when the program started (a background job of a shell) stays
+// ignored.
+//
+// SIGPIPE keeps its default: a reader of standard output that goes away ends
+// the program quietly, and a conversion to standard output has nothing on
+// disk to leave behind.
+#pragma once
+
+namespace mirelto::cli {
+
+// Installs the handlers; call once, before any conversion starts.
+void InstallStopSignals();
+
+// The signal that asked the run to stop; 0 while none has.
+int StopSignal();
+
+// The exit code for a run stopped by `signal`.
+int StoppedExitCode(int signal);
+
+// "SIGINT" or "SIGTERM".
+const char* StopSignalName(int signal);
+
+}  // namespace mirelto::cli

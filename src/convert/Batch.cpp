@@ -1,0 +1,141 @@
+#include "convert/Batch.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "convert/Review.h"
+#include "convert/TextFile.h"
+#include "interp/BlockInterpreter.h"
+#include "util/Errors.h"
+
+namespace mirelto {
+
+namespace {
+
+// The pass's hooks for one file of the batch: no messages, the stop request
+// as the abort.
+class BatchHooks : public ConvertHooks {
+public:
+    BatchHooks(BatchObserver& observer, size_t index, BatchItem& item)
+        : observer_(observer), index_(index), item_(item) {}
+    bool PumpAndPoll() override { return observer_.StopRequested(); }
+    void ShowProgress(long index, long count) override {
+        item_.lines = count;
+        observer_.Progress(index_, index, count);
+    }
+    void ShowEncoding(const InputEncoding& encoding) override { item_.encoding = encoding.name; }
+    void ShowMessageBox(const std::string&) override {}
+
+private:
+    BatchObserver& observer_;
+    size_t index_;
+    BatchItem& item_;
+};
+
+void CreateOutputFolder(const std::string& output) {
+    std::filesystem::path folder = std::filesystem::path(output).parent_path();
+    if (folder.empty()) return;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        OutputFileError failure("cannot create the folder " + folder.string() + ": " + error.message());
+        failure.SetLocation(output, 0);
+        throw failure;
+    }
+}
+
+void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, BatchObserver& observer) {
+    const LibraryFile& file = item.file;
+    if (!file.sameOutputAs.empty()) {
+        item.status = BatchStatus::Failed;
+        item.message = file.input + ": its output " + file.output + " is also the output of " + file.sameOutputAs +
+                       "; not converted";
+        return;
+    }
+    BatchHooks hooks(observer, index, item);
+    BlockInterpreter interpreter;
+    std::unique_ptr<Review> review;
+    if (options.review) review = std::make_unique<Review>(file.input, file.output);
+    try {
+        CreateOutputFolder(file.output);
+        if (ConvertFile(file.input, file.output, interpreter, hooks, options.encodings, review.get(),
+                        options.pass) ==
+            ConvertOutcome::Aborted) {
+            item.status = BatchStatus::NotConverted;
+            return;
+        }
+        item.status = BatchStatus::Converted;
+        if (review) {
+            item.linesToCheck = static_cast<long>(review->Entries().size());
+            item.review = options.reviewJson ? review->Json() : review->Text();
+        }
+    } catch (const ConversionError& error) {
+        item.status = BatchStatus::Failed;
+        item.message = error.File().empty() ? file.input + ": " + error.Describe() : error.Describe();
+    } catch (const std::exception& error) {
+        item.status = BatchStatus::Failed;
+        item.message = file.input + ": " + error.what();
+    }
+}
+
+// The largest files first: the last files to start are then small ones, so
+// no thread is left converting a large file alone at the end.
+std::vector<size_t> LargestFirst(const std::vector<BatchItem>& items) {
+    std::vector<std::pair<std::uintmax_t, size_t>> sized;
+    sized.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::error_code error;
+        std::uintmax_t size = std::filesystem::file_size(items[i].file.input, error);
+        sized.emplace_back(error ? 0 : size, i);
+    }
+    std::stable_sort(sized.begin(), sized.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::vector<size_t> order;
+    order.reserve(sized.size());
+    for (const auto& entry : sized) order.push_back(entry.second);
+    return order;
+}
+
+}  // namespace
+
+void RunBatch(std::vector<BatchItem>& items, const BatchOptions& options, BatchObserver& observer) {
+    const std::vector<size_t> order = options.jobs > 1 ? LargestFirst(items) : std::vector<size_t>();
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t n; (n = next.fetch_add(1)) < items.size();) {
+            const size_t i = order.empty() ? n : order[n];
+            BatchItem& item = items[i];
+            if (item.status != BatchStatus::Waiting) continue;
+            if (observer.StopRequested()) return;
+            item.status = BatchStatus::Converting;
+            observer.Started(i, item);
+            ConvertItem(item, i, options, observer);
+            observer.Finished(i, item);
+        }
+    };
+    const size_t threads = std::min<size_t>(static_cast<size_t>(std::max(options.jobs, 1)), items.size());
+    {
+        std::vector<std::jthread> workers;
+        for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+        work();
+    }
+    for (BatchItem& item : items)
+        if (item.status == BatchStatus::Waiting) item.status = BatchStatus::NotConverted;
+}
+
+const char* StatusText(BatchStatus status) {
+    switch (status) {
+        case BatchStatus::Waiting: return "waiting";
+        case BatchStatus::Converting: return "converting";
+        case BatchStatus::Converted: return "converted";
+        case BatchStatus::Failed: return "failed";
+        case BatchStatus::NotConverted: return "not converted";
+    }
+    return "";
+}
+
+}  // namespace mirelto

@@ -1,0 +1,176 @@
+#include "ui/BatchWindow.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMetaObject>
+#include <QVBoxLayout>
+#include <chrono>
+
+namespace mirelto::ui {
+
+namespace {
+
+QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+}  // namespace
+
+QString StatusCaption(const BatchItem& item) {
+    switch (item.status) {
+        case BatchStatus::Waiting: return QStringLiteral("waiting");
+        case BatchStatus::Converting: return QStringLiteral("converting");
+        case BatchStatus::Converted: return QStringLiteral("done");
+        case BatchStatus::Failed: return QStringLiteral("failed: ") + QString::fromStdString(item.message);
+        case BatchStatus::NotConverted: return QStringLiteral("not converted (stopped)");
+    }
+    return {};
+}
+
+// Hands what the converting threads report to the window's thread.  A call
+// queued for a window that is gone is dropped by Qt.
+class BatchWindow::Observer : public BatchObserver {
+public:
+    explicit Observer(BatchWindow& window) : window_(window) {}
+    bool StopRequested() override { return window_.stopRequested_.load(std::memory_order_relaxed); }
+    void Started(size_t index, const BatchItem& item) override { Post(index, item); }
+    void Progress(size_t, long, long) override {}
+    void Finished(size_t index, const BatchItem& item) override { Post(index, item); }
+
+private:
+    void Post(size_t index, BatchItem item) {
+        item.review.clear();  // the list shows only the count
+        QMetaObject::invokeMethod(
+            &window_, [window = &window_, index, item] { window->ShowStatus(static_cast<int>(index), item); },
+            Qt::QueuedConnection);
+    }
+    BatchWindow& window_;
+};
+
+BatchWindow::BatchWindow(std::vector<LibraryFile> files, QWidget* parent) : QDialog(parent) {
+    setObjectName("BatchWindow");
+    setWindowTitle(QStringLiteral("Convert several programs"));
+    resize(720, 420);
+
+    lstPrograms = new QTableWidget(static_cast<int>(files.size()), 3, this);
+    lstPrograms->setObjectName("lstPrograms");
+    lstPrograms->setHorizontalHeaderLabels(
+        {QStringLiteral("Program"), QStringLiteral("Status"), QStringLiteral("Lines to check")});
+    lstPrograms->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstPrograms->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstPrograms->verticalHeader()->setVisible(false);
+    lstPrograms->setWordWrap(false);
+    lstPrograms->setTextElideMode(Qt::ElideLeft);  // the end of a path names the program
+    lstPrograms->horizontalHeader()->setSectionResizeMode(ColumnProgram, QHeaderView::Interactive);
+    lstPrograms->horizontalHeader()->setStretchLastSection(false);
+    lstPrograms->horizontalHeader()->setSectionResizeMode(ColumnStatus, QHeaderView::Stretch);
+    lstPrograms->setColumnWidth(ColumnProgram, 320);
+
+    lblSummary = new QLabel(this);
+    lblSummary->setObjectName("lblSummary");
+    lblSummary->setWordWrap(true);
+    btnStop = new QPushButton(QStringLiteral("Stop"), this);
+    btnStop->setObjectName("btnStop");
+    btnStop->setEnabled(false);
+    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnClose->setObjectName("btnClose");
+    connect(btnStop, &QPushButton::clicked, this, &BatchWindow::btnStopClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblSummary, 1);
+    buttons->addWidget(btnStop);
+    buttons->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lstPrograms);
+    layout->addLayout(buttons);
+
+    items_.resize(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        items_[i].file = std::move(files[i]);
+        const int row = static_cast<int>(i);
+        auto* name = new QTableWidgetItem(FromPath(items_[i].file.input));
+        name->setToolTip(FromPath(items_[i].file.output));
+        lstPrograms->setItem(row, ColumnProgram, name);
+        lstPrograms->setItem(row, ColumnStatus, new QTableWidgetItem);
+        lstPrograms->setItem(row, ColumnLinesToCheck, new QTableWidgetItem);
+        ShowStatus(row, items_[i]);
+    }
+    lblSummary->setText(QString::number(files.size()) + QStringLiteral(" programs"));
+}
+
+BatchWindow::~BatchWindow() {
+    stopRequested_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+void BatchWindow::Start(const EncodingOptions& encodings, const PassOptions& pass, int jobs) {
+    if (Running()) return;
+    btnStop->setEnabled(true);
+    BatchOptions options;
+    options.jobs = jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    options.encodings = encodings;
+    options.pass = pass;
+    options.review = true;  // for the count of lines to check
+    worker_ = std::thread([this, options] {
+        const auto start = std::chrono::steady_clock::now();
+        Observer observer(*this);
+        RunBatch(items_, options, observer);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        QMetaObject::invokeMethod(
+            this,
+            [this, seconds] {
+                seconds_ = seconds;
+                AllDone();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BatchWindow::btnStopClick() {
+    stopRequested_ = true;
+    btnStop->setEnabled(false);
+}
+
+void BatchWindow::closeEvent(QCloseEvent* event) {
+    // Closing stops the batch; the files in progress leave nothing behind.
+    btnStopClick();
+    QDialog::closeEvent(event);
+}
+
+void BatchWindow::ShowStatus(int row, const BatchItem& item) {
+    QTableWidgetItem* status = lstPrograms->item(row, ColumnStatus);
+    status->setText(StatusCaption(item));
+    status->setToolTip(status->text());
+    const bool checked = item.status == BatchStatus::Converted;
+    lstPrograms->item(row, ColumnLinesToCheck)->setText(checked ? QString::number(item.linesToCheck) : QString());
+}
+
+void BatchWindow::AllDone() {
+    worker_.join();
+    long converted = 0, failed = 0, notConverted = 0, toCheck = 0, lines = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const BatchItem& item = items_[i];
+        ShowStatus(static_cast<int>(i), item);
+        if (item.status == BatchStatus::Converted) {
+            ++converted;
+            lines += item.lines;
+            if (item.linesToCheck > 0) ++toCheck;
+        } else if (item.status == BatchStatus::Failed) {
+            ++failed;
+        } else {
+            ++notConverted;
+        }
+    }
+    QString summary = QStringLiteral("%1 converted, %2 failed").arg(converted).arg(failed);
+    if (notConverted > 0) summary += QStringLiteral(", %1 not converted (stopped)").arg(notConverted);
+    summary += QStringLiteral("; %1 with lines to check; %2 lines in %3 s.")
+                   .arg(toCheck)
+                   .arg(lines)
+                   .arg(seconds_, 0, 'f', 1);
+    lblSummary->setText(summary);
+    btnStop->setEnabled(false);
+    emit Finished();
+}
+
+}  // namespace mirelto::ui

@@ -1,0 +1,68 @@
+// The batch window: several programs, or a whole folder of them, converted
+// in the background with a status for each, a Stop button and a summary.
+//
+// The conversions run on threads of their own (each file with its own
+// interpreter, as the command line's -r does); the window only hears of a
+// file when it starts and when it ends, so it never freezes.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "convert/Batch.h"
+
+namespace mirelto::ui {
+
+class BatchWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    // Lists the files, all waiting; nothing starts before Start.
+    explicit BatchWindow(std::vector<LibraryFile> files, QWidget* parent = nullptr);
+    // Stops a running batch and waits for its threads.
+    ~BatchWindow() override;
+
+    // Converts the files in the background, `jobs` at a time (0: one per core).
+    void Start(const EncodingOptions& encodings, const PassOptions& pass = {}, int jobs = 0);
+    bool Running() const { return worker_.joinable(); }
+
+    // Columns of the list.
+    enum Column { ColumnProgram, ColumnStatus, ColumnLinesToCheck };
+
+    QTableWidget* lstPrograms;
+    QLabel* lblSummary;
+    QPushButton* btnStop;
+    QPushButton* btnClose;
+
+signals:
+    // Every file has its final status and the summary is shown.
+    void Finished();
+
+public slots:
+    void btnStopClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class Observer;
+
+    void ShowStatus(int row, const BatchItem& item);
+    void AllDone();
+
+    std::vector<BatchItem> items_;  // the worker's until AllDone
+    std::atomic<bool> stopRequested_{false};
+    std::thread worker_;
+    double seconds_ = 0;
+};
+
+// The text of a status in the list ("waiting", "failed: ...").
+QString StatusCaption(const BatchItem& item);
+
+}  // namespace mirelto::ui

@@ -1,0 +1,101 @@
+#include "convert/ProgramFiles.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "util/Errors.h"
+
+namespace mirelto {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("mirelto-programs-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "lib");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void Put(const std::string& relative, const std::string& bytes) {
+        fs::path path = root_ / "lib" / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    // The chosen inputs, relative to the library, in the order found.
+    std::vector<std::string> Chosen(const ProgramChoice& choice) {
+        std::vector<std::string> names;
+        for (const LibraryFile& file : FindLibraryFiles({(root_ / "lib").string()}, choice, ""))
+            names.push_back(fs::path(file.input).lexically_relative(root_ / "lib").string());
+        return names;
+    }
+
+    fs::path root_;
+};
+
+// Which files of a library are programs, with the usual choice and with
+// globs in its place.
+TEST_F(ProgramFilesTest, Choice) {
+    const std::pair<const char*, const char*> files[] = {
+        {"A.NC", "X1.\n"},          {"b.nc", ""},        {"C.Tap", "X"},       {"D.ncd", "X"},
+        {"E.CNC", "X"},             {"F.txt", "notes"},  {"G.MIN", "G15H1\n"}, {"h.min", "X"},
+        {"drawing.dxf", "0\n"},     {"O0061", "%\nO0061(PART)\n"},  {"O1200", "\n \t\n  O1200\n"},
+        {"N10", "N10G90G54\n"},     {"BOM", "\xEF\xBB\xBF%\n"},     {"README", "hello\n"},
+        {"OX", "OX1\n"},            {"EMPTY", ""},       {"PCT", "%%\n"},      {"sub/deep/P.nc", "X"},
+        {"sub/NOTES", "see O1000\n"}, {".hidden/Q.nc", "X"}, {".R.nc", "X"},  {"sub/.P.MIN.mirelto-AbC123", "X"},
+    };
+    for (const auto& [name, bytes] : files) Put(name, bytes);
+
+    struct Case {
+        std::vector<std::string> globs;
+        std::vector<std::string> chosen;
+    } cases[] = {
+        {{},
+         {"A.NC", "BOM", "C.Tap", "D.ncd", "E.CNC", "F.txt", "N10", "O0061", "O1200", "b.nc", "sub/deep/P.nc"}},
+        {{"*.dxf", "*.MIN", "O*"}, {"O0061", "O1200", "OX", "drawing.dxf"}},
+        {{"sub/*"}, {"sub/NOTES"}},
+        {{"*"},
+         {"A.NC", "BOM", "C.Tap", "D.ncd", "E.CNC", "EMPTY", "F.txt", "N10", "O0061", "O1200", "OX", "PCT", "README",
+          "b.nc", "drawing.dxf", "sub/NOTES", "sub/deep/P.nc"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Chosen({c.globs, "UTF-8"}), c.chosen) << ::testing::PrintToString(c.globs);
+}
+
+// Outputs beside their inputs or under an output folder, in the same
+// relative places; two inputs that would share one output are marked.
+TEST_F(ProgramFilesTest, OutputPlaces) {
+    Put("P.NC", "X");
+    Put("P.tap", "X");
+    Put("a/b/Q.nc", "X");
+    const std::string lib = (root_ / "lib").string(), out = (root_ / "out").string();
+    struct Case {
+        std::string outputDir;
+        std::vector<std::string> outputs;
+    } cases[] = {
+        {"", {lib + "/P.MIN", lib + "/P.MIN", lib + "/a/b/Q.MIN"}},
+        {out, {out + "/P.MIN", out + "/P.MIN", out + "/a/b/Q.MIN"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<LibraryFile> files = FindLibraryFiles({lib}, {}, c.outputDir);
+        ASSERT_EQ(files.size(), 3u);
+        for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(files[i].output, c.outputs[i]) << files[i].input;
+        EXPECT_EQ(files[0].sameOutputAs, "");
+        EXPECT_EQ(files[1].sameOutputAs, files[0].input);
+        EXPECT_EQ(files[2].sameOutputAs, "");
+    }
+    // A file named on its own is taken as it is.
+    std::vector<LibraryFile> single = FindLibraryFiles({lib + "/a/b/Q.nc"}, {}, out);
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0].output, out + "/Q.MIN");
+    EXPECT_THROW(FindLibraryFiles({lib + "/missing"}, {}, ""), InputFileError);
+}
+
+}  // namespace
+}  // namespace mirelto

@@ -1,0 +1,150 @@
+// The batch window, driven headless through the main window: a folder or a
+// drop of several programs, statuses, background conversion, Stop, summary.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include "convert/ConvertFile.h"
+#include "ui/BatchWindow.h"
+#include "ui/Mirelto_.h"
+
+using mirelto::ui::BatchWindow;
+using mirelto::ui::TMirelto_Form1;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The texts of one column of the list, top to bottom.
+QStringList Column(const BatchWindow& batch, int column) {
+    QStringList texts;
+    for (int row = 0; row < batch.lstPrograms->rowCount(); ++row) texts << batch.lstPrograms->item(row, column)->text();
+    return texts;
+}
+
+}  // namespace
+
+class BatchWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QStringList messages_;
+
+    std::unique_ptr<TMirelto_Form1> NewForm() {
+        auto form = std::make_unique<TMirelto_Form1>();
+        form->ShowMessage = [this](const QString& text) { messages_ << text; };
+        form->show();
+        return form;
+    }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+private slots:
+    void init() {
+        messages_.clear();
+        QDir(dir_.path()).removeRecursively();
+        QDir().mkpath(dir_.path());
+    }
+
+    // "Convert a folder…": every program under the folder, with its status
+    // and its lines to check, outputs beside the inputs, and the summary.
+    void folderFromTheMenu() {
+        WriteAll(Path("lib/A.NC"), "G43H1\nM98P10\n");
+        WriteAll(Path("lib/sub/B.nc"), "G01\nG.X1\n");
+        WriteAll(Path("lib/sub/O0100"), "%\nO0100\nG54G0X0\n%\n");
+        WriteAll(Path("lib/README"), "not a program\n");
+        auto form = NewForm();
+        form->ChooseFolder = [this] { return Path("lib"); };
+        form->ConvertFolder1->trigger();
+        auto* batch = form->findChild<BatchWindow*>();
+        QVERIFY(batch != nullptr);
+        QSignalSpy finished(batch, &BatchWindow::Finished);
+        QVERIFY(batch->isVisible());
+        QVERIFY(finished.wait(20000));
+
+        QCOMPARE(Column(*batch, BatchWindow::ColumnProgram),
+                 (QStringList{Path("lib/A.NC"), Path("lib/sub/B.nc"), Path("lib/sub/O0100")}));
+        QCOMPARE(Column(*batch, BatchWindow::ColumnStatus),
+                 (QStringList{"done", "failed: " + Path("lib/sub/B.nc") + ":2: unreadable number \".\"", "done"}));
+        QCOMPARE(Column(*batch, BatchWindow::ColumnLinesToCheck), (QStringList{"1", "", "0"}));
+        QVERIFY2(batch->lblSummary->text().startsWith("2 converted, 1 failed; 1 with lines to check; 6 lines in"),
+                 qPrintable(batch->lblSummary->text()));
+        QCOMPARE(ReadAll(Path("lib/A.MIN")), QByteArray("G56H1\r\nM98P10\r\n"));
+        QCOMPARE(ReadAll(Path("lib/sub/O0100.MIN")),
+                 QByteArray::fromStdString(mirelto::ConvertBytes(ReadAll(Path("lib/sub/O0100")).toStdString(), "O")));
+        QVERIFY(!QFile::exists(Path("lib/sub/B.MIN")));
+        QVERIFY(!batch->btnStop->isEnabled());
+        QVERIFY(form->isVisible());  // the main window stays
+        QVERIFY(messages_.isEmpty());
+    }
+
+    // Several items dropped at once open a batch window; one keeps the
+    // single-program flow.
+    void dropOfSeveralItems() {
+        WriteAll(Path("P.NC"), "G49\n");
+        WriteAll(Path("Q.NC"), "G43H2\n");
+        auto form = NewForm();
+        QMimeData several;
+        several.setUrls({QUrl::fromLocalFile(Path("P.NC")), QUrl::fromLocalFile(Path("Q.NC"))});
+        QVERIFY(form->TakeDrop(&several));
+        auto* batch = form->findChild<BatchWindow*>();
+        QVERIFY(batch != nullptr);
+        QSignalSpy finished(batch, &BatchWindow::Finished);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(Column(*batch, BatchWindow::ColumnStatus), (QStringList{"done", "done"}));
+        QCOMPARE(ReadAll(Path("Q.MIN")), QByteArray("G56H2\r\n"));
+        QCOMPARE(form->leditOrgFileName->text(), QString());  // the single-program fields are untouched
+
+        QMimeData one;
+        one.setUrls({QUrl::fromLocalFile(Path("P.NC"))});
+        QVERIFY(form->TakeDrop(&one));
+        QCOMPARE(form->leditOrgFileName->text(), QStringLiteral("P.NC"));
+        QCOMPARE(form->findChildren<BatchWindow*>().size(), 1);
+    }
+
+    // Stop while large programs convert: the window stays responsive, the
+    // files in progress leave no partial output and no temporary file.
+    void stopLeavesNothingBehind() {
+        QByteArray big;
+        for (int i = 0; i < 1'000'000; ++i) big += "G01X1.Y2.\n";
+        for (const char* name : {"lib/B1.NC", "lib/B2.NC", "lib/B3.NC", "lib/B4.NC"}) WriteAll(Path(name), big);
+        auto form = NewForm();
+        BatchWindow* batch = form->OpenBatch({Path("lib").toStdString()});
+        QVERIFY(batch != nullptr);
+        QSignalSpy finished(batch, &BatchWindow::Finished);
+        QTRY_VERIFY_WITH_TIMEOUT(Column(*batch, BatchWindow::ColumnStatus).contains("converting"), 10000);
+        QTest::mouseClick(batch->btnStop, Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+        const QStringList statuses = Column(*batch, BatchWindow::ColumnStatus);
+        QVERIFY2(statuses.contains("not converted (stopped)"), qPrintable(statuses.join(", ")));
+        QVERIFY2(batch->lblSummary->text().contains("not converted (stopped)"), qPrintable(batch->lblSummary->text()));
+        for (int row = 0; row < statuses.size(); ++row) {
+            const QString output = Path("lib/B%1.MIN").arg(row + 1);
+            if (statuses[row] == "done") {
+                QCOMPARE(QFileInfo(output).size(), qint64(11'000'000));
+            } else {
+                QVERIFY(!QFile::exists(output));
+            }
+        }
+        QDirIterator temporaries(Path("lib"), {"*.mirelto-*"}, QDir::Files | QDir::Hidden);
+        QVERIFY(!temporaries.hasNext());
+    }
+};
+
+QTEST_MAIN(BatchWindowTest)
+#include "BatchWindowTest.moc"
