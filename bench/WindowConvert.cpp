@@ -4,20 +4,20 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-#include "ui/Mirelto_.h"
+#include "ui/MainWindow.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) return 2;
-    mirelto::ui::TMirelto_Form1 form;
+    mirelto::ui::MainWindow form;
     QString message;
     form.ShowMessage = [&](const QString& text) { message = text; };
     form.show();
     form.HandleFileDrop(QString::fromLocal8Bit(argv[1]));
     QElapsedTimer clock;
     clock.start();
-    form.bbtnConvert->click();
+    form.convertButton->click();
     std::printf("%.3f\n", static_cast<double>(clock.elapsed()) / 1000.0);
     return message.endsWith("File conversion is completed.") ? 0 : 1;
 }

@@ -39,7 +39,7 @@ QString PanelEncodingText(const InputEncoding& encoding) {
 }
 
 EncodingMenu::EncodingMenu(QWidget* parent) : QMenu(QStringLiteral("Encoding"), parent) {
-    setObjectName("mnuEncoding");
+    setObjectName("encodingMenu");
     QSettings settings = StoredSettings();
     Inputs = ChoiceGroup(this, kInputEncodings, settings.value(kInputKey, kInputEncodings.first()).toString());
     addSeparator();

@@ -11,7 +11,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "ui/Mirelto_.h"
+#include "ui/MainWindow.h"
 
 namespace mirelto::ui {
 

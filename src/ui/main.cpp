@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <exception>
 
-#include "ui/Mirelto_.h"
+#include "ui/MainWindow.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ public:
 
 int main(int argc, char** argv) {
     MireltoApplication app(argc, argv);
-    mirelto::ui::TMirelto_Form1 form;
+    mirelto::ui::MainWindow form;
     // A path given on the command line opens as if it had been dropped.
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1) form.HandleFileDrop(arguments.at(1));
@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &form, [&form, report] {
             QFile file(report);
             if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                const QStringList fields{form.TopCaption(), form.leditOrgFileName->text(),
-                                         form.leditConvertedFileName->text(),
+                const QStringList fields{form.TopCaption(), form.inputNameBox->text(),
+                                         form.outputNameBox->text(),
                                          QString::fromStdString(form.Names.InputPath),
                                          QString::fromStdString(form.Names.OutputPath)};
                 file.write((fields.join('\n') + '\n').toUtf8());

@@ -11,10 +11,10 @@
 
 #include "convert/ConvertFile.h"
 #include "ui/BatchWindow.h"
-#include "ui/Mirelto_.h"
+#include "ui/MainWindow.h"
 
 using mirelto::ui::BatchWindow;
-using mirelto::ui::TMirelto_Form1;
+using mirelto::ui::MainWindow;
 
 namespace {
 
@@ -46,8 +46,8 @@ private:
     QTemporaryDir dir_;
     QStringList messages_;
 
-    std::unique_ptr<TMirelto_Form1> NewForm() {
-        auto form = std::make_unique<TMirelto_Form1>();
+    std::unique_ptr<MainWindow> NewForm() {
+        auto form = std::make_unique<MainWindow>();
         form->ShowMessage = [this](const QString& text) { messages_ << text; };
         form->show();
         return form;
@@ -70,7 +70,7 @@ private slots:
         WriteAll(Path("lib/README"), "not a program\n");
         auto form = NewForm();
         form->ChooseFolder = [this] { return Path("lib"); };
-        form->ConvertFolder1->trigger();
+        form->convertFolderAction->trigger();
         auto* batch = form->findChild<BatchWindow*>();
         QVERIFY(batch != nullptr);
         QSignalSpy finished(batch, &BatchWindow::Finished);
@@ -108,12 +108,12 @@ private slots:
         QVERIFY(finished.wait(20000));
         QCOMPARE(Column(*batch, BatchWindow::ColumnStatus), (QStringList{"done", "done"}));
         QCOMPARE(ReadAll(Path("Q.MIN")), QByteArray("G56H2\r\n"));
-        QCOMPARE(form->leditOrgFileName->text(), QString());  // the single-program fields are untouched
+        QCOMPARE(form->inputNameBox->text(), QString());  // the single-program fields are untouched
 
         QMimeData one;
         one.setUrls({QUrl::fromLocalFile(Path("P.NC"))});
         QVERIFY(form->TakeDrop(&one));
-        QCOMPARE(form->leditOrgFileName->text(), QStringLiteral("P.NC"));
+        QCOMPARE(form->inputNameBox->text(), QStringLiteral("P.NC"));
         QCOMPARE(form->findChildren<BatchWindow*>().size(), 1);
     }
 

@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #include "convert/ConvertFile.h"
-#include "ui/About.h"
-#include "ui/Mirelto_.h"
+#include "ui/AboutBox.h"
+#include "ui/MainWindow.h"
 #include "ui/ReviewWindow.h"
 
 namespace {
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     const QString dropped = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/home/shop/parts/PART1.NC");
 
-    mirelto::ui::TMirelto_Form1 form;
+    mirelto::ui::MainWindow form;
     form.move(100, 100);
     form.show();
     QApplication::processEvents();
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     form.grab().save(dir.filePath("main-window-dropped.png"));
 
-    mirelto::ui::TAboutBox about(&form);
+    mirelto::ui::AboutBox about(&form);
     about.OwnerTop = form.y();
     about.OwnerLeft = form.x();
     about.VersionText = form.VersionText;

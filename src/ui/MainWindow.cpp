@@ -1,4 +1,4 @@
-#include "ui/Mirelto_.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -21,7 +21,7 @@
 
 #include "convert/ConvertFile.h"
 #include "convert/EncodingDetection.h"
-#include "ui/About.h"
+#include "ui/AboutBox.h"
 #include "ui/AppIcon.h"
 #include "ui/ReviewWindow.h"
 #include "ui/Settings.h"
@@ -94,7 +94,7 @@ QLineEdit* LabeledEdit(QWidget* parent, const QString& label, const QRect& place
 // counter written, only every PumpIntervalMs; Abort is read on every line.
 class WindowHooks : public ConvertHooks {
 public:
-    explicit WindowHooks(TMirelto_Form1& form) : form_(form) { clock_.start(); }
+    explicit WindowHooks(MainWindow& form) : form_(form) { clock_.start(); }
 
     bool PumpAndPoll() override {
         if (++sinceClockRead_ >= kLinesBetweenClockReads || form_.PumpIntervalMs == 0) {
@@ -114,7 +114,7 @@ public:
     }
 
     void ShowEncoding(const InputEncoding& encoding) override {
-        form_.pnlBottom->setText(PanelEncodingText(encoding));
+        form_.statusPanel->setText(PanelEncodingText(encoding));
     }
 
     void ShowMessageBox(const std::string& text) override {
@@ -124,17 +124,17 @@ public:
 
     // The counter of the last line handled stays in the box.
     void ShowLatest() {
-        if (index_ >= 0) form_.Edit1->setText(QString::fromStdString(ProgressText(index_, count_)));
+        if (index_ >= 0) form_.progressBox->setText(QString::fromStdString(ProgressText(index_, count_)));
     }
     // The counter as it stood while the line (from 1) was handled: a comment
     // syntax error is found one line late, and the box must show the line
     // the message names.
     void ShowLine(long lineNumber) {
-        if (lineNumber > 0) form_.Edit1->setText(QString::fromStdString(ProgressText(lineNumber - 1, count_)));
+        if (lineNumber > 0) form_.progressBox->setText(QString::fromStdString(ProgressText(lineNumber - 1, count_)));
     }
 
 private:
-    TMirelto_Form1& form_;
+    MainWindow& form_;
     QElapsedTimer clock_;
     int sinceClockRead_ = kLinesBetweenClockReads;
     long index_ = -1, count_ = 0;
@@ -142,9 +142,9 @@ private:
 
 }  // namespace
 
-TMirelto_Form1::TMirelto_Form1(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), PumpIntervalMs(kPumpIntervalMs), VersionText(kVersionText) {
-    setObjectName("Mirelto_Form1");
+    setObjectName("mainWindow");
     BuildLayout();
     setWindowTitle(QStringLiteral("Mirelto_Form1") + VersionText);
     setWindowIcon(AppIcon());
@@ -174,9 +174,9 @@ TMirelto_Form1::TMirelto_Form1(QWidget* parent)
     };
 }
 
-TMirelto_Form1::~TMirelto_Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void TMirelto_Form1::BuildLayout() {
+void MainWindow::BuildLayout() {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(13);
     setFont(font);
@@ -187,78 +187,78 @@ void TMirelto_Form1::BuildLayout() {
     setCentralWidget(client);
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
-    KeepModalState1 = options->addAction(QStringLiteral("Keep the whole program's modal state"));
-    KeepModalState1->setObjectName("KeepModalState1");
-    KeepModalState1->setCheckable(true);
-    KeepModalState1->setChecked(KeepModalStateSetting());
-    KeepModalState1->setToolTip(
+    keepModalStateAction = options->addAction(QStringLiteral("Keep the whole program's modal state"));
+    keepModalStateAction->setObjectName("keepModalStateAction");
+    keepModalStateAction->setCheckable(true);
+    keepModalStateAction->setChecked(KeepModalStateSetting());
+    keepModalStateAction->setToolTip(
         QStringLiteral("Never re-seed the interpreter every 102 lines (the output then differs from the "
                        "standard conversion where the re-seed forgot a modal state)"));
-    connect(KeepModalState1, &QAction::triggered, this, &TMirelto_Form1::KeepModalState1Click);
-    ConvertFolder1 = menuBar()->addAction(QStringLiteral("Convert a folder…"));
-    ConvertFolder1->setObjectName("ConvertFolder1");
-    connect(ConvertFolder1, &QAction::triggered, this, &TMirelto_Form1::ConvertFolder1Click);
-    About1 = menuBar()->addAction(QStringLiteral("About"));
-    About1->setObjectName("About1");
-    connect(About1, &QAction::triggered, this, &TMirelto_Form1::About1Click);
-    mnuEncoding = new EncodingMenu(this);
-    menuBar()->insertMenu(options->menuAction(), mnuEncoding);
-    connect(mnuEncoding, &EncodingMenu::Changed, this, &TMirelto_Form1::ShowInputEncoding);
+    connect(keepModalStateAction, &QAction::triggered, this, &MainWindow::SetKeepModalState);
+    convertFolderAction = menuBar()->addAction(QStringLiteral("Convert a folder…"));
+    convertFolderAction->setObjectName("convertFolderAction");
+    connect(convertFolderAction, &QAction::triggered, this, &MainWindow::ConvertFolder);
+    aboutAction = menuBar()->addAction(QStringLiteral("About"));
+    aboutAction->setObjectName("aboutAction");
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::ShowAbout);
+    encodingMenu = new EncodingMenu(this);
+    menuBar()->insertMenu(options->menuAction(), encodingMenu);
+    connect(encodingMenu, &EncodingMenu::Changed, this, &MainWindow::ShowInputEncoding);
 
-    pnlTop = CaptionPanel(client, QStringLiteral("  Working Folder : "), Qt::AlignLeft);
-    pnlTop->setObjectName("pnlTop");
-    pnlTop->setGeometry(0, 0, 389, 41);
+    workingFolderPanel = CaptionPanel(client, QStringLiteral("  Working Folder : "), Qt::AlignLeft);
+    workingFolderPanel->setObjectName("workingFolderPanel");
+    workingFolderPanel->setGeometry(0, 0, 389, 41);
     // The 3-pixel gaps between the panels stay: they resized nothing, so
     // they are no longer drawn as splitters.
-    QFrame* pnlLeft = Panel(client, {0, 44, 385, 319});
-    pnlLeft->setObjectName("pnlLeft");
-    pnlBottom = CaptionPanel(client, kBottomCaption, Qt::AlignHCenter);
-    pnlBottom->setObjectName("pnlBottom");
-    pnlBottom->setGeometry(0, 366, 389, 41);
+    QFrame* namesPanel = Panel(client, {0, 44, 385, 319});
+    namesPanel->setObjectName("namesPanel");
+    statusPanel = CaptionPanel(client, kBottomCaption, Qt::AlignHCenter);
+    statusPanel->setObjectName("statusPanel");
+    statusPanel->setGeometry(0, 366, 389, 41);
 
-    QFrame* panel1 = Panel(pnlLeft, {0, 3, 377, 198});
-    panel1->setObjectName("Panel1");
-    leditOrgFileName = LabeledEdit(panel1, QStringLiteral("Original Nc File (Fanuc)"), {16, 32, 289, 24},
-                                   "leditOrgFileName");
-    sbtnExplorerOpen = new QToolButton(panel1);
-    sbtnExplorerOpen->setObjectName("sbtnExplorerOpen");
-    sbtnExplorerOpen->setGeometry(330, 11, 39, 38);
-    sbtnExplorerOpen->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    sbtnExplorerOpen->setIconSize({24, 24});
-    sbtnExplorerOpen->setAutoRaise(true);
-    connect(sbtnExplorerOpen, &QToolButton::clicked, this, &TMirelto_Form1::sbtnExplorerOpenClick);
-    leditConvertedFileName = LabeledEdit(panel1, QStringLiteral("Converted Nc File (Osp)"), {16, 88, 289, 24},
-                                         "leditConvertedFileName");
-    Edit1 = new QLineEdit(QStringLiteral("      Drop the FANUC data."), panel1);
-    Edit1->setObjectName("Edit1");
-    Edit1->setGeometry(16, 128, 353, 49);
-    Edit1->setAcceptDrops(false);
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: yellow; color: black; }"));
+    QFrame* panel1 = Panel(namesPanel, {0, 3, 377, 198});
+    panel1->setObjectName("namesBox");
+    inputNameBox = LabeledEdit(panel1, QStringLiteral("Original Nc File (Fanuc)"), {16, 32, 289, 24},
+                                   "inputNameBox");
+    openFolderButton = new QToolButton(panel1);
+    openFolderButton->setObjectName("openFolderButton");
+    openFolderButton->setGeometry(330, 11, 39, 38);
+    openFolderButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    openFolderButton->setIconSize({24, 24});
+    openFolderButton->setAutoRaise(true);
+    connect(openFolderButton, &QToolButton::clicked, this, &MainWindow::OpenWorkingFolder);
+    outputNameBox = LabeledEdit(panel1, QStringLiteral("Converted Nc File (Osp)"), {16, 88, 289, 24},
+                                         "outputNameBox");
+    progressBox = new QLineEdit(QStringLiteral("      Drop the FANUC data."), panel1);
+    progressBox->setObjectName("progressBox");
+    progressBox->setGeometry(16, 128, 353, 49);
+    progressBox->setAcceptDrops(false);
+    progressBox->setStyleSheet(QStringLiteral("QLineEdit { background: yellow; color: black; }"));
     QFont big(QStringLiteral("Tahoma"));
     big.setPixelSize(19);
-    Edit1->setFont(big);
+    progressBox->setFont(big);
 
-    QFrame* panel2 = Panel(pnlLeft, {8, 207, 369, 98});
-    panel2->setObjectName("Panel2");
-    bbtnConvert = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Convert"), panel2);
-    bbtnConvert->setObjectName("bbtnConvert");
-    bbtnConvert->setGeometry(16, 24, 201, 57);
-    connect(bbtnConvert, &QPushButton::clicked, this, &TMirelto_Form1::bbtnConvertClick);
-    bbtnAbort = new QPushButton(AbortIcon(style()), QStringLiteral("Abort"), panel2);
-    bbtnAbort->setObjectName("bbtnAbort");
-    bbtnAbort->setGeometry(223, 24, 98, 57);
-    bbtnAbort->setVisible(false);
-    connect(bbtnAbort, &QPushButton::clicked, this, &TMirelto_Form1::bbtnAbortClick);
+    QFrame* panel2 = Panel(namesPanel, {8, 207, 369, 98});
+    panel2->setObjectName("buttonsBox");
+    convertButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Convert"), panel2);
+    convertButton->setObjectName("convertButton");
+    convertButton->setGeometry(16, 24, 201, 57);
+    connect(convertButton, &QPushButton::clicked, this, &MainWindow::Convert);
+    abortButton = new QPushButton(AbortIcon(style()), QStringLiteral("Abort"), panel2);
+    abortButton->setObjectName("abortButton");
+    abortButton->setGeometry(223, 24, 98, 57);
+    abortButton->setVisible(false);
+    connect(abortButton, &QPushButton::clicked, this, &MainWindow::Abort);
 
     // How each part follows a resize: (left, top, width, height) grow by
     // these shares of the growth of the window.
     const std::pair<QWidget*, std::array<int, 4>> parts[] = {
-        {pnlTop, {0, 0, 1, 0}},       {pnlLeft, {0, 0, 1, 1}},
-        {pnlBottom, {0, 1, 1, 0}},    {panel1, {0, 0, 1, 0}},
-        {leditOrgFileName, {0, 0, 1, 0}}, {leditConvertedFileName, {0, 0, 1, 0}},
-        {findChild<QLabel*>("leditOrgFileNameLabel"), {0, 0, 1, 0}},
-        {findChild<QLabel*>("leditConvertedFileNameLabel"), {0, 0, 1, 0}},
-        {sbtnExplorerOpen, {1, 0, 0, 0}}, {Edit1, {0, 0, 1, 0}},
+        {workingFolderPanel, {0, 0, 1, 0}},       {namesPanel, {0, 0, 1, 1}},
+        {statusPanel, {0, 1, 1, 0}},    {panel1, {0, 0, 1, 0}},
+        {inputNameBox, {0, 0, 1, 0}}, {outputNameBox, {0, 0, 1, 0}},
+        {findChild<QLabel*>("inputNameBoxLabel"), {0, 0, 1, 0}},
+        {findChild<QLabel*>("outputNameBoxLabel"), {0, 0, 1, 0}},
+        {openFolderButton, {1, 0, 0, 0}}, {progressBox, {0, 0, 1, 0}},
         {panel2, {0, 0, 1, 0}},
     };
     for (const auto& [widget, share] : parts) stretches_.push_back({widget, share, widget->geometry()});
@@ -266,7 +266,7 @@ void TMirelto_Form1::BuildLayout() {
     resize(sizeHint());
 }
 
-void TMirelto_Form1::Stretch(QSize growth) {
+void MainWindow::Stretch(QSize growth) {
     for (const Stretching& s : stretches_) {
         const QRect& b = s.base;
         s.widget->setGeometry(b.x() + s.share[0] * growth.width(), b.y() + s.share[1] * growth.height(),
@@ -275,23 +275,23 @@ void TMirelto_Form1::Stretch(QSize growth) {
     ShowNames();
 }
 
-QString TMirelto_Form1::TopCaption() const { return topCaption_; }
+QString MainWindow::TopCaption() const { return topCaption_; }
 
 // The names and the working folder, elided in the middle where the window
 // is too narrow; the full paths are their tooltips.
-void TMirelto_Form1::ShowNames() {
+void MainWindow::ShowNames() {
     constexpr int kPadding = 12;
-    pnlTop->setText(Elided(pnlTop, topCaption_, pnlTop->contentsRect().width() - kPadding));
-    pnlTop->setToolTip(FromPath(Names.WorkingFolder));
-    leditOrgFileName->setText(
-        Elided(leditOrgFileName, FromPath(Names.InputFileName), leditOrgFileName->width() - kPadding));
-    leditOrgFileName->setToolTip(FromPath(Names.InputPath));
-    leditConvertedFileName->setText(Elided(leditConvertedFileName, FromPath(Names.OutputFileName),
-                                           leditConvertedFileName->width() - kPadding));
-    leditConvertedFileName->setToolTip(FromPath(Names.OutputPath));
+    workingFolderPanel->setText(Elided(workingFolderPanel, topCaption_, workingFolderPanel->contentsRect().width() - kPadding));
+    workingFolderPanel->setToolTip(FromPath(Names.WorkingFolder));
+    inputNameBox->setText(
+        Elided(inputNameBox, FromPath(Names.InputFileName), inputNameBox->width() - kPadding));
+    inputNameBox->setToolTip(FromPath(Names.InputPath));
+    outputNameBox->setText(Elided(outputNameBox, FromPath(Names.OutputFileName),
+                                           outputNameBox->width() - kPadding));
+    outputNameBox->setToolTip(FromPath(Names.OutputPath));
 }
 
-void TMirelto_Form1::HandleFileDrop(const QString& path) {
+void MainWindow::HandleFileDrop(const QString& path) {
     activateWindow();
     raise();
     // A path given relative to where the program was started is taken as
@@ -302,29 +302,29 @@ void TMirelto_Form1::HandleFileDrop(const QString& path) {
     ShowInputEncoding();
 }
 
-void TMirelto_Form1::ShowInputEncoding() {
+void MainWindow::ShowInputEncoding() {
     if (Names.InputPath.empty() || converting_) return;
-    const std::string choice = mnuEncoding->Input();
+    const std::string choice = encodingMenu->Input();
     try {
-        pnlBottom->setText(PanelEncodingText(IsAutoEncoding(choice)
-                                                 ? DetectFileEncoding(Names.InputPath, mnuEncoding->Fallback())
+        statusPanel->setText(PanelEncodingText(IsAutoEncoding(choice)
+                                                 ? DetectFileEncoding(Names.InputPath, encodingMenu->Fallback())
                                                  : ForcedFileEncoding(Names.InputPath, choice)));
     } catch (const ConversionError&) {
-        pnlBottom->setText(kBottomCaption);  // nothing to read yet: Convert will say why
+        statusPanel->setText(kBottomCaption);  // nothing to read yet: Convert will say why
     }
 }
 
-void TMirelto_Form1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     const QMimeData* mime = event->mimeData();
     if (mime->hasUrls() && !mime->urls().isEmpty() && mime->urls().first().isLocalFile())
         event->acceptProposedAction();
 }
 
-void TMirelto_Form1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     if (TakeDrop(event->mimeData())) event->acceptProposedAction();
 }
 
-bool TMirelto_Form1::TakeDrop(const QMimeData* mime) {
+bool MainWindow::TakeDrop(const QMimeData* mime) {
     std::vector<std::string> paths;
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile()) paths.push_back(ToPath(url.toLocalFile()));
@@ -336,10 +336,10 @@ bool TMirelto_Form1::TakeDrop(const QMimeData* mime) {
     return OpenBatch(paths) != nullptr;
 }
 
-BatchWindow* TMirelto_Form1::OpenBatch(const std::vector<std::string>& paths) {
+BatchWindow* MainWindow::OpenBatch(const std::vector<std::string>& paths) {
     std::vector<LibraryFile> files;
     try {
-        files = FindLibraryFiles(paths, {{}, mnuEncoding->Input()}, "");
+        files = FindLibraryFiles(paths, {{}, encodingMenu->Input()}, "");
     } catch (const ConversionError& error) {
         ShowMessage(QString::fromStdString(error.Describe()));
         return nullptr;
@@ -347,32 +347,32 @@ BatchWindow* TMirelto_Form1::OpenBatch(const std::vector<std::string>& paths) {
     auto* batch = new BatchWindow(std::move(files), this);
     batch->setAttribute(Qt::WA_DeleteOnClose);
     batch->show();
-    batch->Start({mnuEncoding->Input(), "", mnuEncoding->Fallback()}, PassOptions{KeepModalState1->isChecked()});
+    batch->Start({encodingMenu->Input(), "", encodingMenu->Fallback()}, PassOptions{keepModalStateAction->isChecked()});
     return batch;
 }
 
-void TMirelto_Form1::ConvertFolder1Click() {
+void MainWindow::ConvertFolder() {
     const QString folder = ChooseFolder();
     if (!folder.isEmpty()) OpenBatch({ToPath(folder)});
 }
 
-void TMirelto_Form1::bbtnConvertClick() {
+void MainWindow::Convert() {
     if (converting_) return;  // no second pass inside a running one
     converting_ = true;
-    bbtnConvert->setEnabled(false);
-    bbtnAbort->setVisible(true);
+    convertButton->setEnabled(false);
+    abortButton->setVisible(true);
     // The pass takes its paths now; a later drop changes only the window.
     const std::string inputPath = Names.InputPath, outputPath = Names.OutputPath;
-    const EncodingOptions encodings{mnuEncoding->Input(), "", mnuEncoding->Fallback()};
-    const PassOptions options{KeepModalState1->isChecked()};
+    const EncodingOptions encodings{encodingMenu->Input(), "", encodingMenu->Fallback()};
+    const PassOptions options{keepModalStateAction->isChecked()};
     // The review is read beside the pass, on the other core.
     auto collector = std::make_unique<ReviewCollector>(inputPath, outputPath, encodings, options);
     WindowHooks hooks(*this);
     reviewChosen_ = false;
     auto finish = [&] {
         hooks.ShowLatest();
-        bbtnAbort->setVisible(false);
-        bbtnConvert->setEnabled(true);
+        abortButton->setVisible(false);
+        convertButton->setEnabled(true);
         converting_ = false;
     };
     try {
@@ -399,14 +399,14 @@ void TMirelto_Form1::bbtnConvertClick() {
     }
 }
 
-void TMirelto_Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // The pass polls the flag at its next line and writes nothing; the
     // window goes now, and with it the program.
     if (converting_) AbortRequested = true;
     QMainWindow::closeEvent(event);
 }
 
-void TMirelto_Form1::OpenReview(ReviewCollector& collector, const EncodingOptions& encodings) {
+void MainWindow::OpenReview(ReviewCollector& collector, const EncodingOptions& encodings) {
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);  // the review may still be on its way
         std::shared_ptr<const Review> review = collector.Wait();
@@ -420,17 +420,17 @@ void TMirelto_Form1::OpenReview(ReviewCollector& collector, const EncodingOption
     }
 }
 
-void TMirelto_Form1::KeepModalState1Click(bool checked) { SetKeepModalStateSetting(checked); }
+void MainWindow::SetKeepModalState(bool checked) { SetKeepModalStateSetting(checked); }
 
-void TMirelto_Form1::bbtnAbortClick() { AbortRequested = true; }
+void MainWindow::Abort() { AbortRequested = true; }
 
-void TMirelto_Form1::sbtnExplorerOpenClick() {
+void MainWindow::OpenWorkingFolder() {
     QString folder = Names.WorkingFolder.empty() ? DefaultFolder() : FromPath(Names.WorkingFolder);
     OpenUrl(QUrl::fromLocalFile(folder));
 }
 
-void TMirelto_Form1::About1Click() {
-    TAboutBox box(this);
+void MainWindow::ShowAbout() {
+    AboutBox box(this);
     box.OwnerTop = y();
     box.OwnerLeft = x();
     box.VersionText = VersionText;

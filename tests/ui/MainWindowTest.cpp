@@ -15,16 +15,16 @@
 #include <clocale>
 
 #include "convert/ConvertFile.h"
-#include "ui/About.h"
+#include "ui/AboutBox.h"
 #include "ui/AppIcon.h"
-#include "ui/Mirelto_.h"
+#include "ui/MainWindow.h"
 #include "ui/ReviewWindow.h"
 #include "ui/Settings.h"
 
 using mirelto::ui::ReviewModel;
 using mirelto::ui::ReviewWindow;
-using mirelto::ui::TAboutBox;
-using mirelto::ui::TMirelto_Form1;
+using mirelto::ui::AboutBox;
+using mirelto::ui::MainWindow;
 
 namespace {
 
@@ -40,7 +40,7 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 }
 
 // What the window gets when one item is dropped on it.
-void Drop(TMirelto_Form1& target, const QString& path) {
+void Drop(MainWindow& target, const QString& path) {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(path)});
     QVERIFY(target.TakeDrop(&mime));
@@ -55,7 +55,7 @@ QByteArray LongProgram(int lines) {
 
 }  // namespace
 
-class MireltoFormTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
@@ -67,8 +67,8 @@ private:
     int endedWith_ = 0;
 
     // A window whose message boxes, shell calls and exits are recorded.
-    std::unique_ptr<TMirelto_Form1> NewForm() {
-        auto form = std::make_unique<TMirelto_Form1>();
+    std::unique_ptr<MainWindow> NewForm() {
+        auto form = std::make_unique<MainWindow>();
         form->ShowMessage = [this](const QString& text) { messages_ << text; };
         form->ShowError = [this](const QString& text) { errors_ << text; };
         form->OpenUrl = [this](const QUrl& url) { opened_ << url; };
@@ -80,7 +80,7 @@ private:
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
     // Calls `step` at every pump while a pass runs.
-    static QTimer* DuringPass(TMirelto_Form1& form, std::function<void()> step) {
+    static QTimer* DuringPass(MainWindow& form, std::function<void()> step) {
         auto* timer = new QTimer(&form);
         timer->setInterval(0);
         QObject::connect(timer, &QTimer::timeout, &form, [&form, step] {
@@ -110,31 +110,31 @@ private slots:
     void captionAndStartState() {
         auto form = NewForm();
         QCOMPARE(form->windowTitle(), QStringLiteral("Mirelto_Form1 Ver1.5 "));
-        QCOMPARE(form->pnlTop->text(), QStringLiteral("  Working Folder : "));
-        QCOMPARE(form->pnlBottom->text(), QStringLiteral("Converts FANUC data to OSP."));
-        QCOMPARE(form->Edit1->text(), QStringLiteral("      Drop the FANUC data."));
-        QCOMPARE(form->Edit1->font().pixelSize(), 19);
-        QCOMPARE(form->bbtnConvert->text(), QStringLiteral("Convert"));
-        QVERIFY(!form->bbtnAbort->isVisible());
-        QCOMPARE(form->bbtnConvert->geometry(), QRect(16, 24, 201, 57));
-        QCOMPARE(form->Edit1->geometry(), QRect(16, 128, 353, 49));
+        QCOMPARE(form->workingFolderPanel->text(), QStringLiteral("  Working Folder : "));
+        QCOMPARE(form->statusPanel->text(), QStringLiteral("Converts FANUC data to OSP."));
+        QCOMPARE(form->progressBox->text(), QStringLiteral("      Drop the FANUC data."));
+        QCOMPARE(form->progressBox->font().pixelSize(), 19);
+        QCOMPARE(form->convertButton->text(), QStringLiteral("Convert"));
+        QVERIFY(!form->abortButton->isVisible());
+        QCOMPARE(form->convertButton->geometry(), QRect(16, 24, 201, 57));
+        QCOMPARE(form->progressBox->geometry(), QRect(16, 128, 353, 49));
         QCOMPARE(form->centralWidget()->size(), QSize(389, 407));
-        QCOMPARE(form->About1->text(), QStringLiteral("About"));
+        QCOMPARE(form->aboutAction->text(), QStringLiteral("About"));
     }
 
     void dropOfAFileAndOfAFolder() {
         auto form = NewForm();
         Drop(*form, Path("PART1.NC"));
-        QCOMPARE(form->pnlTop->text(), QStringLiteral("  Working Dir :  ") + dir_.path());
-        QCOMPARE(form->leditOrgFileName->text(), QStringLiteral("PART1.NC"));
-        QCOMPARE(form->leditConvertedFileName->text(), QStringLiteral("PART1.MIN"));
+        QCOMPARE(form->workingFolderPanel->text(), QStringLiteral("  Working Dir :  ") + dir_.path());
+        QCOMPARE(form->inputNameBox->text(), QStringLiteral("PART1.NC"));
+        QCOMPARE(form->outputNameBox->text(), QStringLiteral("PART1.MIN"));
         QCOMPARE(QString::fromStdString(form->Names.InputPath), Path("PART1.NC"));
         QCOMPARE(QString::fromStdString(form->Names.OutputPath), Path("PART1.MIN"));
 
         Drop(*form, dir_.path());
         QCOMPARE(QString::fromStdString(form->Names.WorkingFolder), dir_.path());
-        QCOMPARE(form->leditOrgFileName->text(), QStringLiteral("NcFile.NC"));
-        QCOMPARE(form->leditConvertedFileName->text(), QStringLiteral("NcFile.MIN"));
+        QCOMPARE(form->inputNameBox->text(), QStringLiteral("NcFile.NC"));
+        QCOMPARE(form->outputNameBox->text(), QStringLiteral("NcFile.MIN"));
         QCOMPARE(QString::fromStdString(form->Names.InputPath), Path("NcFile.NC"));
     }
 
@@ -142,20 +142,20 @@ private slots:
         WriteAll(Path("P.NC"), "%\nG90G54G00X0.Y0.\nG43H1Z50.\n%\n");
         auto form = NewForm();
         Drop(*form, Path("P.NC"));
-        form->leditOrgFileName->setText("OTHER.NC");  // the boxes only show the names
+        form->inputNameBox->setText("OTHER.NC");  // the boxes only show the names
         bool abortSeen = false, convertEnabled = false;
         DuringPass(*form, [&] {
-            abortSeen = abortSeen || form->bbtnAbort->isVisible();
-            convertEnabled = convertEnabled || form->bbtnConvert->isEnabled();
+            abortSeen = abortSeen || form->abortButton->isVisible();
+            convertEnabled = convertEnabled || form->convertButton->isEnabled();
         });
-        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);
         QCOMPARE(ReadAll(Path("P.MIN")), QByteArray("G15H1\r\nG90G00X0.Y0.\r\nG56H1Z50.\r\n"));
         QCOMPARE(messages_, QStringList{Path("P.MIN") + "\nFile conversion is completed."});
-        QCOMPARE(form->Edit1->text(), QStringLiteral("3/4"));
+        QCOMPARE(form->progressBox->text(), QStringLiteral("3/4"));
         QVERIFY(abortSeen);
         QVERIFY(!convertEnabled);
-        QVERIFY(form->bbtnConvert->isEnabled());
-        QVERIFY(!form->bbtnAbort->isVisible());
+        QVERIFY(form->convertButton->isEnabled());
+        QVERIFY(!form->abortButton->isVisible());
         QVERIFY(!form->isVisible());
     }
 
@@ -165,9 +165,9 @@ private slots:
         auto form = NewForm();
         Drop(*form, Path("P.NC"));
         DuringPass(*form, [&] {
-            if (form->Edit1->text().startsWith("500/")) QTest::mouseClick(form->bbtnAbort, Qt::LeftButton);
+            if (form->progressBox->text().startsWith("500/")) QTest::mouseClick(form->abortButton, Qt::LeftButton);
         });
-        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);
         QVERIFY(form->AbortRequested);
         QCOMPARE(ReadAll(Path("P.MIN")), QByteArray("earlier output"));
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary file
@@ -184,24 +184,24 @@ private slots:
         DuringPass(*form, [&] {
             if (++pumps == 10) {
                 Drop(*form, Path("Q.NC"));
-                QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);  // ignored
+                QTest::mouseClick(form->convertButton, Qt::LeftButton);  // ignored
             }
         });
-        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);
         QVERIFY(pumps >= 10);
         QVERIFY(QFile::exists(Path("P.MIN")));
         QVERIFY(!QFile::exists(Path("Q.MIN")));
         QCOMPARE(messages_, QStringList{Path("P.MIN") + "\nFile conversion is completed."});
-        QCOMPARE(form->leditOrgFileName->text(), QStringLiteral("Q.NC"));  // the window took the drop
+        QCOMPARE(form->inputNameBox->text(), QStringLiteral("Q.NC"));  // the window took the drop
     }
 
     void failureKeepsTheWindowOpen() {
         auto form = NewForm();
-        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);  // no drop yet
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);  // no drop yet
         QCOMPARE(errors_.size(), 1);
         QVERIFY(messages_.isEmpty());
         QVERIFY(form->isVisible());
-        QVERIFY(!form->bbtnAbort->isVisible());
+        QVERIFY(!form->abortButton->isVisible());
         QCOMPARE(endedWith_, 0);
     }
 
@@ -222,9 +222,9 @@ private slots:
         WriteAll(Path("B.NC"), program);
         auto form = NewForm();
         Drop(*form, Path("B.NC"));
-        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);
         QCOMPARE(errors_, QStringList{QStringLiteral("コメント構文エラー\n") + Path("B.NC") + ':' + QString::number(line)});
-        QCOMPARE(form->Edit1->text(), counter);
+        QCOMPARE(form->progressBox->text(), counter);
         QCOMPARE(endedWith_, -1);
         QVERIFY(messages_.isEmpty());
         QVERIFY(!QFile::exists(Path("B.MIN")));
@@ -239,12 +239,12 @@ private slots:
         WriteAll(Path("SHORT.NC"), "G01X1.(\x89\xC1\x8D\x48)\n");
         WriteAll(Path("ASCII.NC"), "G01X1.\n");
         auto form = NewForm();
-        QCOMPARE(form->mnuEncoding->title(), QStringLiteral("Encoding"));
+        QCOMPARE(form->encodingMenu->title(), QStringLiteral("Encoding"));
         QStringList items;
-        for (QAction* action : form->mnuEncoding->Inputs->actions()) items << action->text();
+        for (QAction* action : form->encodingMenu->Inputs->actions()) items << action->text();
         QCOMPARE(items, (QStringList{"Auto", "UTF-8", "CP932", "EUC-JP", "CP1252", "ISO-8859-1"}));
-        QCOMPARE(form->mnuEncoding->Inputs->checkedAction()->text(), QStringLiteral("Auto"));
-        QCOMPARE(form->mnuEncoding->Fallback(), std::string("CP1252"));  // the C locale
+        QCOMPARE(form->encodingMenu->Inputs->checkedAction()->text(), QStringLiteral("Auto"));
+        QCOMPARE(form->encodingMenu->Fallback(), std::string("CP1252"));  // the C locale
         QCOMPARE(form->menuBar()->actions().first()->text(), QStringLiteral("Encoding"));
 
         struct Step {
@@ -258,38 +258,38 @@ private slots:
             {"EUC-JP", "CP1252", "MISSING.NC", "Converts FANUC data to OSP."},
         };
         for (const Step& step : steps) {
-            form->mnuEncoding->ChooseInput(step.input);
-            form->mnuEncoding->ChooseFallback(step.fallback);
+            form->encodingMenu->ChooseInput(step.input);
+            form->encodingMenu->ChooseFallback(step.fallback);
             Drop(*form, Path(step.file));
-            QCOMPARE(form->pnlBottom->text(), step.panel);
+            QCOMPARE(form->statusPanel->text(), step.panel);
         }
         // A change of the menu reads the dropped program again.
         Drop(*form, Path("JP.NC"));
-        form->mnuEncoding->ChooseInput("Auto");
-        QCOMPARE(form->pnlBottom->text(), QStringLiteral("Encoding: CP932 (detected)"));
+        form->encodingMenu->ChooseInput("Auto");
+        QCOMPARE(form->statusPanel->text(), QStringLiteral("Encoding: CP932 (detected)"));
 
         // The choices are remembered by the next window.
-        form->mnuEncoding->ChooseInput("CP932");
-        form->mnuEncoding->ChooseFallback("EUC-JP");
+        form->encodingMenu->ChooseInput("CP932");
+        form->encodingMenu->ChooseFallback("EUC-JP");
         auto next = NewForm();
-        QCOMPARE(next->mnuEncoding->Input(), std::string("CP932"));
-        QCOMPARE(next->mnuEncoding->Fallback(), std::string("EUC-JP"));
+        QCOMPARE(next->encodingMenu->Input(), std::string("CP932"));
+        QCOMPARE(next->encodingMenu->Fallback(), std::string("EUC-JP"));
     }
 
     void convertKeepsTheInputsEncoding() {
         WriteAll(Path("P.NC"), "G43H1(\x89\xC1\x8D\x48)\n");
         auto form = NewForm();
-        form->mnuEncoding->ChooseFallback("CP932");
+        form->encodingMenu->ChooseFallback("CP932");
         Drop(*form, Path("P.NC"));
-        QCOMPARE(form->pnlBottom->text(), QStringLiteral("Encoding: CP932 (fallback)"));
-        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QCOMPARE(form->statusPanel->text(), QStringLiteral("Encoding: CP932 (fallback)"));
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);
         QCOMPARE(ReadAll(Path("P.MIN")), QByteArray("G56H1(\x89\xC1\x8D\x48)\r\n"));
     }
 
     // The real boxes: a failure has the error icon and its own caption, the
     // completion box stays a plain "Message".
     void failureAndCompletionBoxes() {
-        auto form = std::make_unique<TMirelto_Form1>();
+        auto form = std::make_unique<MainWindow>();
         form->show();
         QList<QPair<QMessageBox::Icon, QString>> seen;
         auto answer = [&seen] {
@@ -299,11 +299,11 @@ private slots:
             box->defaultButton() != nullptr ? box->defaultButton()->click() : box->accept();
         };
         QTimer::singleShot(0, answer);
-        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);  // no drop yet
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);  // no drop yet
         WriteAll(Path("P.NC"), "X1.\n");
         form->HandleFileDrop(Path("P.NC"));
         QTimer::singleShot(0, answer);
-        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen[0].first, QMessageBox::Critical);
         QVERIFY(seen[0].second != QStringLiteral("Message"));
@@ -318,18 +318,18 @@ private slots:
         WriteAll(Path("B.NC"), "G98G81Z-10.R2.F100.\nX10.\nG80\n");
         auto fresh = NewForm();
         Drop(*fresh, Path("B.NC"));
-        QTest::mouseClick(fresh->bbtnConvert, Qt::LeftButton);
+        QTest::mouseClick(fresh->convertButton, Qt::LeftButton);
         const QByteArray expected = ReadAll(Path("B.MIN"));
         QVERIFY(expected.contains("M53G71Z-10.000"));
         QFile::remove(Path("B.MIN"));
 
         auto form = NewForm();
         Drop(*form, Path("A.NC"));
-        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);
         QCOMPARE(errors_.size(), 1);
         QVERIFY(form->isVisible());
         Drop(*form, Path("B.NC"));
-        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);
         QCOMPARE(ReadAll(Path("B.MIN")), expected);
     }
 
@@ -338,9 +338,9 @@ private slots:
         auto form = NewForm();
         Drop(*form, Path("P.NC"));
         DuringPass(*form, [&] {
-            if (form->Edit1->text().startsWith("500/")) form->close();
+            if (form->progressBox->text().startsWith("500/")) form->close();
         });
-        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);
         QVERIFY(form->AbortRequested);
         QVERIFY(!form->isVisible());
         QVERIFY(messages_.isEmpty());
@@ -358,7 +358,7 @@ private slots:
     void completionBoxReviewButton() {
         QFETCH(bool, review);
         WriteAll(Path("P.NC"), "%\nG90G54G00X0.Y0.\nG53Z0.\n%\n");
-        auto form = std::make_unique<TMirelto_Form1>();
+        auto form = std::make_unique<MainWindow>();
         form->show();
         form->HandleFileDrop(Path("P.NC"));
         bool answered = false;
@@ -373,7 +373,7 @@ private slots:
             answered = true;
             (review ? reviewButton : box->defaultButton())->click();
         });
-        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);
         QVERIFY(answered);
         QVERIFY(!form->isVisible());
         QCOMPARE(!form->ReviewWindowShown.isNull(), review);
@@ -449,17 +449,17 @@ private slots:
             mirelto::ConvertBytes(program.toStdString() + "G28Z0.\n", "P.NC", {}, mirelto::PassOptions{true}));
         {
             auto form = NewForm();
-            QVERIFY(!form->KeepModalState1->isChecked());
-            form->KeepModalState1->trigger();
+            QVERIFY(!form->keepModalStateAction->isChecked());
+            form->keepModalStateAction->trigger();
         }
         auto form = NewForm();
-        QVERIFY(form->KeepModalState1->isChecked());
+        QVERIFY(form->keepModalStateAction->isChecked());
         Drop(*form, Path("P.NC"));
-        QTest::mouseClick(form->bbtnConvert, Qt::LeftButton);
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);
         QCOMPARE(ReadAll(Path("P.MIN")), kept);
         QVERIFY(kept.endsWith("G91Z1000.\r\nG91\r\n"));
-        form->KeepModalState1->trigger();
-        QVERIFY(!NewForm()->KeepModalState1->isChecked());
+        form->keepModalStateAction->trigger();
+        QVERIFY(!NewForm()->keepModalStateAction->isChecked());
     }
 
     // The specified size is the default and the least; a wider window gives
@@ -472,20 +472,20 @@ private slots:
         QVERIFY(QDir().mkpath(deep));
         const QString file = deep + "/A-PROGRAM-WITH-A-VERY-LONG-NAME-FOR-A-SMALL-BOX-01.NC";
         form->HandleFileDrop(file);
-        QVERIFY(form->pnlTop->text().contains(QChar(0x2026)));  // elided in the middle
-        QVERIFY(form->pnlTop->text().endsWith("a-rather-long-folder-name"));
-        QCOMPARE(form->pnlTop->toolTip(), deep);
+        QVERIFY(form->workingFolderPanel->text().contains(QChar(0x2026)));  // elided in the middle
+        QVERIFY(form->workingFolderPanel->text().endsWith("a-rather-long-folder-name"));
+        QCOMPARE(form->workingFolderPanel->toolTip(), deep);
         QCOMPARE(form->TopCaption(), QStringLiteral("  Working Dir :  ") + deep);
-        QVERIFY(form->leditOrgFileName->text().contains(QChar(0x2026)));
-        QCOMPARE(form->leditOrgFileName->toolTip(), file);
+        QVERIFY(form->inputNameBox->text().contains(QChar(0x2026)));
+        QCOMPARE(form->inputNameBox->toolTip(), file);
         QCOMPARE(QString::fromStdString(form->Names.InputPath), file);  // the pass takes the full path
 
         form->resize(form->width() + 2000, form->height() + 100);
         QTest::qWait(0);
-        QCOMPARE(form->Edit1->width(), 353 + 2000);
-        QCOMPARE(form->pnlBottom->geometry().bottom(), form->centralWidget()->height() - 1);
-        QCOMPARE(form->leditOrgFileName->text(), QFileInfo(file).fileName());
-        QCOMPARE(form->sbtnExplorerOpen->geometry().right(), form->Edit1->geometry().right());
+        QCOMPARE(form->progressBox->width(), 353 + 2000);
+        QCOMPARE(form->statusPanel->geometry().bottom(), form->centralWidget()->height() - 1);
+        QCOMPARE(form->inputNameBox->text(), QFileInfo(file).fileName());
+        QCOMPARE(form->openFolderButton->geometry().right(), form->progressBox->geometry().right());
     }
 
     void nameBoxesAreReadOnlyAndRelativePathsAbsolute() {
@@ -495,10 +495,10 @@ private slots:
         form->HandleFileDrop("sub/../P.NC");
         QDir::setCurrent(before);
         QCOMPARE(QString::fromStdString(form->Names.InputPath), Path("P.NC"));
-        QCOMPARE(form->pnlTop->text(), QStringLiteral("  Working Dir :  ") + dir_.path());
-        QTest::keyClicks(form->leditOrgFileName, "X");
-        QCOMPARE(form->leditOrgFileName->text(), QStringLiteral("P.NC"));
-        QVERIFY(!form->bbtnAbort->icon().isNull());
+        QCOMPARE(form->workingFolderPanel->text(), QStringLiteral("  Working Dir :  ") + dir_.path());
+        QTest::keyClicks(form->inputNameBox, "X");
+        QCOMPARE(form->inputNameBox->text(), QStringLiteral("P.NC"));
+        QVERIFY(!form->abortButton->icon().isNull());
     }
 
     void picturesAreDrawnForTheScreensPixelRatio() {
@@ -510,9 +510,9 @@ private slots:
 
     void folderButton() {
         auto form = NewForm();
-        QTest::mouseClick(form->sbtnExplorerOpen, Qt::LeftButton);
+        QTest::mouseClick(form->openFolderButton, Qt::LeftButton);
         Drop(*form, Path("P.NC"));
-        QTest::mouseClick(form->sbtnExplorerOpen, Qt::LeftButton);
+        QTest::mouseClick(form->openFolderButton, Qt::LeftButton);
         QCOMPARE(opened_, (QList<QUrl>{QUrl::fromLocalFile(QDir::homePath()), QUrl::fromLocalFile(dir_.path())}));
     }
 
@@ -522,27 +522,27 @@ private slots:
         QTest::qWait(10);
         bool checked = false;
         QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
             QVERIFY(box != nullptr);
             QCOMPARE(box->windowTitle(), QStringLiteral("バージョン情報"));
             QCOMPARE(box->pos(), form->pos() + QPoint(50, 50));
             QCOMPARE(box->size(), QSize(426, 505));
-            QCOMPARE(box->Label1->text(), QStringLiteral("mirelto_ui_tests"));
-            QCOMPARE(box->Label2->text(), QStringLiteral(" Ver1.5 "));
-            QCOMPARE(box->ProductName->text(), QStringLiteral("実行ファイル名: "));
-            QCOMPARE(box->Memo->toPlainText().split('\n'),
+            QCOMPARE(box->executableName->text(), QStringLiteral("mirelto_ui_tests"));
+            QCOMPARE(box->versionLabel->text(), QStringLiteral(" Ver1.5 "));
+            QCOMPARE(box->executableCaption->text(), QStringLiteral("実行ファイル名: "));
+            QCOMPARE(box->releaseHistory->toPlainText().split('\n'),
                      (QStringList{"概要", "　Fanuc仕様、NCデータをOSP仕様に変換します。", "", "公開履歴　",
                                   "　　公開 Ver1.5　2022.10.28"}));
-            QTest::mouseClick(box->Label4, Qt::LeftButton);
+            QTest::mouseClick(box->documentationLink, Qt::LeftButton);
             QCOMPARE(opened_.size(), 1);
-            QCOMPARE(box->Label4->cursor().shape(), Qt::PointingHandCursor);
+            QCOMPARE(box->documentationLink->cursor().shape(), Qt::PointingHandCursor);
             checked = true;
-            box->OKButton->click();
+            box->okButton->click();
         });
-        form->About1->trigger();
+        form->aboutAction->trigger();
         QVERIFY(checked);
     }
 };
 
-QTEST_MAIN(MireltoFormTest)
-#include "MireltoFormTest.moc"
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

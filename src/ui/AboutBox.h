@@ -10,28 +10,28 @@
 
 namespace mirelto::ui {
 
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     int OwnerTop = 0;
     int OwnerLeft = 0;
     QString VersionText;
     std::function<void(const QUrl&)> OpenUrl;
 
-    QLabel* Image1;
-    QLabel* ProductName;
-    QLabel* Label1;
-    QLabel* Version;
-    QLabel* Label2;
-    QLabel* Image2;
-    QLabel* Notice;
-    QLabel* Maker;
-    QPushButton* OKButton;
-    QPlainTextEdit* Memo;
-    QLabel* Label4;
+    QLabel* picture;
+    QLabel* executableCaption;
+    QLabel* executableName;
+    QLabel* versionCaption;
+    QLabel* versionLabel;
+    QLabel* productPageLink;
+    QLabel* notice;
+    QLabel* maker;
+    QPushButton* okButton;
+    QPlainTextEdit* releaseHistory;
+    QLabel* documentationLink;
 
     // The memo's lines, as shown.
     static QStringList MemoLines();
@@ -42,7 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormActivate();
+    void ShowExecutableAndVersion();
 };
 
 }  // namespace mirelto::ui

@@ -30,12 +30,12 @@ class ReviewWindow;
 // The caption of every failure's box; "Message" is the completion box's.
 inline const QString kErrorCaption = QStringLiteral("Error");
 
-class TMirelto_Form1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TMirelto_Form1(QWidget* parent = nullptr);
-    ~TMirelto_Form1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // A dropped path: sets the working folder, both names and both paths.
     void HandleFileDrop(const QString& path);
@@ -59,20 +59,20 @@ public:
     int PumpIntervalMs;
 
     // Controls, by their names.
-    QLabel* pnlTop;
-    QLabel* pnlBottom;
-    QLineEdit* leditOrgFileName;
-    QLineEdit* leditConvertedFileName;
-    QToolButton* sbtnExplorerOpen;
-    QLineEdit* Edit1;
-    QPushButton* bbtnConvert;
-    QPushButton* bbtnAbort;
-    QAction* ConvertFolder1;
-    QAction* About1;
-    EncodingMenu* mnuEncoding;
+    QLabel* workingFolderPanel;
+    QLabel* statusPanel;
+    QLineEdit* inputNameBox;
+    QLineEdit* outputNameBox;
+    QToolButton* openFolderButton;
+    QLineEdit* progressBox;
+    QPushButton* convertButton;
+    QPushButton* abortButton;
+    QAction* convertFolderAction;
+    QAction* aboutAction;
+    EncodingMenu* encodingMenu;
     // Converts with an interpreter that is never re-seeded; remembered
     // between runs.
-    QAction* KeepModalState1;
+    QAction* keepModalStateAction;
     // The review window, once "Review…" was chosen in the completion box.
     QPointer<ReviewWindow> ReviewWindowShown;
 
@@ -84,12 +84,12 @@ public:
     QString TopCaption() const;
 
 public slots:
-    void bbtnConvertClick();
-    void bbtnAbortClick();
-    void sbtnExplorerOpenClick();
-    void About1Click();
-    void KeepModalState1Click(bool checked);
-    void ConvertFolder1Click();
+    void Convert();
+    void Abort();
+    void OpenWorkingFolder();
+    void ShowAbout();
+    void SetKeepModalState(bool checked);
+    void ConvertFolder();
 
 protected:
     // A close while a pass runs is an Abort.
