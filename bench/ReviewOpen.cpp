@@ -12,12 +12,6 @@
 
 namespace {
 
-class QuietHooks : public mirelto::ConvertHooks {
-public:
-    bool PumpAndPoll() override { return false; }
-    void ShowProgress(long, long) override {}
-    void ShowMessageBox(const std::string&) override {}
-};
 
 double Seconds(const QElapsedTimer& clock) { return static_cast<double>(clock.nsecsElapsed()) / 1e9; }
 
@@ -30,8 +24,8 @@ int main(int argc, char** argv) {
     const std::string input = argv[1], output = input + ".MIN";
     auto review = std::make_shared<mirelto::Review>(input, output);
     mirelto::BlockInterpreter interpreter;
-    QuietHooks hooks;
-    mirelto::ConvertFile(input, output, interpreter, hooks, {}, review.get());
+    mirelto::NoProgress progress;
+    mirelto::ConvertFile(input, output, interpreter, progress, {}, review.get());
 
     QElapsedTimer clock;
     clock.start();

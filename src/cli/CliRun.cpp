@@ -18,20 +18,21 @@ namespace mirelto::cli {
 
 namespace {
 
-class CliHooks : public ConvertHooks {
+// The pass's progress on a terminal; the completion message after it.
+class CliProgress : public PassProgress {
 public:
-    CliHooks(bool quiet, bool messageToStderr)
+    CliProgress(bool quiet, bool messageToStderr)
         : quiet_(quiet), messageToStderr_(messageToStderr), progress_(stderr, !quiet) {}
 
     // -v: the input's encoding, before its progress.
     std::string verboseInput;
 
-    bool PumpAndPoll() override { return StopSignal() != 0; }
+    bool Cancelled() override { return StopSignal() != 0; }
     void ShowProgress(long index, long count) override { progress_.Show(index, count); }
     void ShowEncoding(const InputEncoding& encoding) override {
         if (!verboseInput.empty()) Report(verboseInput + ": encoding " + DescribeEncoding(encoding));
     }
-    void ShowMessageBox(const std::string& text) override {
+    void ShowCompletion(const std::string& text) {
         progress_.Done();
         if (quiet_) return;
         std::FILE* stream = messageToStderr_ ? stderr : stdout;
@@ -81,30 +82,31 @@ int RunConversions(const CliOptions& options) {
         FileNames names = NamesForDrop(path);
         if (path == kStandardStream) names.InputPath = path;  // main makes sure -o names the output
         std::string outputPath = options.output.empty() ? names.OutputPath : options.output;
-        CliHooks hooks(options.quiet, outputPath == "-");
-        if (options.verbose) hooks.verboseInput = names.InputPath;
+        CliProgress progress(options.quiet, outputPath == "-");
+        if (options.verbose) progress.verboseInput = names.InputPath;
         BlockInterpreter interpreter;
         std::unique_ptr<Review> review;
         if (reports.Enabled()) review = std::make_unique<Review>(names.InputPath, outputPath);
         try {
-            if (ConvertFile(names.InputPath, outputPath, interpreter, hooks, options.encodings, review.get(),
+            if (ConvertFile(names.InputPath, outputPath, interpreter, progress, options.encodings, review.get(),
                             options.pass) == ConvertOutcome::Aborted) {
-                hooks.Finish();
+                progress.Finish();
                 Report(std::string("stopped by ") + StopSignalName(StopSignal()) + ": " +
                        NameInMessages(names.InputPath) + " was not converted");
                 return StoppedExitCode(StopSignal());
             }
+            progress.ShowCompletion(CompletionMessage(outputPath));
             if (review) reports.Add(*review);
         } catch (const CommentSyntaxError& error) {
-            hooks.Finish();
+            progress.Finish();
             Report(error.Describe());
             return kExitCommentSyntax;
         } catch (const ConversionError& error) {
-            hooks.Finish();
+            progress.Finish();
             Report(error.File().empty() ? NameInMessages(names.InputPath) + ": " + error.Describe() : error.Describe());
             exitCode = kExitFileFailed;
         } catch (const std::exception& error) {
-            hooks.Finish();
+            progress.Finish();
             Report(NameInMessages(names.InputPath) + ": " + error.what());
             exitCode = kExitFileFailed;
         }

@@ -19,17 +19,16 @@ namespace {
 
 // The pass's hooks for one file of the batch: no messages, the stop request
 // as the abort.
-class BatchHooks : public ConvertHooks {
+class BatchProgress : public PassProgress {
 public:
-    BatchHooks(BatchObserver& observer, size_t index, BatchItem& item)
+    BatchProgress(BatchObserver& observer, size_t index, BatchItem& item)
         : observer_(observer), index_(index), item_(item) {}
-    bool PumpAndPoll() override { return observer_.StopRequested(); }
+    bool Cancelled() override { return observer_.StopRequested(); }
     void ShowProgress(long index, long count) override {
         item_.lines = count;
         observer_.Progress(index_, index, count);
     }
     void ShowEncoding(const InputEncoding& encoding) override { item_.encoding = encoding.name; }
-    void ShowMessageBox(const std::string&) override {}
 
 private:
     BatchObserver& observer_;
@@ -57,13 +56,13 @@ void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, Bat
                        "; not converted";
         return;
     }
-    BatchHooks hooks(observer, index, item);
+    BatchProgress progress(observer, index, item);
     BlockInterpreter interpreter;
     std::unique_ptr<Review> review;
     if (options.review) review = std::make_unique<Review>(file.input, file.output);
     try {
         CreateOutputFolder(file.output);
-        if (ConvertFile(file.input, file.output, interpreter, hooks, options.encodings, review.get(),
+        if (ConvertFile(file.input, file.output, interpreter, progress, options.encodings, review.get(),
                         options.pass) ==
             ConvertOutcome::Aborted) {
             item.status = BatchStatus::NotConverted;

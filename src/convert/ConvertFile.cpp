@@ -145,13 +145,6 @@ void ConversionPass::Interpret(const std::string& line) {
 
 namespace {
 
-class SilentHooks : public ConvertHooks {
-public:
-    bool PumpAndPoll() override { return false; }
-    void ShowProgress(long, long) override {}
-    void ShowMessageBox(const std::string&) override {}
-};
-
 // Counts the output lines for the review, which aligns each input line with
 // the output lines it produced.
 class CountingSink : public LineSink {
@@ -178,7 +171,7 @@ private:
 
 // Every line of the program through the pass; failures get the file and line.
 ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& output, BlockInterpreter& interpreter,
-                       ConvertHooks& hooks, const std::string& name, Review* review, const PassOptions& options) {
+                       PassProgress& progress, const std::string& name, Review* review, const PassOptions& options) {
     interpreter.Reset();
     CountingSink out(output, review);
     if (review && options.keepModalState) review->PassKeepsModalState();
@@ -187,9 +180,9 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
     pass.KeepModalState(options.keepModalState);
     std::string line;
     for (long i = 0; i < shape.lines; ++i) {
-        if (hooks.PumpAndPoll()) return ConvertOutcome::Aborted;
+        if (progress.Cancelled()) return ConvertOutcome::Aborted;
         if (!reader.Next(line)) break;  // the file shrank since it was counted
-        hooks.ShowProgress(i, shape.lines);
+        progress.ShowProgress(i, shape.lines);
         try {
             pass.Take(line, i + 1);
             out.LineDone(i + 1);
@@ -225,13 +218,13 @@ std::string OutputEncodingFor(const InputEncoding& input, const EncodingOptions&
 }
 
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, BlockInterpreter& interpreter,
-                           ConvertHooks& hooks, const EncodingOptions& encodings, Review* review,
+                           PassProgress& progress, const EncodingOptions& encodings, Review* review,
                            const PassOptions& options) {
     RefuseSameFile(inputPath, outputPath);
-    ProgramInput input(inputPath, [&hooks] { return hooks.PumpAndPoll(); });
+    ProgramInput input(inputPath, [&progress] { return progress.Cancelled(); });
     if (input.Stopped()) return ConvertOutcome::Aborted;
     const InputEncoding encoding = EncodingOf(input, encodings);
-    hooks.ShowEncoding(encoding);
+    progress.ShowEncoding(encoding);
     if (review) review->SetEncoding(encoding);
     const std::string outputEncoding = OutputEncodingFor(encoding, encodings);
     const ProgramShape shape = ScanProgramShape(*input.Open(encoding.name), &ConversionPass::IsTapeMark);
@@ -240,18 +233,17 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
         // The pass empties its output at the first mark, if something follows it.
         const bool clearComing = shape.firstMarkedLine != 0 && shape.firstMarkedLine < shape.lastContentLine;
         StreamOutput output(STDOUT_FILENO, outputPath, outputEncoding, clearComing);
-        if (RunPass(*reader, shape, output, interpreter, hooks, input.Name(), review, options) ==
+        if (RunPass(*reader, shape, output, interpreter, progress, input.Name(), review, options) ==
             ConvertOutcome::Aborted)
             return ConvertOutcome::Aborted;
         output.Finish();
     } else {
         OutputFile output(outputPath, outputEncoding);
-        if (RunPass(*reader, shape, output, interpreter, hooks, input.Name(), review, options) ==
+        if (RunPass(*reader, shape, output, interpreter, progress, input.Name(), review, options) ==
             ConvertOutcome::Aborted)
             return ConvertOutcome::Aborted;
         output.Commit();
     }
-    hooks.ShowMessageBox(CompletionMessage(outputPath));
     return ConvertOutcome::Completed;
 }
 
@@ -264,13 +256,12 @@ public:
     void Clear() override {}
 };
 
-// The hooks of a pass that nobody watches but that can be called off.
-class CancellableHooks : public ConvertHooks {
+// The progress of a pass that nobody watches but that can be called off.
+class CancellableProgress : public PassProgress {
 public:
-    explicit CancellableHooks(const std::atomic<bool>& cancelled) : cancelled_(cancelled) {}
-    bool PumpAndPoll() override { return cancelled_.load(std::memory_order_relaxed); }
+    explicit CancellableProgress(const std::atomic<bool>& cancelled) : cancelled_(cancelled) {}
+    bool Cancelled() override { return cancelled_.load(std::memory_order_relaxed); }
     void ShowProgress(long, long) override {}
-    void ShowMessageBox(const std::string&) override {}
 
 private:
     const std::atomic<bool>& cancelled_;
@@ -288,8 +279,8 @@ ConvertOutcome ReviewFile(const std::string& inputPath, Review& review, const En
     LineReader reader(inputPath, input.name);
     DiscardedOutput output;
     BlockInterpreter interpreter;
-    CancellableHooks hooks(cancelled);
-    return RunPass(reader, shape, output, interpreter, hooks, inputPath, &review, options);
+    CancellableProgress progress(cancelled);
+    return RunPass(reader, shape, output, interpreter, progress, inputPath, &review, options);
 }
 
 std::string ConvertBytes(std::string_view bytes, const std::string& name, const EncodingOptions& encodings,
@@ -302,8 +293,8 @@ std::string ConvertBytes(std::string_view bytes, const std::string& name, const 
     LineReader reader(bytes, name, input.name);
     MemoryOutput output(OutputEncodingFor(input, encodings));
     BlockInterpreter interpreter;
-    SilentHooks hooks;
-    RunPass(reader, shape, output, interpreter, hooks, name, nullptr, options);
+    NoProgress progress;
+    RunPass(reader, shape, output, interpreter, progress, name, nullptr, options);
     return output.Bytes();
 }
 

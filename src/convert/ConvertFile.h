@@ -16,31 +16,17 @@
 
 #include "convert/EncodingDetection.h"
 #include "convert/LineSink.h"
+#include "convert/PassProgress.h"
 #include "convert/Review.h"
 #include "convert/Rules.h"
 #include "interp/BlockInterpreter.h"
-#include "util/MessageBox.h"
 
 namespace mirelto {
-
-// What the pass needs from the window (or the command line) that runs it.
-class ConvertHooks : public MessageBox {
-public:
-    // Called at the top of every line, before it is handled: handle pending
-    // events, then give whether an abort was requested.
-    virtual bool PumpAndPoll() = 0;
-    // The pass is at line `index` (from 0) of `count`; the text to show is
-    // ProgressText(index, count).
-    virtual void ShowProgress(long index, long count) = 0;
-    // The encoding the input is read in, and how it was chosen; said once,
-    // before the first line.
-    virtual void ShowEncoding(const InputEncoding& /*encoding*/) {}
-};
 
 // "i/N".
 std::string ProgressText(long index, long count);
 
-// The message given when a program has been converted.
+// The message a front end gives when a program has been converted.
 std::string CompletionMessage(const std::string& outputPath);
 
 // The part of the pass that turns one line into output lines, free of files.
@@ -133,8 +119,9 @@ enum class ConvertOutcome { Completed, Aborted };
 
 // Converts the file at inputPath into outputPath.  The interpreter is reset
 // first, and the rules start from their start state, so that a result never
-// depends on what an earlier pass (a failed one included) left behind.  On
-// completion the message goes to the hooks' message box.  Raises a
+// depends on what an earlier pass (a failed one included) left behind.
+// Gives Completed once the output is in place (the front end then gives
+// CompletionMessage), Aborted when `progress` called the pass off.  Raises a
 // ConversionError, with file and line where they apply, on any failure;
 // after a failure or an abort nothing is written.
 //
@@ -143,7 +130,7 @@ enum class ConvertOutcome { Completed, Aborted };
 // written as the lines are made: there, a failure comes after the lines
 // before the failing one have gone out.
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, BlockInterpreter& interpreter,
-                           ConvertHooks& hooks, const EncodingOptions& encodings = {}, Review* review = nullptr,
+                           PassProgress& progress, const EncodingOptions& encodings = {}, Review* review = nullptr,
                            const PassOptions& options = {});
 
 // The pass of ConvertFile over the file for its review alone: nothing is

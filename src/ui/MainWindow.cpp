@@ -90,13 +90,13 @@ QLineEdit* LabeledEdit(QWidget* parent, const QString& label, const QRect& place
     return edit;
 }
 
-// The pass's hooks in the window: pending events are pumped, and the line
+// The pass's progress in the window: pending events are pumped, and the line
 // counter written, only every PumpIntervalMs; Abort is read on every line.
-class WindowHooks : public ConvertHooks {
+class WindowProgress : public PassProgress {
 public:
-    explicit WindowHooks(MainWindow& form) : form_(form) { clock_.start(); }
+    explicit WindowProgress(MainWindow& form) : form_(form) { clock_.start(); }
 
-    bool PumpAndPoll() override {
+    bool Cancelled() override {
         if (++sinceClockRead_ >= kLinesBetweenClockReads || form_.PumpIntervalMs == 0) {
             sinceClockRead_ = 0;
             if (clock_.elapsed() >= form_.PumpIntervalMs) {
@@ -115,11 +115,6 @@ public:
 
     void ShowEncoding(const InputEncoding& encoding) override {
         form_.statusPanel->setText(PanelEncodingText(encoding));
-    }
-
-    void ShowMessageBox(const std::string& text) override {
-        ShowLatest();
-        form_.ShowMessage(QString::fromStdString(text));
     }
 
     // The counter of the last line handled stays in the box.
@@ -155,7 +150,7 @@ MainWindow::MainWindow(QWidget* parent)
     // The completion box: OK, the default, does what it always did; Review…
     // opens the review before the window closes.
     ShowMessage = [this](const QString& text) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Message"), text, QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::NoIcon, kMessageCaption, text, QMessageBox::Ok, this);
         QPushButton* review = box.addButton(QStringLiteral("Review…"), QMessageBox::ActionRole);
         review->setObjectName("reviewButton");
         box.setDefaultButton(QMessageBox::Ok);
@@ -367,24 +362,28 @@ void MainWindow::Convert() {
     const PassOptions options{keepModalStateAction->isChecked()};
     // The review is read beside the pass, on the other core.
     auto collector = std::make_unique<ReviewCollector>(inputPath, outputPath, encodings, options);
-    WindowHooks hooks(*this);
+    WindowProgress progress(*this);
     reviewChosen_ = false;
     auto finish = [&] {
-        hooks.ShowLatest();
+        progress.ShowLatest();
         abortButton->setVisible(false);
         convertButton->setEnabled(true);
         converting_ = false;
     };
     try {
         const ConvertOutcome outcome =
-            ConvertFile(inputPath, outputPath, *Interpreter, hooks, encodings, nullptr, options);
+            ConvertFile(inputPath, outputPath, *Interpreter, progress, encodings, nullptr, options);
+        if (outcome == ConvertOutcome::Completed) {
+            progress.ShowLatest();
+            ShowMessage(QString::fromStdString(CompletionMessage(outputPath)));
+        }
         finish();
         if (outcome == ConvertOutcome::Completed && reviewChosen_) OpenReview(*collector, encodings);
         close();
     } catch (const CommentSyntaxError& error) {
         finish();
         collector.reset();
-        hooks.ShowLine(error.Line());
+        progress.ShowLine(error.Line());
         ShowError(QString::fromStdString(error.Message()) + '\n' + FromPath(error.File()) + ':' +
                   QString::number(error.Line()));
         EndProgram(-1);

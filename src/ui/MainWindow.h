@@ -27,7 +27,8 @@ namespace mirelto::ui {
 
 class ReviewWindow;
 
-// The caption of every failure's box; "Message" is the completion box's.
+// The captions of the boxes: the completion box's, and every failure's.
+inline const QString kMessageCaption = QStringLiteral("Message");
 inline const QString kErrorCaption = QStringLiteral("Error");
 
 class MainWindow : public QMainWindow {

@@ -15,12 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SilentHooks : public ConvertHooks {
-public:
-    bool PumpAndPoll() override { return false; }
-    void ShowProgress(long, long) override {}
-    void ShowMessageBox(const std::string&) override {}
-};
 
 class ConvertFileTest : public ::testing::Test {
 protected:
@@ -41,7 +35,7 @@ protected:
     }
 
     fs::path dir_;
-    SilentHooks hooks_;
+    mirelto::NoProgress progress_;
 };
 
 // Program B's cycle line gives its return level; a pass that kept program
@@ -61,10 +55,10 @@ TEST_F(ConvertFileTest, APassAfterAFailedPassGivesTheBytesOfAFreshPass) {
     };
     for (const auto& failure : failures) {
         BlockInterpreter interpreter;  // one interpreter for both passes, as the window keeps it
-        EXPECT_THROW(ConvertFile(Write("A.NC", failure.programA), (dir_ / "A.MIN").string(), interpreter, hooks_),
+        EXPECT_THROW(ConvertFile(Write("A.NC", failure.programA), (dir_ / "A.MIN").string(), interpreter, progress_),
                      ConversionError)
             << failure.what;
-        ConvertFile(Write("B.NC", kProgramB), (dir_ / "B.MIN").string(), interpreter, hooks_);
+        ConvertFile(Write("B.NC", kProgramB), (dir_ / "B.MIN").string(), interpreter, progress_);
         EXPECT_EQ(Read((dir_ / "B.MIN").string()), fresh) << failure.what;
     }
 }
@@ -87,7 +81,7 @@ TEST_F(ConvertFileTest, CommentSyntaxErrorOnTheLastLineWritesNothing) {
         Write("P.MIN", "earlier output");
         BlockInterpreter interpreter;
         try {
-            ConvertFile(Write("P.NC", c.program), out, interpreter, hooks_);
+            ConvertFile(Write("P.NC", c.program), out, interpreter, progress_);
             EXPECT_EQ(c.line, 0) << c.program;
         } catch (const CommentSyntaxError& error) {
             EXPECT_EQ(error.Line(), c.line) << c.program;
@@ -140,7 +134,7 @@ TEST_F(ConvertFileTest, ReviewAlignsInputLinesWithTheirOutput) {
     BlockInterpreter interpreter;
     Review review("P.NC", "P.MIN");
     ConvertFile(Write("P.NC", "O1\n%\nG90G54X0.\nG91G28Z0.\nX1.\n%\n"), (dir_ / "P.MIN").string(), interpreter,
-                hooks_, {}, &review);
+                progress_, {}, &review);
     // O1 is dropped by the first %, G54 adds G15H1, the return adds two
     // lines after its block's, the last % writes nothing.
     EXPECT_EQ(review.OutputEnds(), (std::vector<long>{0, 0, 2, 4, 5, 5}));

@@ -391,12 +391,8 @@ private slots:
         WriteAll(Path("P.NC"), "O1\n%\nG90G54G00X0.Y0.\nT01M06\nG05P10000\nG53Z0.\nX1.\n%\n");
         auto review = std::make_shared<mirelto::Review>(Path("P.NC").toStdString(), Path("P.MIN").toStdString());
         mirelto::BlockInterpreter interpreter;
-        struct : mirelto::ConvertHooks {
-            bool PumpAndPoll() override { return false; }
-            void ShowProgress(long, long) override {}
-            void ShowMessageBox(const std::string&) override {}
-        } hooks;
-        mirelto::ConvertFile(review->InputPath(), review->OutputPath(), interpreter, hooks, {}, review.get());
+        mirelto::NoProgress progress;
+        mirelto::ConvertFile(review->InputPath(), review->OutputPath(), interpreter, progress, {}, review.get());
         ReviewWindow window(review, "UTF-8", "UTF-8");
         window.setAttribute(Qt::WA_DeleteOnClose, false);
         window.show();

@@ -18,12 +18,6 @@
 
 namespace {
 
-class QuietHooks : public mirelto::ConvertHooks {
-public:
-    bool PumpAndPoll() override { return false; }
-    void ShowProgress(long, long) override {}
-    void ShowMessageBox(const std::string&) override {}
-};
 
 // The review window as "Review…" opens it, scrolled to the first line the
 // re-seed changed (or the first line to check).
@@ -34,8 +28,8 @@ bool SaveReview(const QString& program, const QString& picture) {
     const std::string in = input.toStdString(), out = (input + ".MIN").toStdString();
     auto review = std::make_shared<mirelto::Review>(in, out);
     mirelto::BlockInterpreter interpreter;
-    QuietHooks hooks;
-    mirelto::ConvertFile(in, out, interpreter, hooks, {}, review.get());
+    mirelto::NoProgress progress;
+    mirelto::ConvertFile(in, out, interpreter, progress, {}, review.get());
     mirelto::ui::ReviewWindow window(review, "UTF-8", "UTF-8");
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.resize(1100, 760);
