@@ -14,12 +14,6 @@ namespace {
 
 constexpr const char* kUtf8 = "UTF-8";
 
-iconv_t OpenIconv(const std::string& to, const std::string& from) {
-    iconv_t cd = iconv_open(to.c_str(), from.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw UnknownEncodingError("unknown encoding \"" + from + "\"");
-    return cd;
-}
-
 // Length of the UTF-8 sequence that starts with this byte; 0 if it cannot
 // start one.
 size_t SequenceLength(unsigned char c) {
@@ -130,18 +124,20 @@ size_t ByteOrderMark(std::string_view head, std::string& encoding) {
 
 void CheckEncoding(const std::string& name) {
     if (IsUtf8Name(name)) return;
-    iconv_close(OpenIconv(kUtf8, name));
-    iconv_close(OpenIconv(name, kUtf8));
+    IconvHandle decoding(kUtf8, name);
+    IconvHandle encoding(name, kUtf8);
+}
+
+IconvHandle::IconvHandle(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) return;
+    const std::string& unknown = IsUtf8Name(from) ? to : from;
+    throw UnknownEncodingError("unknown encoding \"" + unknown + "\"");
 }
 
 // ---- Decoder ----
 
-Decoder::Decoder(const std::string& encoding) : utf8_(IsUtf8Name(encoding)) {
-    if (!utf8_) cd_ = OpenIconv(kUtf8, encoding);
-}
-
-Decoder::~Decoder() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+Decoder::Decoder(const std::string& encoding) {
+    if (!IsUtf8Name(encoding)) iconv_ = std::make_unique<IconvHandle>(kUtf8, encoding);
 }
 
 bool Decoder::Feed(const char* data, size_t size, std::string& out) {
@@ -149,9 +145,9 @@ bool Decoder::Feed(const char* data, size_t size, std::string& out) {
         std::string joined = carry_;
         joined.append(data, size);
         carry_.clear();
-        return utf8_ ? FeedUtf8(joined.data(), joined.size(), out) : FeedIconv(joined.data(), joined.size(), out);
+        return iconv_ ? FeedIconv(joined.data(), joined.size(), out) : FeedUtf8(joined.data(), joined.size(), out);
     }
-    return utf8_ ? FeedUtf8(data, size, out) : FeedIconv(data, size, out);
+    return iconv_ ? FeedIconv(data, size, out) : FeedUtf8(data, size, out);
 }
 
 bool Decoder::FeedUtf8(const char* data, size_t size, std::string& out) {
@@ -167,7 +163,7 @@ bool Decoder::FeedUtf8(const char* data, size_t size, std::string& out) {
 bool Decoder::FeedIconv(const char* data, size_t size, std::string& out) {
     char* in = const_cast<char*>(data);
     size_t inLeft = size;
-    int error = ConvertAll(cd_, in, inLeft, out);
+    int error = ConvertAll(iconv_->Get(), in, inLeft, out);
     if (error == 0) return true;
     if (error == EINVAL) {  // a character cut at the end of the piece
         carry_.assign(in, inLeft);
@@ -178,24 +174,21 @@ bool Decoder::FeedIconv(const char* data, size_t size, std::string& out) {
 
 // ---- Encoder ----
 
-Encoder::Encoder(const std::string& encoding) : utf8_(IsUtf8Name(encoding)) {
-    if (!utf8_) cd_ = OpenIconv(encoding, kUtf8);
-}
-
-Encoder::~Encoder() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+Encoder::Encoder(const std::string& encoding) {
+    if (!IsUtf8Name(encoding)) iconv_ = std::make_unique<IconvHandle>(encoding, kUtf8);
 }
 
 bool Encoder::Encode(std::string_view text, std::string& out) {
-    if (utf8_) {
+    if (!iconv_) {
         out.append(text);
         return true;
     }
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    const iconv_t cd = iconv_->Get();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     size_t start = out.size();
     char* in = const_cast<char*>(text.data());
     size_t inLeft = text.size();
-    if (ConvertAll(cd_, in, inLeft, out) != 0) {
+    if (ConvertAll(cd, in, inLeft, out) != 0) {
         out.resize(start);
         return false;
     }
@@ -204,7 +197,7 @@ bool Encoder::Encode(std::string_view text, std::string& out) {
     out.resize(done + 16);
     char* to = out.data() + done;
     size_t toLeft = 16;
-    iconv(cd_, nullptr, nullptr, &to, &toLeft);
+    iconv(cd, nullptr, nullptr, &to, &toLeft);
     out.resize(static_cast<size_t>(to - out.data()));
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,12 +20,27 @@ size_t ByteOrderMark(std::string_view head, std::string& encoding);
 // Raises UnknownEncodingError when iconv does not know the encoding.
 void CheckEncoding(const std::string& name);
 
+// One iconv conversion, open for the life of the object.
+class IconvHandle {
+public:
+    // Raises UnknownEncodingError, naming `from` (or `to`, when it is `from`
+    // that iconv knows), when iconv cannot convert between the two.
+    IconvHandle(const std::string& to, const std::string& from);
+    ~IconvHandle() { iconv_close(cd_); }
+    IconvHandle(const IconvHandle&) = delete;
+    IconvHandle& operator=(const IconvHandle&) = delete;
+
+    iconv_t Get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
 // Turns bytes of one encoding into UTF-8, piece by piece: a character cut at
 // the end of one piece is completed by the next.
 class Decoder {
 public:
     explicit Decoder(const std::string& encoding);
-    ~Decoder();
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
@@ -38,8 +54,7 @@ private:
     bool FeedUtf8(const char* data, size_t size, std::string& out);
     bool FeedIconv(const char* data, size_t size, std::string& out);
 
-    bool utf8_;
-    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+    std::unique_ptr<IconvHandle> iconv_;  // none for UTF-8, which is only checked
     std::string carry_;  // the start of a character cut at the end of a piece
 };
 
@@ -47,7 +62,6 @@ private:
 class Encoder {
 public:
     explicit Encoder(const std::string& encoding);
-    ~Encoder();
     Encoder(const Encoder&) = delete;
     Encoder& operator=(const Encoder&) = delete;
 
@@ -56,8 +70,7 @@ public:
     bool Encode(std::string_view text, std::string& out);
 
 private:
-    bool utf8_;
-    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+    std::unique_ptr<IconvHandle> iconv_;  // none for UTF-8, which passes as it is
 };
 
 }  // namespace mirelto

@@ -1,5 +1,7 @@
 #include "convert/ReviewChecks.h"
 
+#include "convert/ConvertFile.h"
+#include "nc/NcCodes.h"
 #include "util/Errors.h"
 #include "util/Numbers.h"
 #include "util/Text.h"
@@ -65,7 +67,7 @@ std::string ScanStopped(const ReviewedBlock& b) {
 std::string Subprogram(const ReviewedBlock& b) {
     std::vector<std::string> found;
     if (Has(b.code, "M98")) found.emplace_back("M98");
-    if (Has(b.code, "M99") && Contains(b.code, "P")) found.emplace_back("M99 P");
+    if (Has(b.code, codes::kSubprogramEndText) && Contains(b.code, "P")) found.emplace_back("M99 P");
     if (Has(b.code, "G65")) found.emplace_back("G65");
     if (Has(b.code, "G66")) found.emplace_back("G66");
     if (Contains(b.code, "#")) found.emplace_back("#-variables");
@@ -80,16 +82,17 @@ std::string Subprogram(const ReviewedBlock& b) {
 
 std::string ReseedLoss(const ReviewedBlock& b) {
     if (!b.fullHistoryDiffers) return "";
-    return "A modal state set more than 19 lines before the interpreter's last re-seed was forgotten, and "
+    return "A modal state set more than " + std::to_string(ConversionPass::kReseedDepth) +
+           " lines before the interpreter's last re-seed was forgotten, and "
            "the rules converted this block differently than the whole program's history would have: "
            "with the whole program's modal state kept it gives " +
            JoinLines(b.keptState) + " instead of " + JoinLines(b.result) + ".";
 }
 
 std::string ExtendedOffsetNotVerbatim(const ReviewedBlock& b) {
-    if (!Has(b.code, "G54.1")) return "";
+    if (!Has(b.code, codes::kExtendedOffsetText)) return "";
     try {
-        std::string rendered = "G54.1P" + FormatInt(b.nc.GetWorkOffset(0), 1);
+        std::string rendered = std::string(codes::kExtendedOffsetAddress) + FormatInt(b.nc.GetWorkOffset(0), 1);
         if (Contains(b.code, rendered)) return "";
         return "G54.1 is not written exactly as " + rendered +
                ", so the work-offset rule left it in the block beside its G15H line.";
@@ -99,7 +102,7 @@ std::string ExtendedOffsetNotVerbatim(const ReviewedBlock& b) {
 }
 
 std::string DwellWithoutTime(const ReviewedBlock& b) {
-    if (!Has(b.code, "G4") || Contains(b.code, "X") || Contains(b.code, "P")) return "";
+    if (!Has(b.code, codes::kShortDwellText) || Contains(b.code, "X") || Contains(b.code, "P")) return "";
     return "The dwell has neither X nor P: it reuses the time of the previous dwell, divided again by 1000 "
            "when the block has no decimal point.";
 }

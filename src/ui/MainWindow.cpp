@@ -187,8 +187,9 @@ void MainWindow::BuildLayout() {
     keepModalStateAction->setCheckable(true);
     keepModalStateAction->setChecked(KeepModalStateSetting());
     keepModalStateAction->setToolTip(
-        QStringLiteral("Never re-seed the interpreter every 102 lines (the output then differs from the "
-                       "standard conversion where the re-seed forgot a modal state)"));
+        QStringLiteral("Never re-seed the interpreter every %1 lines (the output then differs from the "
+                       "standard conversion where the re-seed forgot a modal state)")
+            .arg(ConversionPass::kReseedThreshold + 2));
     connect(keepModalStateAction, &QAction::triggered, this, &MainWindow::SetKeepModalState);
     convertFolderAction = menuBar()->addAction(QStringLiteral("Convert a folder…"));
     convertFolderAction->setObjectName("convertFolderAction");
