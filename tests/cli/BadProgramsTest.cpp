@@ -1,6 +1,7 @@
 // The folder of bad programs: each case holds its files, the arguments, and
 // the exit code and exact message it must give.  Nothing may be written by a
-// failing case, and no temporary file may be left.
+// failing case, no temporary file may be left, and an earlier output stays
+// as it was.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,6 +31,9 @@ TEST(BadPrograms, EachGivesItsExitCodeAndMessage) {
         fs::remove_all(work);
         fs::copy(entry.path(), work, fs::copy_options::recursive);
         for (const char* meta : {"args", "expect", "expect.MIN"}) fs::remove(work / meta);
+        const bool failing = !fs::exists(entry.path() / "expect.MIN");
+        const bool earlierOutput = failing && !fs::exists(work / "P.MIN");
+        if (earlierOutput) WriteFile(work / "P.MIN", "earlier output");
         const std::vector<std::string> before = Listing(work);
 
         std::vector<std::string> args;
@@ -48,6 +52,9 @@ TEST(BadPrograms, EachGivesItsExitCodeAndMessage) {
         } else {
             EXPECT_EQ(run.out, "") << name;
             EXPECT_EQ(Listing(work), before) << name << ": something was written";
+            if (earlierOutput) {
+                EXPECT_EQ(ReadFile(work / "P.MIN"), "earlier output") << name;
+            }
         }
         ++checked;
     }

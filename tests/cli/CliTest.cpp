@@ -34,12 +34,6 @@ protected:
     }
 
     // The names in the folder, hidden ones included.
-    std::vector<std::string> Listing() {
-        std::vector<std::string> names;
-        for (auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
     fs::path dir_;
 };
@@ -183,42 +177,6 @@ TEST_F(CliTest, EncodingOptions) {
     }
     // Without -v nothing is said.
     EXPECT_EQ(Cli({"-q", Program("P.NC", "G01" + cp932 + "\n").string()}).err, "");
-}
-
-// Each failure: exit code, the text the message must hold, and nothing
-// written: an earlier output stays as it was, and no temporary file is left.
-TEST_F(CliTest, FailuresWriteNothing) {
-    struct Case {
-        const char* what;
-        std::string program;  // empty: no input file is made
-        std::vector<std::string> extraArgs;
-        int exitCode;
-        std::string message;
-    } cases[] = {
-        {"comment syntax", "G01\nX1)\nX2.\nX3.\n", {}, 255, "P.NC:2: コメント構文エラー"},
-        {"unreadable number", "G01\nG.X1\n", {}, 1, "P.NC:2: unreadable number \".\""},
-        {"number out of range", "T99999999999\n", {}, 1, "P.NC:1: number out of range"},
-        {"invalid bytes", "G01\n(\xFF)\n", {"--encoding", "UTF-8"}, 1, "P.NC:2: bytes that are not valid UTF-8"},
-        {"NUL byte", std::string("G01\nX\0\n", 7), {}, 1, "P.NC:2: NUL character"},
-        {"unencodable", "\xEF\xBB\xBFG01(\xE5\x8A\xA0)\n", {"--encoding", "ISO-8859-1"}, 1, "P.NC:1: a character"},
-        {"missing file", "", {}, 1, "P.NC: cannot open: No such file or directory"},
-    };
-    for (const Case& c : cases) {
-        fs::path input = dir_ / "P.NC";
-        fs::remove(input);
-        if (!c.program.empty()) WriteFile(input, c.program);
-        WriteFile(dir_ / "P.MIN", "earlier output");
-        std::vector<std::string> args = c.extraArgs;
-        args.push_back(input.string());
-        CliRun run = Cli(args);
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
-        EXPECT_EQ(run.out, "") << c.what;
-        EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "earlier output") << c.what;
-        std::vector<std::string> expected{"P.MIN"};
-        if (!c.program.empty()) expected.push_back("P.NC");
-        EXPECT_EQ(Listing(), expected) << c.what;
-    }
 }
 
 TEST_F(CliTest, RefusesToOverwriteTheInput) {
