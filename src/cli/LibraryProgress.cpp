@@ -11,7 +11,7 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
 constexpr size_t kNameWidth = 48;  // the tail of a long path is what tells files apart
 }  // namespace
 
-LibraryProgress::LibraryProgress(std::FILE* stream, bool enabled, size_t files) : stream_(stream), files_(files) {
+LibraryProgress::LibraryProgress(std::FILE* stream, bool enabled, size_t files) : stream_(stream), line_(stream), files_(files) {
     if (!enabled || !::isatty(::fileno(stream))) return;
     drawer_ = std::jthread([this](std::stop_token stop) {
         std::mutex wait;
@@ -33,7 +33,7 @@ void LibraryProgress::FileStarted(const std::string& name) {
 
 void LibraryProgress::Message(const std::string& text) {
     std::lock_guard lock(mutex_);
-    ClearLine();
+    line_.Clear();
     std::fprintf(stream_, "%s\n", text.c_str());
     std::fflush(stream_);
 }
@@ -43,7 +43,7 @@ void LibraryProgress::Stop() {
     drawer_.request_stop();
     drawer_.join();
     std::lock_guard lock(mutex_);
-    ClearLine();
+    line_.Clear();
 }
 
 void LibraryProgress::Draw() {
@@ -51,16 +51,8 @@ void LibraryProgress::Draw() {
     long rate = seconds > 0 ? static_cast<long>(static_cast<double>(lines_.load()) / seconds) : 0;
     std::lock_guard lock(mutex_);
     std::string name = current_.size() > kNameWidth ? "..." + current_.substr(current_.size() - kNameWidth) : current_;
-    std::fprintf(stream_, "\r%zu/%zu  %s  %ld lines/s\033[K", done_.load(), files_, name.c_str(), rate);
-    std::fflush(stream_);
-    drawn_ = true;
-}
-
-void LibraryProgress::ClearLine() {
-    if (!drawn_) return;
-    std::fputs("\r\033[K", stream_);
-    std::fflush(stream_);
-    drawn_ = false;
+    line_.Draw(std::to_string(done_.load()) + "/" + std::to_string(files_) + "  " + name + "  " +
+               std::to_string(rate) + " lines/s");
 }
 
 }  // namespace mirelto::cli

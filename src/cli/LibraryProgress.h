@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "cli/TerminalLine.h"
+
 namespace mirelto::cli {
 
 class LibraryProgress {
@@ -28,16 +30,15 @@ public:
 
 private:
     void Draw();
-    void ClearLine();
 
     std::FILE* stream_;
+    TerminalLine line_;
     size_t files_;
     std::atomic<size_t> done_{0};
     std::atomic<long> lines_{0};
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::mutex mutex_;  // the stream and the current name
     std::string current_;
-    bool drawn_ = false;
     std::jthread drawer_;
 };
 

@@ -12,23 +12,16 @@ constexpr long kCheckEvery = 4096;  // lines between looks at the clock
 }  // namespace
 
 TerminalProgress::TerminalProgress(std::FILE* stream, bool enabled)
-    : stream_(stream), active_(enabled && ::isatty(::fileno(stream))) {}
+    : line_(stream), active_(enabled && ::isatty(::fileno(stream))) {}
 
 void TerminalProgress::Show(long index, long count) {
     if (!active_ || (index % kCheckEvery != 0 && index + 1 != count)) return;
     auto now = std::chrono::steady_clock::now();
-    if (drawn_ && now - last_ < kRedrawInterval) return;
+    if (line_.Drawn() && now - last_ < kRedrawInterval) return;
     last_ = now;
-    drawn_ = true;
-    std::fprintf(stream_, "\r%s\033[K", ProgressText(index, count).c_str());
-    std::fflush(stream_);
+    line_.Draw(ProgressText(index, count));
 }
 
-void TerminalProgress::Done() {
-    if (!drawn_) return;
-    std::fputs("\r\033[K", stream_);
-    std::fflush(stream_);
-    drawn_ = false;
-}
+void TerminalProgress::Done() { line_.Clear(); }
 
 }  // namespace mirelto::cli

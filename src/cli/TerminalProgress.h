@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "cli/TerminalLine.h"
+
 namespace mirelto::cli {
 
 class TerminalProgress {
@@ -15,9 +17,8 @@ public:
     void Done();
 
 private:
-    std::FILE* stream_;
+    TerminalLine line_;
     bool active_;
-    bool drawn_ = false;
     std::chrono::steady_clock::time_point last_{};
 };
 

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "PassHarness.h"
+#include "TempFolderTest.h"
 #include "util/Errors.h"
 
 namespace mirelto {
@@ -15,26 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-class ConvertFileTest : public ::testing::Test {
+class ConvertFileTest : public mirelto::testing::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("mirelto-convertfile-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    fs::path dir_;
     mirelto::NoProgress progress_;
 };
 

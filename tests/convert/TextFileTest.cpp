@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "TempFolderTest.h"
 #include "util/Errors.h"
 
 namespace mirelto {
@@ -14,23 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-class TextFileTest : public ::testing::Test {
+class TextFileTest : public mirelto::testing::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("mirelto-textfile-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
     static Lines ReadLines(const std::string& path, const std::string& encoding = "UTF-8") {
         LineReader reader(path, encoding);
         Lines lines;
@@ -38,8 +24,6 @@ protected:
         while (reader.Next(line)) lines.push_back(line);
         return lines;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(TextFileTest, LineBreaks) {

@@ -12,23 +12,15 @@
 #include "convert/ConvertFile.h"
 #include "ui/BatchWindow.h"
 #include "ui/MainWindow.h"
+#include "TestFiles.h"
 
 using mirelto::ui::BatchWindow;
 using mirelto::ui::MainWindow;
 
+using mirelto::ui::testing::ReadAll;
+using mirelto::ui::testing::WriteAll;
+
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // The texts of one column of the list, top to bottom.
 QStringList Column(const BatchWindow& batch, int column) {

@@ -20,24 +20,17 @@
 #include "ui/MainWindow.h"
 #include "ui/ReviewWindow.h"
 #include "ui/Settings.h"
+#include "TestFiles.h"
 
 using mirelto::ui::ReviewModel;
 using mirelto::ui::ReviewWindow;
 using mirelto::ui::AboutBox;
 using mirelto::ui::MainWindow;
 
+using mirelto::ui::testing::ReadAll;
+using mirelto::ui::testing::WriteAll;
+
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // What the window gets when one item is dropped on it.
 void Drop(MainWindow& target, const QString& path) {
