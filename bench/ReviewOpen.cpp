@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     auto review = std::make_shared<mirelto::Review>(input, output);
     mirelto::BlockInterpreter interpreter;
     mirelto::NoProgress progress;
-    mirelto::ConvertFile(input, output, interpreter, progress, {}, review.get());
+    mirelto::ConvertFile(input, output, interpreter, progress, {"auto", "", "CP1252"}, review.get());
 
     QElapsedTimer clock;
     clock.start();

@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "ui/EncodingMenu.h"
 #include "ui/MainWindow.h"
 
 namespace mirelto::ui {
@@ -100,7 +101,12 @@ QWidget* ReviewWindow::BuildSummary() {
     RuleCounts->setObjectName("RuleCounts");
     RuleCounts->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     RuleCounts->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    (new QVBoxLayout(rules))->addWidget(RuleCounts);
+    auto* rulesLayout = new QVBoxLayout(rules);
+    rulesLayout->addWidget(RuleCounts, 1);
+    // The encoding the program was read in, as the main window says it.
+    EncodingRead = new QLabel(PanelEncodingText(review_->Encoding()), rules);
+    EncodingRead->setObjectName("EncodingRead");
+    rulesLayout->addWidget(EncodingRead);
     layout->addWidget(rules);
 
     auto* checks = new QGroupBox(QStringLiteral("Lines to check: %1").arg(review_->Entries().size()), summary);

@@ -35,6 +35,7 @@ public:
     QTableView* Table;
     QListView* Checks;
     QLabel* RuleCounts;
+    QLabel* EncodingRead;
     QPushButton* SaveReport;
     ReviewModel* Model;
 

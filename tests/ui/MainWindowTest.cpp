@@ -385,7 +385,8 @@ private slots:
         auto review = std::make_shared<mirelto::Review>(Path("P.NC").toStdString(), Path("P.MIN").toStdString());
         mirelto::BlockInterpreter interpreter;
         mirelto::NoProgress progress;
-        mirelto::ConvertFile(review->InputPath(), review->OutputPath(), interpreter, progress, {}, review.get());
+        mirelto::ConvertFile(review->InputPath(), review->OutputPath(), interpreter, progress, {"auto", "", "CP1252"},
+                             review.get());
         ReviewWindow window(review, "UTF-8", "UTF-8");
         window.setAttribute(Qt::WA_DeleteOnClose, false);
         window.show();
@@ -422,6 +423,7 @@ private slots:
         QCOMPARE(window.Table->currentIndex().row(), 6);
         QVERIFY(window.Table->selectionModel()->isRowSelected(6, {}));
         QVERIFY(window.RuleCounts->text().contains("G5/G8 blocks commented out"));
+        QCOMPARE(window.EncodingRead->text(), QStringLiteral("Encoding: UTF-8 (detected)"));
 
         window.AskReportPath = [this] { return Path("report.txt"); };
         window.SaveReport->click();

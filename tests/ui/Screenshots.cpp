@@ -29,7 +29,7 @@ bool SaveReview(const QString& program, const QString& picture) {
     auto review = std::make_shared<mirelto::Review>(in, out);
     mirelto::BlockInterpreter interpreter;
     mirelto::NoProgress progress;
-    mirelto::ConvertFile(in, out, interpreter, progress, {}, review.get());
+    mirelto::ConvertFile(in, out, interpreter, progress, {"auto", "", "CP1252"}, review.get());
     mirelto::ui::ReviewWindow window(review, "UTF-8", "UTF-8");
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.resize(1100, 760);
