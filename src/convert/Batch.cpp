@@ -58,8 +58,8 @@ void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, Bat
     }
     BatchProgress progress(observer, index, item);
     BlockInterpreter interpreter;
-    std::unique_ptr<Review> review;
-    if (options.review) review = std::make_unique<Review>(file.input, file.output);
+    std::shared_ptr<Review> review;
+    if (options.review) review = std::make_shared<Review>(file.input, file.output);
     try {
         CreateOutputFolder(file.output);
         if (ConvertFile(file.input, file.output, interpreter, progress, options.encodings, review.get(),
@@ -71,7 +71,10 @@ void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, Bat
         item.status = BatchStatus::Converted;
         if (review) {
             item.linesToCheck = static_cast<long>(review->Entries().size());
-            item.review = options.reviewJson ? review->Json() : review->Text();
+            if (options.keepReviews)
+                item.reviewed = review;
+            else
+                item.review = options.reviewJson ? review->Json() : review->Text();
         }
     } catch (const ConversionError& error) {
         item.status = BatchStatus::Failed;

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "convert/Review.h"
 #include "convert/ConvertFile.h"
 #include "convert/ProgramFiles.h"
 
@@ -28,6 +30,7 @@ struct BatchItem {
     std::string encoding;   // the encoding its input was read in
     long linesToCheck = 0;  // entries of its review, when one was asked for
     std::string review;     // its review, as text or JSON, when one was asked for
+    std::shared_ptr<const Review> reviewed;  // the review itself, when it is to be kept
 };
 
 struct BatchOptions {
@@ -36,6 +39,7 @@ struct BatchOptions {
     PassOptions pass;
     bool review = false;
     bool reviewJson = false;
+    bool keepReviews = false;  // each item keeps its review, for a window to show
 };
 
 // What a batch tells its front end.  Every call comes from one of the

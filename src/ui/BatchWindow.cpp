@@ -4,9 +4,14 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QVBoxLayout>
 #include <chrono>
+
+#include "ui/MainWindow.h"
+#include "ui/ReviewWindow.h"
+#include "util/Errors.h"
 
 namespace mirelto::ui {
 
@@ -40,6 +45,7 @@ public:
 private:
     void Post(size_t index, BatchItem item) {
         item.review.clear();  // the list shows only the count
+        item.reviewed.reset();  // the window takes the reviews from the items at the end
         QMetaObject::invokeMethod(
             &window_, [window = &window_, index, item] { window->ShowStatus(static_cast<int>(index), item); },
             Qt::QueuedConnection);
@@ -76,6 +82,7 @@ BatchWindow::BatchWindow(std::vector<LibraryFile> files, QWidget* parent) : QDia
     btnClose->setObjectName("btnClose");
     connect(btnStop, &QPushButton::clicked, this, &BatchWindow::btnStopClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(lstPrograms, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OpenReview(row); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lblSummary, 1);
@@ -111,7 +118,9 @@ void BatchWindow::Start(const EncodingOptions& encodings, const PassOptions& pas
     options.jobs = jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     options.encodings = encodings;
     options.pass = pass;
-    options.review = true;  // for the count of lines to check
+    options.review = true;  // for the count of lines to check, and the review of each file
+    options.keepReviews = true;
+    encodings_ = encodings;
     worker_ = std::thread([this, options] {
         const auto start = std::chrono::steady_clock::now();
         Observer observer(*this);
@@ -146,8 +155,25 @@ void BatchWindow::ShowStatus(int row, const BatchItem& item) {
     lstPrograms->item(row, ColumnLinesToCheck)->setText(checked ? QString::number(item.linesToCheck) : QString());
 }
 
+ReviewWindow* BatchWindow::OpenReview(int row) {
+    if (!done_ || row < 0 || static_cast<size_t>(row) >= items_.size()) return nullptr;
+    const std::shared_ptr<const Review>& review = items_[static_cast<size_t>(row)].reviewed;
+    if (!review) return nullptr;
+    try {
+        auto* window = new ReviewWindow(review, review->Encoding().name, OutputEncodingFor(review->Encoding(), encodings_),
+                                        this);
+        window->setWindowFlag(Qt::Window);
+        window->show();
+        return window;
+    } catch (const ConversionError& error) {
+        QMessageBox::critical(this, kErrorCaption, QString::fromStdString(error.Describe()));
+        return nullptr;
+    }
+}
+
 void BatchWindow::AllDone() {
     worker_.join();
+    done_ = true;
     long converted = 0, failed = 0, notConverted = 0, toCheck = 0, lines = 0;
     for (size_t i = 0; i < items_.size(); ++i) {
         const BatchItem& item = items_[i];

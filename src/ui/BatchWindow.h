@@ -19,6 +19,8 @@
 
 namespace mirelto::ui {
 
+class ReviewWindow;
+
 class BatchWindow : public QDialog {
     Q_OBJECT
 
@@ -46,6 +48,9 @@ signals:
 
 public slots:
     void btnStopClick();
+    // Opens the review window of a converted file (a double click on its
+    // row); gives it, or nullptr when the row has no review.
+    ReviewWindow* OpenReview(int row);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -60,6 +65,8 @@ private:
     std::atomic<bool> stopRequested_{false};
     std::thread worker_;
     double seconds_ = 0;
+    EncodingOptions encodings_;
+    bool done_ = false;
 };
 
 // The text of a status in the list ("waiting", "failed: ...").

@@ -12,6 +12,7 @@
 #include "convert/ConvertFile.h"
 #include "ui/BatchWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/ReviewWindow.h"
 #include "TestFiles.h"
 
 using mirelto::ui::BatchWindow;
@@ -83,6 +84,14 @@ private slots:
         QVERIFY(!batch->btnStop->isEnabled());
         QVERIFY(form->isVisible());  // the main window stays
         QVERIFY(messages_.isEmpty());
+
+        // A converted file opens its review; a failed one has none.
+        auto* review = batch->OpenReview(0);
+        QVERIFY(review != nullptr);
+        QCOMPARE(review->Checks->model()->rowCount(), 1);  // M98
+        QCOMPARE(review->Model->rowCount(), 2);
+        QVERIFY(batch->OpenReview(1) == nullptr);
+        review->close();
     }
 
     // Several items dropped at once open a batch window; one keeps the
