@@ -82,7 +82,7 @@ int RunConversions(const CliOptions& options) {
         FileNames names = NamesForDrop(path);
         if (path == kStandardStream) names.InputPath = path;  // main makes sure -o names the output
         std::string outputPath = options.output.empty() ? names.OutputPath : options.output;
-        CliProgress progress(options.quiet, outputPath == "-");
+        CliProgress progress(options.quiet, OutputIsStream(outputPath));
         if (options.verbose) progress.verboseInput = names.InputPath;
         BlockInterpreter interpreter;
         std::unique_ptr<Review> review;

@@ -1,8 +1,12 @@
 #include "convert/ConvertFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -32,7 +36,54 @@ void RefuseSameFile(const std::string& inputPath, const std::string& outputPath)
     }
 }
 
+// Where the output goes.  A regular file, or a new one, is replaced whole
+// through a temporary file beside it; a link to one is followed, so that the
+// link stays.  Standard output, a device or a FIFO is written to as the lines
+// come.
+struct OutputTarget {
+    std::string path;
+    bool stream;
+};
+
+OutputTarget TargetOf(const std::string& path) {
+    if (path == kStandardStream) return {path, true};
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {path, false};
+    if (!S_ISREG(info.st_mode)) return {path, true};
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return {path, false};
+    std::string resolved(real);
+    std::free(real);
+    return {resolved, false};
+}
+
+// The descriptor a stream output writes to: standard output, or the device
+// or FIFO opened for writing.
+class StreamDescriptor {
+public:
+    explicit StreamDescriptor(const std::string& path) {
+        if (path == kStandardStream) return;
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            OutputFileError error(std::string("cannot open for writing: ") + std::strerror(errno));
+            error.SetLocation(path, 0);
+            throw error;
+        }
+    }
+    ~StreamDescriptor() {
+        if (fd_ != STDOUT_FILENO) ::close(fd_);
+    }
+    StreamDescriptor(const StreamDescriptor&) = delete;
+    StreamDescriptor& operator=(const StreamDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_ = STDOUT_FILENO;
+};
+
 }  // namespace
+
+bool OutputIsStream(const std::string& outputPath) { return TargetOf(outputPath).stream; }
 
 std::string ProgressText(long index, long count) { return std::to_string(index) + "/" + std::to_string(count); }
 
@@ -229,16 +280,18 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
     const std::string outputEncoding = OutputEncodingFor(encoding, encodings);
     const ProgramShape shape = ScanProgramShape(*input.Open(encoding.name), &ConversionPass::IsTapeMark);
     std::unique_ptr<LineReader> reader = input.Open(encoding.name);
-    if (outputPath == kStandardStream) {
+    const OutputTarget target = TargetOf(outputPath);
+    if (target.stream) {
         // The pass empties its output at the first mark, if something follows it.
         const bool clearComing = shape.firstMarkedLine != 0 && shape.firstMarkedLine < shape.lastContentLine;
-        StreamOutput output(STDOUT_FILENO, outputPath, outputEncoding, clearComing);
+        StreamDescriptor fd(outputPath);
+        StreamOutput output(fd.Get(), outputPath, outputEncoding, clearComing);
         if (RunPass(*reader, shape, output, interpreter, progress, input.Name(), review, options) ==
             ConvertOutcome::Aborted)
             return ConvertOutcome::Aborted;
         output.Finish();
     } else {
-        OutputFile output(outputPath, outputEncoding);
+        OutputFile output(target.path, outputEncoding);
         if (RunPass(*reader, shape, output, interpreter, progress, input.Name(), review, options) ==
             ConvertOutcome::Aborted)
             return ConvertOutcome::Aborted;

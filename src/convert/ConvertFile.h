@@ -23,6 +23,10 @@
 
 namespace mirelto {
 
+// Whether the output goes to a stream (standard output, a device, a FIFO),
+// written as the lines come, rather than to a file replaced whole.
+bool OutputIsStream(const std::string& outputPath);
+
 // "i/N".
 std::string ProgressText(long index, long count);
 

@@ -1,9 +1,11 @@
 // End-to-end tests: the real mirelto-cli on small programs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
+#include <thread>
 
 #include "CliRunner.h"
 
@@ -177,6 +179,30 @@ TEST_F(CliTest, EncodingOptions) {
     }
     // Without -v nothing is said.
     EXPECT_EQ(Cli({"-q", Program("P.NC", "G01" + cp932 + "\n").string()}).err, "");
+}
+
+// An output named through a link replaces the file the link names, and the
+// link stays; a FIFO (or a device) is written to, not replaced.
+TEST_F(CliTest, OutputThroughALinkOrIntoAFifo) {
+    fs::path input = Program("P.NC", "G43H1\n");
+    fs::create_directories(dir_ / "real");
+    WriteFile(dir_ / "real" / "target.MIN", "old");
+    fs::create_symlink(dir_ / "real" / "target.MIN", dir_ / "link.MIN");
+    EXPECT_EQ(Cli({"-q", "-o", (dir_ / "link.MIN").string(), input.string()}).exitCode, 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.MIN"));
+    EXPECT_EQ(ReadFile(dir_ / "real" / "target.MIN"), "G56H1\r\n");
+
+    const fs::path fifo = dir_ / "out.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadFile(fifo); });
+    CliRun run = Cli({"-o", fifo.string(), input.string()});
+    reader.join();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(received, "G56H1\r\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(run.out, "");  // the completion message goes to standard error beside a stream
+    EXPECT_NE(run.err.find("File conversion is completed."), std::string::npos);
 }
 
 TEST_F(CliTest, RefusesToOverwriteTheInput) {
