@@ -1,8 +1,13 @@
 #include "cli/CliRun.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -10,6 +15,7 @@
 #include "cli/Signals.h"
 #include "cli/TerminalProgress.h"
 #include "convert/FileNaming.h"
+#include "convert/ProgramFiles.h"
 #include "convert/ProgramInput.h"
 #include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
@@ -60,7 +66,51 @@ void Report(const std::string& text) {
 
 namespace {
 
-bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file) {
+bool IsOutputName(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, kOutputExtension) == 0;
+}
+
+// The same file, or the same place for one that does not exist yet.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {}, second {};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    std::error_code error;
+    return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
+}
+
+// Whether an existing file at `path` is a program the run reads, or an output
+// it writes: a report or a summary written there would destroy it.
+bool BelongsToTheRun(const std::string& path, const CliOptions& options) {
+    for (const std::string& given : options.paths) {
+        if (given == kStandardStream) continue;
+        if (options.recursive) {
+            // Under a library folder: any program file or output.
+            const std::string folder = std::filesystem::path(given).lexically_normal().string();
+            const std::string file = std::filesystem::path(path).lexically_normal().string();
+            if (file.rfind(folder, 0) != 0) continue;
+            const std::string name = std::filesystem::path(path).filename().string();
+            const ProgramChoice choice{options.includes, options.encodings.input};
+            if (IsProgramFile(path, name, choice) || IsOutputName(name)) return true;
+            continue;
+        }
+        const FileNames names = NamesForDrop(given);
+        const std::string output = options.output.empty() ? names.OutputPath : options.output;
+        if (SameFile(path, names.InputPath) || SameFile(path, output)) return true;
+    }
+    return false;
+}
+
+bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file, const CliOptions& options) {
+    if (path == kStandardStream) {
+        file = stdout;
+        return true;
+    }
+    if (BelongsToTheRun(path, options)) {
+        Report(path + ": the " + std::string(what) + " would replace a program or an output of this run");
+        return false;
+    }
     file = std::fopen(path.c_str(), "w");
     if (file != nullptr) return true;
     Report(path + ": cannot write the " + what + ": " + std::strerror(errno));
@@ -71,8 +121,9 @@ bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file)
 
 bool OpenReportFiles(CliOptions& options) {
     const bool reportToFile = !options.report.empty() && options.report != "-";
-    if (reportToFile && !OpenForWriting(options.report, "report", options.reportFile)) return false;
-    return options.summaryJson.empty() || OpenForWriting(options.summaryJson, "summary", options.summaryFile);
+    if (reportToFile && !OpenForWriting(options.report, "report", options.reportFile, options)) return false;
+    return options.summaryJson.empty() ||
+           OpenForWriting(options.summaryJson, "summary", options.summaryFile, options);
 }
 
 int RunConversions(const CliOptions& options) {

@@ -129,7 +129,7 @@ int RunLibrary(CliOptions& options) {
         DropOwnFiles(items, {options.report, options.summaryJson});
     } catch (const ConversionError& error) {
         Report(error.Describe());
-        if (options.summaryFile != nullptr) std::fclose(options.summaryFile);
+        if (options.summaryFile != nullptr && options.summaryFile != stdout) std::fclose(options.summaryFile);
         return kExitUsage;
     }
 
@@ -154,7 +154,10 @@ int RunLibrary(CliOptions& options) {
     if (!options.quiet) PrintSummary(items, totals, batch.review);
     if (options.summaryFile != nullptr) {
         std::fputs(SummaryJson(items, totals, batch.review).c_str(), options.summaryFile);
-        std::fclose(options.summaryFile);
+        if (options.summaryFile == stdout)
+            std::fflush(stdout);
+        else
+            std::fclose(options.summaryFile);
     }
     if (StopSignal() != 0) return StoppedExitCode(StopSignal());
     return totals.failed > 0 ? kExitFileFailed : kExitConverted;

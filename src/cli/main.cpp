@@ -84,10 +84,10 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     options.reportJson = reportFormat == "json";
-    if (!OpenReportFiles(options)) return kExitUsage;
-    InstallStopSignals();
     options.encodings.input = encoding;
     options.encodings.output = outputEncoding;
     options.encodings.fallback = fallback;
+    if (!OpenReportFiles(options)) return kExitUsage;
+    InstallStopSignals();
     return options.recursive ? RunLibrary(options) : RunConversions(options);
 }

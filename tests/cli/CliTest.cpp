@@ -205,6 +205,37 @@ TEST_F(CliTest, OutputThroughALinkOrIntoAFifo) {
     EXPECT_NE(run.err.find("File conversion is completed."), std::string::npos);
 }
 
+// A report or summary written over a program or an output of the run would
+// destroy it: a usage error, found before anything is converted.
+TEST_F(CliTest, ReportsNeverReplaceProgramsOrOutputs) {
+    const std::string program = "G43H1\n";
+    fs::path input = Program("P.NC", program);
+    fs::path library = dir_ / "lib";
+    fs::create_directories(library);
+    WriteFile(library / "A.nc", program);
+    WriteFile(library / "O0100", "%\nO0100\n");
+    for (auto args : std::vector<std::vector<std::string>>{
+             {"--report=" + input.string(), input.string()},
+             {"--report=" + (dir_ / "P.MIN").string(), input.string()},
+             {"--report=" + (dir_ / "P.MIN").string(), "-o", (dir_ / "P.MIN").string(), input.string()},
+             {"-r", library.string(), "--summary-json", (library / "A.nc").string()},
+             {"-r", library.string(), "--report=" + (library / "O0100").string()},
+             {"-r", library.string(), "--report=" + (library / "A.MIN").string()}}) {
+        CliRun run = Cli(args);
+        EXPECT_EQ(run.exitCode, 2) << args[0] << ": " << run.err;
+        EXPECT_NE(run.err.find("would replace a program or an output of this run"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFile(input), program);
+        EXPECT_EQ(ReadFile(library / "A.nc"), program);
+        EXPECT_FALSE(fs::exists(dir_ / "P.MIN")) << args[0];
+        EXPECT_FALSE(fs::exists(library / "A.MIN")) << args[0];
+    }
+    // "-" is standard output, as for -o.
+    CliRun json = Cli({"-q", "-r", library.string(), "--summary-json", "-"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("{", 0), 0u) << json.out;
+    EXPECT_FALSE(fs::exists(dir_ / "-"));
+}
+
 TEST_F(CliTest, RefusesToOverwriteTheInput) {
     fs::path input = Program("P.MIN", "G43H1\n");
     CliRun run = Cli({input.string()});
