@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
             if (!name->empty() && !IsAutoEncoding(*name)) CheckEncoding(*name);
         if (IsAutoEncoding(fallback) || IsAutoEncoding(outputEncoding))
             throw CLI::ValidationError("auto", "is only an input encoding");
+        if (!outputEncoding.empty() && !KeepsAscii(outputEncoding))
+            throw CLI::ValidationError("--output-encoding", outputEncoding +
+                                                                " does not write ASCII as ASCII: a program cannot be "
+                                                                "written in it");
     } catch (const CLI::ParseError& error) {
         int code = app.exit(error);
         return code == 0 ? 0 : kExitUsage;

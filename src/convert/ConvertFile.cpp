@@ -264,7 +264,9 @@ InputEncoding EncodingOf(const ProgramInput& input, const EncodingOptions& encod
 
 std::string OutputEncodingFor(const InputEncoding& input, const EncodingOptions& encodings) {
     if (!encodings.output.empty()) return encodings.output;
-    if (!IsAutoEncoding(encodings.input)) return encodings.input;
+    // A forced input encoding is the output's too, unless it cannot write a
+    // program (UTF-16 and UTF-32 are written as UTF-8, as with their mark).
+    if (!IsAutoEncoding(encodings.input)) return KeepsAscii(encodings.input) ? encodings.input : "UTF-8";
     return KeptOutputEncoding(input);
 }
 

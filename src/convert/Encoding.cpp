@@ -128,6 +128,13 @@ void CheckEncoding(const std::string& name) {
     IconvHandle encoding(name, kUtf8);
 }
 
+bool KeepsAscii(const std::string& encoding) {
+    static constexpr std::string_view kProbe = "%N10G01X-1.5(A)\r\n";
+    Encoder encoder(encoding);
+    std::string out;
+    return encoder.Encode(kProbe, out) && out == kProbe;
+}
+
 IconvHandle::IconvHandle(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {
     if (cd_ != reinterpret_cast<iconv_t>(-1)) return;
     const std::string& unknown = IsUtf8Name(from) ? to : from;

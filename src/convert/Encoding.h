@@ -20,6 +20,11 @@ size_t ByteOrderMark(std::string_view head, std::string& encoding);
 // Raises UnknownEncodingError when iconv does not know the encoding.
 void CheckEncoding(const std::string& name);
 
+// Whether the encoding writes ASCII as ASCII, byte for byte, with no mark:
+// only such an encoding can hold an NC program, whose codes and line breaks
+// are ASCII.  UTF-16 and UTF-32 cannot.
+bool KeepsAscii(const std::string& encoding);
+
 // One iconv conversion, open for the life of the object.
 class IconvHandle {
 public:

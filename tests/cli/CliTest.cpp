@@ -132,7 +132,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     for (auto args : std::vector<std::vector<std::string>>{
              {}, {"-o", "x", input.string(), input.string()}, {"--encoding", "NO-SUCH-CODE", input.string()},
              {"--bogus", input.string()}, {"--fallback-encoding", "NO-SUCH-CODE", input.string()},
-             {"--output-encoding", "auto", input.string()}}) {
+             {"--output-encoding", "auto", input.string()}, {"--output-encoding", "UTF-16", input.string()},
+             {"--output-encoding", "UTF-32LE", input.string()}}) {
         CliRun run = Cli(args);
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_FALSE(run.err.empty());
@@ -165,6 +166,8 @@ TEST_F(CliTest, EncodingOptions) {
          "G56H1(\xB2\xC3\xB9\xA9)\r\n", ""},
         {{"-v"}, "\xEF\xBB\xBFG43H1" + utf8 + "\n", "G56H1" + utf8 + "\r\n", "P.NC: encoding UTF-8, byte-order mark"},
         {{"-v"}, "G43H1\n", "G56H1\r\n", "P.NC: encoding UTF-8, detected"},
+        // A forced UTF-16 cannot write a program: the output is UTF-8.
+        {{"--encoding", "UTF-16LE"}, std::string("G\0" "4\0" "3\0" "H\0" "1\0" "\n\0", 12), "G56H1\r\n", ""},
     };
     for (const Case& c : cases) {
         fs::path input = Program("P.NC", c.input);
