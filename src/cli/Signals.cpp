@@ -20,7 +20,9 @@ void InstallStopSignals() {
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a read waiting on a pipe returns, so the stop is seen.
-    action.sa_flags = SA_RESETHAND;
+    // No SA_RESETHAND: a second signal must not end the run before its
+    // temporary output is removed.
+    action.sa_flags = 0;
     for (int signal : {SIGINT, SIGTERM}) {
         // A signal ignored by whoever started us (a shell's background job)
         // stays ignored, as the shell meant it.

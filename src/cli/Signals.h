@@ -4,8 +4,9 @@
 // its next line (or while it waits for a stream) and gives up the way an
 // abort does: its temporary output is removed and an earlier output stays as
 // it was.  The run then ends with 128 plus the signal's number (130, 143).
-// A second signal of the same kind ends the program at once.  A signal that
-// was ignored when the program started (a background job of a shell) stays
+// A second signal only raises the flag again: the stop is already on its way
+// (a line takes microseconds), and ending at once would leave the temporary
+// output behind.  A signal that was ignored when the program started (a background job of a shell) stays
 // ignored.
 //
 // SIGPIPE keeps its default: a reader of standard output that goes away ends

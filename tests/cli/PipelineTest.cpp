@@ -129,7 +129,9 @@ TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
         int signal;
         int exitCode;
         const char* input;
-    } cases[] = {{SIGINT, 130, "P.NC"}, {SIGTERM, 143, "P.NC"}, {SIGINT, 130, "P.fifo"}, {SIGTERM, 143, "P.fifo"}};
+        int times;  // an impatient user presses Ctrl-C twice
+    } cases[] = {{SIGINT, 130, "P.NC", 1},   {SIGTERM, 143, "P.NC", 1}, {SIGINT, 130, "P.fifo", 1},
+                 {SIGTERM, 143, "P.fifo", 1}, {SIGINT, 130, "P.NC", 2}};
     for (const Case& c : cases) {
         WriteFile(dir_ / "P.MIN", "earlier output");
         const std::string input = (dir_ / c.input).string(), output = (dir_ / "P.MIN").string();
@@ -137,7 +139,7 @@ TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::signal(SIGINT, SIG_DFL);  // not ignored, even when the tests run in the background
-        ::setenv("TMPDIR", tmp_.c_str(), 1);
+            ::setenv("TMPDIR", tmp_.c_str(), 1);
             ::execl(MIRELTO_CLI, MIRELTO_CLI, "-q", "-o", output.c_str(), input.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -157,7 +159,7 @@ TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
             }
             ASSERT_TRUE(writing) << "the conversion ended before it could be stopped";
         }
-        ::kill(child, c.signal);
+        for (int i = 0; i < c.times; ++i) ::kill(child, c.signal);
         int status = 0;
         ::waitpid(child, &status, 0);
         if (writer >= 0) ::close(writer);
