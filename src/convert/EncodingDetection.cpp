@@ -158,9 +158,10 @@ InputEncoding RunChain(const InputScan& scan, const std::string& fallback) {
     if (look.validUtf8) return {"UTF-8", EncodingSource::ValidUtf8};
     const std::string guess = PreferredEncodingName(look.guess);
     const bool guessFits = DecodesThroughout(scan, guess);
-    // Between two 8-bit code pages the detector's statistics over a few
-    // upper-case comments are weaker evidence than the shop's own code page.
-    const bool fallbackFirst = guessFits && guess != fallback && SingleByte(guess) && SingleByte(fallback);
+    // An 8-bit guess rests on the detector's statistics over a few comments,
+    // which is weaker evidence than the shop's own code page when that reads
+    // the whole program too.
+    const bool fallbackFirst = guessFits && guess != fallback && SingleByte(guess);
     if (guessFits && !fallbackFirst) return {guess, EncodingSource::Detected};
     if (fallback != guess && DecodesThroughout(scan, fallback)) return {fallback, EncodingSource::Fallback};
     if (guessFits) return {guess, EncodingSource::Detected};

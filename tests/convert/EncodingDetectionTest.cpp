@@ -43,13 +43,17 @@ TEST(EncodingChainTest, EachStep) {
         {"UTF-8 without mark", Program("(\xE5\x8A\xA0\xE5\xB7\xA5)"), "CP932", {"UTF-8", EncodingSource::ValidUtf8}},
         {"CP932", Program(kCp932), "CP1252", {"CP932", EncodingSource::Detected}},
         {"EUC-JP", Program(kEucJp), "CP1252", {"EUC-JP", EncodingSource::Detected}},
-        {"CP1252", Program(kCp1252Short), "CP932", {"CP1252", EncodingSource::Detected}},
+        {"CP1252", Program(kCp1252Short), "EUC-JP", {"CP1252", EncodingSource::Detected}},
         // The detector takes this for IBM852; an 8-bit guess yields to an
         // 8-bit fallback that fits, but not to a multi-byte one.
         {"8-bit guess, 8-bit fallback", Program(kFrench), "CP1252", {"CP1252", EncodingSource::Fallback}},
-        {"8-bit guess, CP932 fallback", Program(kFrench), "CP932", {"IBM852", EncodingSource::Detected}},
+        // The shop's code page wins over an 8-bit guess whenever it reads the
+        // whole program, even where the guess was right.
+        {"8-bit guess, CP932 fallback", Program(kFrench), "CP932", {"CP932", EncodingSource::Fallback}},
         // Too little for the detector to guess; the fallback decodes it.
         {"short CP932", Program("(\x89\xC1\x8D\x48)"), "CP932", {"CP932", EncodingSource::Fallback}},
+        {"short CP932 the detector takes for 8-bit", Program("M30(\x8FI\x97\xB9)"), "CP932",
+         {"CP932", EncodingSource::Fallback}},
         // Neither a guess nor the fallback decodes 0x81 0x7F.
         {"nothing fits", Program("(\x81\x7F\x81)"), "CP932", {"ISO-8859-1", EncodingSource::LastResort}},
     };
