@@ -1,4 +1,6 @@
 // mirelto-cli: converts FANUC programs to OSP programs from the command line.
+#include <sys/stat.h>
+
 #include <clocale>
 #include <cstdio>
 
@@ -12,6 +14,16 @@
 #include "convert/Encoding.h"
 #include "convert/EncodingDetection.h"
 #include "util/Errors.h"
+
+namespace {
+
+// A pipe, a FIFO or a device: read as a stream, with no file name of its own.
+bool IsStream(const std::string& path) {
+    struct stat info {};
+    return path != "-" && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace mirelto;
@@ -72,6 +84,10 @@ int main(int argc, char** argv) {
         if (standardInput && options.output.empty())
             throw CLI::ValidationError("-", "standard input has no name to make an output name from: "
                                             "give -o FILE or -o -");
+        for (const std::string& path : options.paths)
+            if (options.output.empty() && !options.recursive && IsStream(path))
+                throw CLI::ValidationError(path, "is a pipe or a device, which has no name to make an output name "
+                                                 "from: give -o FILE or -o -");
         for (const std::string* name : {&encoding, &fallback, &outputEncoding})
             if (!name->empty() && !IsAutoEncoding(*name)) CheckEncoding(*name);
         if (IsAutoEncoding(fallback) || IsAutoEncoding(outputEncoding))

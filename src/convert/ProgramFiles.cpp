@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 
 #include "convert/FileNaming.h"
@@ -42,6 +43,8 @@ bool StartsLikeAProgram(std::string_view line) {
     while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
     while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
     if (line == "%") return true;
+    // The start of tape and the program number often share the first line.
+    if (line.front() == '%') line.remove_prefix(1);
     return line.size() >= 2 && (line[0] == 'O' || line[0] == 'N') && std::isdigit(static_cast<unsigned char>(line[1]));
 }
 
@@ -124,9 +127,11 @@ std::vector<LibraryFile> FindLibraryFiles(const std::vector<std::string>& roots,
                                           const std::string& outputDir) {
     std::vector<LibraryFile> files;
     std::map<std::string, std::string> inputOfOutput;
+    std::set<std::string> taken;  // a file named twice (by itself and by its folder) is converted once
     auto add = [&](const fs::path& input, const fs::path& relative) {
-        LibraryFile file{input.string(), OutputFor(input, relative, outputDir), {}};
         std::error_code error;
+        if (!taken.insert(fs::weakly_canonical(input, error).string()).second) return;
+        LibraryFile file{input.string(), OutputFor(input, relative, outputDir), {}};
         fs::path absolute = fs::absolute(file.output, error).lexically_normal();
         auto [at, first] = inputOfOutput.emplace(absolute.string(), file.input);
         if (!first) file.sameOutputAs = at->second;

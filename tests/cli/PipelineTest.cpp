@@ -178,6 +178,7 @@ TEST_F(PipelineTest, UsageErrorsBeforeAnyConversion) {
         const char* message;
     } cases[] = {
         {"cli - < P.NC", "give -o FILE or -o -"},
+        {"cli <(cat P.NC)", "is a pipe or a device, which has no name"},
         {"cli --report=no-such-folder/R.txt P.NC", "no-such-folder/R.txt: cannot write the report"},
     };
     for (const Case& c : cases) {

@@ -49,6 +49,7 @@ TEST_F(ProgramFilesTest, Choice) {
         {"drawing.dxf", "0\n"},     {"O0061", "%\nO0061(PART)\n"},  {"O1200", "\n \t\n  O1200\n"},
         {"N10", "N10G90G54\n"},     {"BOM", "\xEF\xBB\xBF%\n"},     {"README", "hello\n"},
         {"OX", "OX1\n"},            {"EMPTY", ""},       {"PCT", "%%\n"},      {"sub/deep/P.nc", "X"},
+        {"O0003", "%O0003( 300-11 MILL FIXTURE)\n"},
         {"sub/NOTES", "see O1000\n"}, {".hidden/Q.nc", "X"}, {".R.nc", "X"},  {"sub/.P.MIN.mirelto-AbC123", "X"},
     };
     for (const auto& [name, bytes] : files) Put(name, bytes);
@@ -58,11 +59,13 @@ TEST_F(ProgramFilesTest, Choice) {
         std::vector<std::string> chosen;
     } cases[] = {
         {{},
-         {"A.NC", "BOM", "C.Tap", "D.ncd", "E.CNC", "F.txt", "N10", "O0061", "O1200", "b.nc", "sub/deep/P.nc"}},
-        {{"*.dxf", "*.MIN", "O*"}, {"O0061", "O1200", "OX", "drawing.dxf"}},
+         {"A.NC", "BOM", "C.Tap", "D.ncd", "E.CNC", "F.txt", "N10", "O0003", "O0061", "O1200", "b.nc",
+          "sub/deep/P.nc"}},
+        {{"*.dxf", "*.MIN", "O*"}, {"O0003", "O0061", "O1200", "OX", "drawing.dxf"}},
         {{"sub/*"}, {"sub/NOTES"}},
         {{"*"},
-         {"A.NC", "BOM", "C.Tap", "D.ncd", "E.CNC", "EMPTY", "F.txt", "N10", "O0061", "O1200", "OX", "PCT", "README",
+         {"A.NC", "BOM", "C.Tap", "D.ncd", "E.CNC", "EMPTY", "F.txt", "N10", "O0003", "O0061", "O1200", "OX", "PCT",
+          "README",
           "b.nc", "drawing.dxf", "sub/NOTES", "sub/deep/P.nc"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Chosen({c.globs, "UTF-8"}), c.chosen) << ::testing::PrintToString(c.globs);
@@ -94,6 +97,8 @@ TEST_F(ProgramFilesTest, OutputPlaces) {
     std::vector<LibraryFile> single = FindLibraryFiles({lib + "/a/b/Q.nc"}, {}, out);
     ASSERT_EQ(single.size(), 1u);
     EXPECT_EQ(single[0].output, out + "/Q.MIN");
+    // A file named twice, by itself and by its folder, is converted once.
+    EXPECT_EQ(FindLibraryFiles({lib + "/a/b/Q.nc", lib + "/a", lib + "/a/b/./Q.nc"}, {}, out).size(), 1u);
     EXPECT_THROW(FindLibraryFiles({lib + "/missing"}, {}, ""), InputFileError);
 }
 
