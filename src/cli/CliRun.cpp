@@ -1,6 +1,8 @@
 #include "cli/CliRun.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -102,7 +104,10 @@ bool BelongsToTheRun(const std::string& path, const CliOptions& options) {
     return false;
 }
 
-bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file, const CliOptions& options) {
+// Opens the file without emptying it: what it holds stays until the run has
+// the whole of its new content (see ReplaceContent).
+bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file, const CliOptions& options,
+                    bool* isNew = nullptr) {
     if (path == kStandardStream) {
         file = stdout;
         return true;
@@ -111,7 +116,11 @@ bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file,
         Report(path + ": the " + std::string(what) + " would replace a program or an output of this run");
         return false;
     }
-    file = std::fopen(path.c_str(), "w");
+    const bool existed = ::access(path.c_str(), F_OK) == 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    file = fd < 0 ? nullptr : ::fdopen(fd, "w");
+    if (fd >= 0 && file == nullptr) ::close(fd);
+    if (isNew != nullptr) *isNew = !existed;
     if (file != nullptr) return true;
     Report(path + ": cannot write the " + what + ": " + std::strerror(errno));
     return false;
@@ -119,9 +128,18 @@ bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file,
 
 }  // namespace
 
+bool ReplaceContent(std::FILE* file, const std::string& content) {
+    if (file != stdout) {
+        std::rewind(file);
+        if (::ftruncate(::fileno(file), 0) != 0) return false;
+    }
+    return std::fputs(content.c_str(), file) >= 0 && std::fflush(file) == 0;
+}
+
 bool OpenReportFiles(CliOptions& options) {
     const bool reportToFile = !options.report.empty() && options.report != "-";
-    if (reportToFile && !OpenForWriting(options.report, "report", options.reportFile, options)) return false;
+    if (reportToFile && !OpenForWriting(options.report, "report", options.reportFile, options, &options.reportFileIsNew))
+        return false;
     return options.summaryJson.empty() ||
            OpenForWriting(options.summaryJson, "summary", options.summaryFile, options);
 }
@@ -142,6 +160,7 @@ int RunConversions(const CliOptions& options) {
             if (ConvertFile(names.InputPath, outputPath, interpreter, progress, options.encodings, review.get(),
                             options.pass) == ConvertOutcome::Aborted) {
                 progress.Finish();
+                reports.Discard();
                 Report(std::string("stopped by ") + StopSignalName(StopSignal()) + ": " +
                        NameInMessages(names.InputPath) + " was not converted");
                 return StoppedExitCode(StopSignal());

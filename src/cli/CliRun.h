@@ -26,6 +26,7 @@ struct CliOptions {
     bool verbose = false;  // -v: the encoding of each input
     std::string report;  // empty: no report; "-": standard error; else a file
     std::FILE* reportFile = nullptr;  // the file `report` names, opened before any conversion
+    bool reportFileIsNew = false;     // it did not exist before this run
     bool reportJson = false;
 
     // A library run (-r): every program file under each path.
@@ -43,6 +44,9 @@ void Report(const std::string& text);
 // Opens the report file and the summary file that the options name, if any;
 // false (with a message) when one cannot be written.
 bool OpenReportFiles(CliOptions& options);
+// Puts the whole content into a file opened by OpenReportFiles, in place of
+// what it held.
+bool ReplaceContent(std::FILE* file, const std::string& content);
 
 // Converts every path; gives the exit code.
 int RunConversions(const CliOptions& options);

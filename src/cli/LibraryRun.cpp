@@ -24,7 +24,7 @@ constexpr long kNotConvertedListed = 20;
 
 class LibraryObserver : public BatchObserver {
 public:
-    explicit LibraryObserver(LibraryProgress& progress) : progress_(progress) {}
+    LibraryObserver(LibraryProgress& progress, bool verbose) : progress_(progress), verbose_(verbose) {}
     bool StopRequested() override { return StopSignal() != 0; }
     void Started(size_t, const BatchItem& item) override { progress_.FileStarted(item.file.input); }
     void Progress(size_t, long line, long) override {
@@ -32,12 +32,15 @@ public:
     }
     void Finished(size_t, const BatchItem& item) override {
         if (item.status == BatchStatus::Converted) progress_.LinesDone(item.lines % kLinesPerCount);
+        if (verbose_ && !item.encodingSaid.empty())
+            progress_.Message("mirelto-cli: " + item.file.input + ": encoding " + item.encodingSaid);
         if (item.status == BatchStatus::Failed) progress_.Message("mirelto-cli: " + item.message);
         progress_.FileFinished();
     }
 
 private:
     LibraryProgress& progress_;
+    bool verbose_;
 };
 
 struct Totals {
@@ -143,7 +146,7 @@ int RunLibrary(CliOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     {
         LibraryProgress progress(stderr, !options.quiet, items.size());
-        LibraryObserver observer(progress);
+        LibraryObserver observer(progress, options.verbose);
         RunBatch(items, batch, observer);
     }
     const Totals totals =
@@ -153,13 +156,15 @@ int RunLibrary(CliOptions& options) {
         if (item.status == BatchStatus::Converted && batch.review) reports.Add(item.review);
     if (!options.quiet) PrintSummary(items, totals, batch.review);
     if (options.summaryFile != nullptr) {
-        std::fputs(SummaryJson(items, totals, batch.review).c_str(), options.summaryFile);
-        if (options.summaryFile == stdout)
-            std::fflush(stdout);
-        else
-            std::fclose(options.summaryFile);
+        // The summary is written on a stop too: it says what was not done.
+        if (!ReplaceContent(options.summaryFile, SummaryJson(items, totals, batch.review)))
+            Report(options.summaryJson + ": cannot write the summary");
+        if (options.summaryFile != stdout) std::fclose(options.summaryFile);
     }
-    if (StopSignal() != 0) return StoppedExitCode(StopSignal());
+    if (StopSignal() != 0) {
+        reports.Discard();
+        return StoppedExitCode(StopSignal());
+    }
     return totals.failed > 0 ? kExitFileFailed : kExitConverted;
 }
 

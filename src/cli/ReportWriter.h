@@ -1,5 +1,6 @@
-// Where the review reports go: standard error or a file, as text after each
-// program, or as one JSON document at the end.
+// Where the review reports go: standard error, as text after each program,
+// or a file, which gets the whole report at the end of the run (an existing
+// report is never replaced by a part of one); JSON is one document at the end.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ class ReportWriter {
 public:
     // Takes over options.reportFile.
     explicit ReportWriter(const CliOptions& options);
+    // Writes what was collected, unless the run was called off.
     ~ReportWriter();
     ReportWriter(const ReportWriter&) = delete;
     ReportWriter& operator=(const ReportWriter&) = delete;
@@ -22,14 +24,17 @@ public:
     void Add(const Review& review) { Add(json_ ? review.Json() : review.Text()); }
     // A review already made into text or JSON, as Json() says.
     void Add(const std::string& review);
+    // The run was stopped: a report file keeps what it held (a new one goes).
+    void Discard() { discarded_ = true; }
 
 private:
-    void Write(const std::string& text);
-
     bool enabled_;
     bool json_;
     std::FILE* file_;
-    std::string jsonFiles_;
+    std::string path_;
+    bool fileIsNew_;
+    bool discarded_ = false;
+    std::string collected_;  // for a file, or the JSON files
 };
 
 }  // namespace mirelto::cli

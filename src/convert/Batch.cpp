@@ -28,7 +28,10 @@ public:
         item_.lines = count;
         observer_.Progress(index_, index, count);
     }
-    void ShowEncoding(const InputEncoding& encoding) override { item_.encoding = encoding.name; }
+    void ShowEncoding(const InputEncoding& encoding) override {
+        item_.encoding = encoding.name;
+        item_.encodingSaid = DescribeEncoding(encoding);
+    }
 
 private:
     BatchObserver& observer_;

@@ -28,6 +28,7 @@ struct BatchItem {
     std::string message;    // why it failed: "file:line: message"
     long lines = 0;         // lines of the program
     std::string encoding;   // the encoding its input was read in
+    std::string encodingSaid;  // and how it was chosen: "CP932, detected"
     long linesToCheck = 0;  // entries of its review, when one was asked for
     std::string review;     // its review, as text or JSON, when one was asked for
     std::shared_ptr<const Review> reviewed;  // the review itself, when it is to be kept

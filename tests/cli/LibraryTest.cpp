@@ -196,8 +196,9 @@ TEST_F(LibraryTest, UsageErrors) {
 // still follow it.
 TEST_F(LibraryTest, IncludeGlobs) {
     for (const char* name : {"O0001", "O0002.nc", "P.nc", "sub/Q.dat", "sub/O3.MIN"}) Put(name, "G49\n");
-    CliRun run = Cli({"-q", "-r", "--include", "O*", "--include", "*.dat", "."});
+    CliRun run = Cli({"-q", "-v", "-r", "--include", "O*", "--include", "*.dat", "."});
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("sub/Q.dat: encoding UTF-8, detected"), std::string::npos) << run.err;  // -v
     EXPECT_EQ(Tree(root_ / "lib"), (std::vector<std::string>{"O0001", "O0001.MIN", "O0002.MIN", "O0002.nc", "P.nc",
                                                              "sub/O3.MIN", "sub/Q.MIN", "sub/Q.dat"}));
     EXPECT_EQ(ReadFile(root_ / "lib/sub/O3.MIN"), "G49\n");  // never an input

@@ -134,13 +134,16 @@ TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
                  {SIGTERM, 143, "P.fifo", 1}, {SIGINT, 130, "P.NC", 2}};
     for (const Case& c : cases) {
         WriteFile(dir_ / "P.MIN", "earlier output");
+        WriteFile(dir_ / "R.txt", "earlier report");
         const std::string input = (dir_ / c.input).string(), output = (dir_ / "P.MIN").string();
+        const std::string report = "--report=" + (dir_ / "R.txt").string();
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::signal(SIGINT, SIG_DFL);  // not ignored, even when the tests run in the background
             ::setenv("TMPDIR", tmp_.c_str(), 1);
-            ::execl(MIRELTO_CLI, MIRELTO_CLI, "-q", "-o", output.c_str(), input.c_str(), static_cast<char*>(nullptr));
+            ::execl(MIRELTO_CLI, MIRELTO_CLI, "-q", report.c_str(), "-o", output.c_str(), input.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         int writer = -1;
@@ -166,7 +169,8 @@ TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
         ASSERT_TRUE(WIFEXITED(status)) << c.input;
         EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.input;
         EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "earlier output") << c.input;
-        EXPECT_EQ(Listing(dir_), (Names{"P.MIN", "P.NC", "P.fifo"})) << c.input;
+        EXPECT_EQ(ReadFile(dir_ / "R.txt"), "earlier report") << c.input;  // not a part of a new one
+        EXPECT_EQ(Listing(dir_), (Names{"P.MIN", "P.NC", "P.fifo", "R.txt"})) << c.input;
         EXPECT_EQ(Listing(tmp_), Names{}) << c.input;
     }
 }
