@@ -40,12 +40,12 @@ public:
     void ShowEncoding(const InputEncoding& encoding) override {
         if (!verboseInput.empty()) Report(verboseInput + ": encoding " + DescribeEncoding(encoding));
     }
-    void ShowCompletion(const std::string& text) {
+    // Gives false when the message could not be written (a full disk).
+    bool ShowCompletion(const std::string& text) {
         progress_.Done();
-        if (quiet_) return;
+        if (quiet_) return true;
         std::FILE* stream = messageToStderr_ ? stderr : stdout;
-        std::fprintf(stream, "%s\n", text.c_str());
-        std::fflush(stream);
+        return std::fprintf(stream, "%s\n", text.c_str()) >= 0 && std::fflush(stream) == 0;
     }
     void Finish() { progress_.Done(); }
 
@@ -165,7 +165,10 @@ int RunConversions(const CliOptions& options) {
                        NameInMessages(names.InputPath) + " was not converted");
                 return StoppedExitCode(StopSignal());
             }
-            progress.ShowCompletion(CompletionMessage(outputPath));
+            if (!progress.ShowCompletion(CompletionMessage(outputPath))) {
+                Report(std::string("cannot write the completion message: ") + std::strerror(errno));
+                exitCode = kExitFileFailed;
+            }
             if (review) reports.Add(*review);
         } catch (const CommentSyntaxError& error) {
             progress.Finish();

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         ->allow_extra_args(false)  // one GLOB each time: the PATHs follow
         ->needs(recursive);
     app.add_option("-j,--jobs", options.jobs, "with -r: files converted at the same time (default: one per core)")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::Range(1, 4096))
         ->needs(recursive);
     app.add_option("--summary-json", options.summaryJson, "with -r: write the summary to FILE as JSON")
         ->type_name("FILE")

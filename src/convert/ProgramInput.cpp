@@ -32,9 +32,14 @@ bool NeedsCopy(const std::string& path) {
 }
 
 // A temporary file without a name, in TMPDIR (or /tmp).
-int NamelessTemporary() {
+// The folder of temporary files: TMPDIR, as every tool takes it, or /tmp.
+std::string TemporaryFolder() {
     const char* dir = std::getenv("TMPDIR");
-    std::string folder = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+    return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
+int NamelessTemporary() {
+    const std::string folder = TemporaryFolder();
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     // File systems without O_TMPFILE: a named file, unlinked at once.
@@ -75,7 +80,7 @@ ProgramInput::~ProgramInput() {
 
 void ProgramInput::Spool(int from, const std::function<bool()>& stopRequested) {
     copy_ = NamelessTemporary();
-    if (copy_ < 0) Fail(name_, "cannot make a temporary copy");
+    if (copy_ < 0) Fail(name_, "cannot make a temporary copy in " + TemporaryFolder());
     std::string piece(kPiece, '\0');
     for (;;) {
         if (stopRequested()) {

@@ -175,6 +175,15 @@ TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
     }
 }
 
+// A completion message that cannot be written is a failure, not a success.
+TEST_F(PipelineTest, UnwritableMessageFails) {
+    WriteFile(dir_ / "P.NC", "G49\n");
+    CliRun run = Shell("cli P.NC > /dev/full");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("cannot write the completion message"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "G53\r\n");  // the program itself is written
+}
+
 TEST_F(PipelineTest, UsageErrorsBeforeAnyConversion) {
     WriteFile(dir_ / "P.NC", "G49\n");
     struct Case {
