@@ -63,6 +63,13 @@ bool IsCodeDigit(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 // A code number as written: digits with at most one point and at least one
 // digit.  Anything else cannot be read.
 double ReadCodeNumber(std::string_view text) {
+    // Most codes are a few digits: their value is the integer they write.
+    if (!text.empty() && text.size() <= 9) {
+        long whole = 0;
+        size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) whole = whole * 10 + (text[i] - '0');
+        if (i == text.size()) return static_cast<double>(whole);
+    }
     size_t points = 0, digits = 0;
     for (char c : text) {
         if (c == '.')
