@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "CliRunner.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ using mirelto::testing::WriteFile;
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("mirelto-cli-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = mirelto::testing::FreshTestFolder("cli");
     }
     void TearDown() override { fs::remove_all(dir_); }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "CliRunner.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ using namespace mirelto::testing;
 class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("mirelto-library-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        root_ = FreshTestFolder("library");
         fs::create_directories(root_ / "lib");
         fs::create_directories(root_ / "tmp");
     }

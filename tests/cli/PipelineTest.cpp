@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "CliRunner.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ using namespace mirelto::testing;
 class PipelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("mirelto-pipe-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        root_ = FreshTestFolder("pipe");
         fs::create_directories(dir_ = root_ / "work");
         fs::create_directories(tmp_ = root_ / "tmp");
     }

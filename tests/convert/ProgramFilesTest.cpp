@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestFolder.h"
 #include "util/Errors.h"
 
 namespace mirelto {
@@ -16,9 +17,7 @@ namespace fs = std::filesystem;
 class ProgramFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("mirelto-programs-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        root_ = mirelto::testing::FreshTestFolder("programs");
         fs::create_directories(root_ / "lib");
     }
     void TearDown() override { fs::remove_all(root_); }

@@ -10,15 +10,14 @@
 #include <iterator>
 #include <string>
 
+#include "TestFolder.h"
+
 namespace mirelto::testing {
 
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("mirelto-" + std::string(info->test_suite_name()) + "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
+        dir_ = FreshTestFolder(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name());
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
