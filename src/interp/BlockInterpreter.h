@@ -169,6 +169,10 @@ private:
     std::string StripWith(std::string_view t, std::string_view b, std::string_view e, int state) const;
     std::string CollectWith(std::string_view t, std::string_view b, std::string_view e, int state) const;
     int ComputeStateOf(std::string_view line, int i) const;
+    // Whether a line read outside a comment is all code: it holds no
+    // delimiter, and the pairs are such that its code text is then the line
+    // itself, its comment text empty and its own state 0.
+    bool IsPlainCode(std::string_view line) const;
 
     // ReadBlock's steps on the working text.
     void RewriteDwell(std::string& w) const;

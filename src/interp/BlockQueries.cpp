@@ -44,7 +44,9 @@ bool BlockInterpreter::HasStandardWorkOffset(int i) const {
 }
 
 bool BlockInterpreter::HasExtendedWorkOffset(int i) const {
-    return StoredTextHasGCode(i, CodeValue(kExtendedOffsetCode, 1));
+    // Asked of every block: its value is worked out once.
+    static const double kExtendedOffsetValue = CodeValue(kExtendedOffsetCode, 1);
+    return StoredTextHasGCode(i, kExtendedOffsetValue);
 }
 
 int BlockInterpreter::GetWorkOffset(int i) const {

@@ -239,6 +239,7 @@ std::string BlockInterpreter::GetCommentText(int i) const {
     i = Latest(i);
     std::string_view line = GetBlockText(i);
     int state = CommentStates.Get(i);
+    if (EndsOnly(state) && IsPlainCode(line)) return {};
     std::string comment = CollectWith(line, CommentBegin[0], CommentEnd[0], state);
     if (!EndsOnly(state) || (CommentBegin[1].empty() && CommentBegin[2].empty())) return comment;
     std::string rest = StripWith(line, CommentBegin[0], CommentEnd[0], state);
@@ -249,6 +250,21 @@ std::string BlockInterpreter::GetCommentText(int i) const {
         rest = StripWith(rest, CommentBegin[k], CommentEnd[k], state);
     }
     return comment;
+}
+
+bool BlockInterpreter::IsPlainCode(std::string_view line) const {
+    // An empty first begin delimiter makes every line a comment from its
+    // start, and a line-feed end delimiter strips to the end of the line.
+    if (CommentBegin[0].empty()) return false;
+    for (size_t k = 0; k < CommentBegin.size(); ++k) {
+        const std::string& begin = CommentBegin[k];
+        const std::string& end = CommentEnd[k];
+        if (begin.empty()) continue;  // the pair is not in force
+        if (IsBareLineFeed(end)) return false;
+        if (line.find(begin) != std::string_view::npos) return false;
+        if (!end.empty() && line.find(end) != std::string_view::npos) return false;
+    }
+    return true;
 }
 
 int BlockInterpreter::ComputeStateOf(std::string_view line, int i) const {

@@ -31,6 +31,8 @@ constexpr int kIncrementalMode = codes::kIncremental;
 constexpr int kSyntaxErrorState = -1;
 
 // States that give a line the same code text: open (2), closed (0, 1), error.
+bool OutsideComment(int state) { return state == 0 || state == 1; }
+
 int SplitClass(int state) { return state == 2 ? 2 : (state == 0 || state == 1) ? 0 : -1; }
 
 }  // namespace
@@ -61,7 +63,13 @@ int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded
     // Step 2: the working text starts as the code text, with the state of the
     // block before standing in for the block's own, not yet known.
     const int stateBefore = CommentStates.Get(n);
-    CodeTextInto(codeBefore_, line, stateBefore);
+    // Most lines hold no comment at all: their code text is the line.
+    const int scanStateBefore = n < 1 ? 0 : CommentStates.Get(n - 1);
+    const bool plain = OutsideComment(stateBefore) && OutsideComment(scanStateBefore) && IsPlainCode(line);
+    if (plain)
+        codeBefore_.assign(line);
+    else
+        CodeTextInto(codeBefore_, line, stateBefore);
     std::string& w = work_;
     w.assign(codeBefore_);
 
@@ -86,7 +94,7 @@ int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded
     // first of all.
 
     // Steps 12 and 13: the block's own comment state, then its code text.
-    const int state = ComputeStateOf(line, n);
+    const int state = plain ? 0 : ComputeStateOf(line, n);
     CommentStates.Add(state);
     if (SplitClass(state) == SplitClass(stateBefore))
         CodeTexts.Add(codeBefore_);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <initializer_list>
+#include <utility>
 
+#include "nc/BlockWords.h"
 #include "nc/NcCodes.h"
 #include "util/Numbers.h"
 
@@ -86,8 +88,6 @@ private:
     std::string_view tail_;
 };
 
-// Walks the G codes of a text as the scanner reads them and hands each one,
-// with its group, to `record`, in the order they are recorded.
 // The code at the front of the remaining text: its place and number.
 struct FrontCode {
     bool found;
@@ -103,11 +103,12 @@ FrontCode ReadFront(const RemainingText& remaining) {
     return {true, at, num, FrontValue(num)};
 }
 
-// Walks the G codes of a text as the scanner reads them and hands each one,
-// with its group, to `record`, in the order they are recorded.  The front
-// code is read again only after a code was deleted.
+// Walks the G codes of a text as the scanner reads them and hands each one
+// to `record` (its group, the number text behind the group's address and its
+// value) in the order they are recorded.  The front code is read again only
+// after a code was deleted.
 template <class Record>
-void WalkCodes(std::string_view text, Record&& record) {
+void WalkCodesDeleting(std::string_view text, Record&& record) {
     RemainingText remaining(text);
     FrontCode front = ReadFront(remaining);
     for (bool recorded = true; recorded;) {
@@ -122,7 +123,8 @@ void WalkCodes(std::string_view text, Record&& record) {
                 int n = TruncToInt(NumberAfter(whole, kExtendedOffsetAddress));
                 std::string code(kExtendedOffsetAddress);
                 AppendFormatInt(code, n, 1);
-                record(Group::ExtendedWorkOffset, std::string_view(code));
+                record(Group::ExtendedWorkOffset, std::string_view(code).substr(kExtendedOffsetAddress.size()),
+                       static_cast<double>(n));
                 size_t at = tail.find(code);
                 if (at != std::string_view::npos) {
                     remaining.DeleteInTail(at, code.size());
@@ -134,13 +136,59 @@ void WalkCodes(std::string_view text, Record&& record) {
             } else {
                 // The code exactly as written: "G" and its number.
                 std::string_view code = tail.substr(front.at, 1 + front.num.size());
-                record(test.group, code);
+                record(test.group, front.num, AddressWord::NumberTextValue(front.num));
                 remaining.DeleteInTail(front.at, code.size());
             }
             front = ReadFront(remaining);
             recorded = true;
         }
     }
+}
+
+// The group a front code is recorded in, or kNoGroup where the scan stops.
+int GroupOfFront(std::string_view num) {
+    const int v = FrontValue(num);
+    if (v < 0 || v >= kCodeValues) return kNoGroup;
+    const int group = kGroupOfCode[static_cast<size_t>(v)];
+    if (group == static_cast<int>(Group::Motion) && num.empty()) return kNoGroup;
+    return group;
+}
+
+// As long as every recorded code is deleted at the front, the front codes are
+// simply the "G"s of the text in turn, each with the number written after it,
+// up to the first code of no group.  Those are gathered first and handed on
+// only when the walk needed no deletion elsewhere: false for a text with a
+// G54.1 (its P word is deleted where it stands) or a "$" number (which takes
+// the rest of the text), and the deleting walk takes over.
+template <class Record>
+bool WalkFrontCodes(std::string_view text, Record&& record) {
+    constexpr size_t kMostCodes = 16;
+    struct Found {
+        int group;
+        WordNumber number;
+    };
+    std::array<Found, kMostCodes> found;
+    size_t count = 0;
+    for (size_t at = text.find('G'); at != std::string_view::npos;) {
+        const WordNumber number = BlockWords::DecodeNumber(text.substr(at + 1));
+        const std::string_view num = number.text;
+        if (!num.empty() && num.front() == '$') return false;
+        const int group = GroupOfFront(num);
+        if (group == kNoGroup) break;
+        if (group == static_cast<int>(Group::WorkOffset) && num == kExtendedOffsetNumber) return false;
+        if (count == kMostCodes) return false;
+        const size_t length = 1 + num.size();
+        found[count++] = {group, number};
+        at = text.find('G', at + length);
+    }
+    for (size_t i = 0; i < count; ++i)
+        record(static_cast<Group>(found[i].group), found[i].number.text, found[i].number.value);
+    return true;
+}
+
+template <class Record>
+void WalkCodes(std::string_view text, Record&& record) {
+    if (!WalkFrontCodes(text, record)) WalkCodesDeleting(text, record);
 }
 
 }  // namespace
@@ -167,11 +215,10 @@ void ModalGroups::RecordSeed() {
 
 int ModalGroups::Scan(std::string_view text) {
     std::array<bool, kCount> marks{};
-    WalkCodes(text, [&](Group group, std::string_view code) {
+    WalkCodes(text, [&](Group group, std::string_view number, double value) {
         AddressWord& word = Word(group);
         if (marks[static_cast<size_t>(group)]) word.DropLastRecord();  // the code written last wins
-        // The code begins with the word's address.
-        word.RecordNumber(code.substr(word.Address.size()));
+        word.RecordNumber(number, value);
         marks[static_cast<size_t>(group)] = true;
     });
     // A group the block does not mention carries its code.
@@ -182,8 +229,8 @@ int ModalGroups::Scan(std::string_view text) {
 
 int ModalGroups::NonModalCodeOf(std::string_view text) {
     double value = kModalGroupTable[static_cast<size_t>(Group::NonModal)].seed;
-    WalkCodes(text, [&](Group group, std::string_view code) {
-        if (group == Group::NonModal) value = AddressWord::NumberTextValue(code.substr(1));
+    WalkCodes(text, [&](Group group, std::string_view, double codeValue) {
+        if (group == Group::NonModal) value = codeValue;
     });
     return TruncToInt(value);
 }

@@ -116,6 +116,31 @@ TEST(CommentSplit, SecondPairRunsToTheLineEnd) {
     EXPECT_EQ(plain.comment, ";NOTE");
 }
 
+// A line without the delimiters of the pairs in force is all code, unless the
+// pairs make even such a line a comment (an empty begin, a line-feed end).
+TEST(CommentSplit, LinesWithoutADelimiterUnderOtherPairs) {
+    struct Case {
+        const char *begin1, *end1, *begin2, *end2, *line, *code, *comment;
+    } cases[] = {
+        {"(", ")", "", "", "G01X1.", "G01X1.", ""},
+        {"[", "]", "", "", "G01X1.(A)", "G01X1.(A)", ""},
+        {"<<", ">>", "", "", "G01X1.<A>", "G01X1.<A>", ""},
+        {"(", "", "", "", "G01X1.", "G01X1.", ""},
+        {"(", ")", ";", "", "G01X1.", "G01X1.", ""},
+        {"(", "\n", "", "", "G01X1.", "", ""},
+        {"", ")", "", "", "G01X1.", "", "G01X1."},
+        {"(", ")", ";", "\n", "G01X1.", "", ""},
+    };
+    for (const Case& c : cases) {
+        BlockInterpreter nc(6, c.begin1, c.end1, c.begin2, c.end2, "", "");
+        Split s = Take(nc, c.line);
+        const std::string pairs = std::string(c.begin1) + " " + c.end1 + " " + c.begin2 + " " + c.end2;
+        EXPECT_EQ(s.code, c.code) << pairs;
+        EXPECT_EQ(s.comment, c.comment) << pairs;
+        EXPECT_EQ(s.state, 0) << pairs;
+    }
+}
+
 TEST(CommentSplit, PiecesAndStrippingByHand) {
     BlockInterpreter nc;
     EXPECT_EQ(nc.CollectComments("A(B)C(D", "(", ")", 0), "(B)(D");

@@ -69,6 +69,9 @@ TEST(ModalGroups, ScanSortsCodesIntoGroups) {
         {"G04X1.G41", {{"NonModal", "G04"}, {"CutterComp", "G41"}}},
         {"G55.5", {{"WorkOffset", "G55.5"}}},
         {"N1G91G28Z0.", {{"Distance", "G91"}, {"NonModal", "G28"}}},
+        {"G90G01G54.1P2G17", {{"Distance", "G90"}, {"Motion", "G01"}, {"Extended", "G54.1P2"}, {"Plane", "G17"}}},
+        {"G90G01G$X1.G17", {{"Distance", "G90"}, {"Motion", "G$X1.G17"}}},
+        {"G17G18G19G17G18G19G17G18G19G17G18G19G17G18G19G17G18G91G21G90", {{"Plane", "G18"}, {"Distance", "G91"}}},
     };
     for (const Row& row : rows) {
         ModalGroups g;
