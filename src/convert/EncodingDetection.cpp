@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -66,20 +67,31 @@ std::string Head(const InputScan& scan) {
     return head;
 }
 
-bool HasHighByte(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+// Position of the first byte above ASCII at or after `from`, or npos.  Most
+// programs hold none, so the bytes are tested eight at a time.
+size_t HighByteAt(std::string_view text, size_t from) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    size_t i = from;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, 8);
+        if (word & 0x8080808080808080ULL) break;
+    }
+    for (; i < text.size(); ++i)
+        if (s[i] >= 0x80) return i;
+    return std::string_view::npos;
 }
 
 // The detector sees only the lines that hold bytes above ASCII: the G-code
 // around a comment says nothing about the language it is written in.
 void FeedHighLines(uchardet_t detector, std::string_view piece) {
-    size_t start = 0;
-    while (start < piece.size()) {
-        size_t end = piece.find('\n', start);
+    for (size_t high = HighByteAt(piece, 0); high != std::string_view::npos;) {
+        const size_t before = high == 0 ? std::string_view::npos : piece.rfind('\n', high - 1);
+        const size_t start = before == std::string_view::npos ? 0 : before + 1;
+        size_t end = piece.find('\n', high);
         end = end == std::string_view::npos ? piece.size() : end + 1;
-        std::string_view line = piece.substr(start, end - start);
-        if (HasHighByte(line)) uchardet_handle_data(detector, line.data(), line.size());
-        start = end;
+        uchardet_handle_data(detector, piece.data() + start, end - start);
+        high = HighByteAt(piece, end);
     }
 }
 

@@ -175,13 +175,20 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Next(std::string& line) {
+    std::string_view view;
+    if (!NextView(view)) return false;
+    line.assign(view);
+    return true;
+}
+
+bool LineReader::NextView(std::string_view& line) {
     for (;;) {
         std::string_view rest = std::string_view(pending_).substr(consumed_);
         size_t at = FindBreak(rest);
         // A CR at the very end of what is decoded may still be followed by LF.
         bool decided = at != std::string_view::npos && (rest[at] == '\n' || at + 1 < rest.size() || eof_);
         if (decided) {
-            line.assign(rest.substr(0, at));
+            line = rest.substr(0, at);
             size_t breakLength = (rest[at] == '\r' && at + 1 < rest.size() && rest[at + 1] == '\n') ? 2 : 1;
             consumed_ += at + breakLength;
             ++lineNumber_;
@@ -191,7 +198,7 @@ bool LineReader::Next(std::string& line) {
             rest = std::string_view(pending_).substr(consumed_);
             if (rest.empty()) return false;
             at = FindBreak(rest);
-            line.assign(rest.substr(0, at));
+            line = rest.substr(0, at);
             consumed_ += at == std::string_view::npos ? rest.size() : at + 1;
             ++lineNumber_;
             return true;
@@ -206,8 +213,8 @@ ProgramShape ScanProgramShape(const std::string& path, const std::string& encodi
 
 ProgramShape ScanProgramShape(LineReader& reader, LineMarkTest isMark) {
     ProgramShape shape;
-    std::string line;
-    while (reader.Next(line)) {
+    std::string_view line;
+    while (reader.NextView(line)) {
         if (isMark != nullptr && shape.firstMarkedLine == 0 && isMark(line))
             shape.firstMarkedLine = reader.LineNumber();
         for (char c : line) {

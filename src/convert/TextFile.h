@@ -38,6 +38,8 @@ public:
     // The next line, without its break; false at the end.  Raises
     // DecodeError (with the line) on bytes that are not valid text.
     bool Next(std::string& line);
+    // Next without a copy: the view stays valid until the next read.
+    bool NextView(std::string_view& line);
     long LineNumber() const { return lineNumber_; }
 
 private:

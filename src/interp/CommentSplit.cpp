@@ -58,6 +58,12 @@ private:
     bool searched_ = false;
 };
 
+// Whether a line holds a delimiter; most delimiters are one character.
+bool Holds(std::string_view line, std::string_view delimiter) {
+    if (delimiter.size() == 1) return line.find(delimiter.front()) != std::string_view::npos;
+    return line.find(delimiter) != std::string_view::npos;
+}
+
 bool IsCodeDigit(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
 // A code number as written: digits with at most one point and at least one
@@ -239,6 +245,8 @@ std::string BlockInterpreter::GetCommentText(int i) const {
     i = Latest(i);
     std::string_view line = GetBlockText(i);
     int state = CommentStates.Get(i);
+    // A block of state 0 under the first pair alone held no delimiter.
+    if (state == 0 && !CommentBegin[0].empty() && CommentBegin[1].empty() && CommentBegin[2].empty()) return {};
     if (EndsOnly(state) && IsPlainCode(line)) return {};
     std::string comment = CollectWith(line, CommentBegin[0], CommentEnd[0], state);
     if (!EndsOnly(state) || (CommentBegin[1].empty() && CommentBegin[2].empty())) return comment;
@@ -261,8 +269,7 @@ bool BlockInterpreter::IsPlainCode(std::string_view line) const {
         const std::string& end = CommentEnd[k];
         if (begin.empty()) continue;  // the pair is not in force
         if (IsBareLineFeed(end)) return false;
-        if (line.find(begin) != std::string_view::npos) return false;
-        if (!end.empty() && line.find(end) != std::string_view::npos) return false;
+        if (Holds(line, begin) || (!end.empty() && Holds(line, end))) return false;
     }
     return true;
 }
