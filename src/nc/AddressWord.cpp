@@ -18,8 +18,7 @@ int AddressWord::SetValue(double value, int digits) {
         AppendFormatReal(text, value, digits);
     else
         AppendFormatInt(text, TruncToInt(value), digits);
-    Values.Add(value);
-    Texts.Add(text);
+    Records.Add(value, text);
     LastFromSetValue = true;
     return TextCount();
 }
@@ -68,13 +67,10 @@ int AddressWord::ReadValue(std::string_view text) {
 }
 
 int AddressWord::RecordNumber(std::string_view number) {
-    if (number.empty()) {
-        Values.Add(NoValue);
-        Texts.Add({});
-    } else {
-        Values.Add(NumberTextValue(number));
-        Texts.Add(Address, number);
-    }
+    if (number.empty())
+        Records.Add(NoValue, {});
+    else
+        Records.Add(NumberTextValue(number), Address, number);
     LastFromSetValue = false;
     return TextCount();
 }
@@ -92,25 +88,22 @@ double AddressWord::NumberTextValue(std::string_view number) {
 
 std::string_view AddressWord::GetText(int index) const {
     if (index < 0 || index >= TextCount()) return {};
-    return Texts.At(index);
+    return Records.Text(index);
 }
 
 std::string_view AddressWord::GetLastText() const { return GetText(TextCount() - 1); }
 
 void AddressWord::Clear() {
-    Values.Clear();
-    Texts.Clear();
+    Records.Clear();
     LastFromSetValue = false;
 }
 
 void AddressWord::KeepLast(int keep) {
-    Values.KeepLast(keep);
-    Texts.KeepLast(keep);
+    Records.KeepLast(keep);
 }
 
 void AddressWord::DropLastRecord() {
-    Values.DropLast();
-    Texts.DropLast();
+    Records.DropLast();
 }
 
 }  // namespace mirelto

@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "nc/TextList.h"
-#include "nc/History.h"
+#include "nc/WordHistory.h"
 
 namespace mirelto {
 
@@ -44,8 +43,7 @@ public:
     // RecordNumber for a number whose value the caller has read already.
     int RecordNumber(std::string_view number, double value) {
         if (number.empty()) return RecordNumber(number);
-        Values.Add(value);
-        Texts.Add(Address, number);
+        Records.Add(value, Address, number);
         LastFromSetValue = false;
         return TextCount();
     }
@@ -56,14 +54,14 @@ public:
         // A text read from a block reads back as the same value; only a text
         // rendered by SetValue has to be read again.
         if (LastFromSetValue) return RepeatLastSetValue();
-        Values.RepeatLast();
-        Texts.RepeatLast();
+        Records.RepeatLast();
         return TextCount();
     }
     // Records a text whose value the caller knows, as ReadValue(text) would.
+    // The text is a constant, such as a literal, that the word may record
+    // many times: it is stored once.
     int RecordFixed(double value, std::string_view text) {
-        Values.Add(value);
-        Texts.Add(text);
+        Records.AddConstant(value, text);
         LastFromSetValue = false;
         return TextCount();
     }
@@ -71,13 +69,13 @@ public:
     static double NumberTextValue(std::string_view number);
 
     // Value i, clamped into the history; NoValue before the first entry.
-    double Get(int index) const { return Values.Get(index); }
-    int GetCount() const { return Values.GetCount(); }
+    double Get(int index) const { return Records.Value(index); }
+    int GetCount() const { return Records.Count(); }
     // Text i; empty outside the history.  The view stays valid until the
     // word records again.
     std::string_view GetText(int index) const;
     std::string_view GetLastText() const;
-    int TextCount() const { return Texts.Count(); }
+    int TextCount() const { return Records.Count(); }
 
     // Starts the history over, keeping the storage.
     void Clear();
@@ -95,8 +93,7 @@ public:
 private:
     int RepeatLastSetValue();
 
-    History<double> Values;
-    TextList Texts;
+    WordHistory Records;
     // The last entry was rendered by SetValue, so its value may differ from
     // what its text reads as (2.5 written T02).
     bool LastFromSetValue = false;
