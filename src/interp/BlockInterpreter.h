@@ -174,13 +174,24 @@ private:
     // itself, its comment text empty and its own state 0.
     bool IsPlainCode(std::string_view line) const;
 
+    // The codes ReadBlock's steps look for in the working text, found in
+    // one walk over its G and M codes.
+    struct RewriteCodes {
+        explicit RewriteCodes(std::string_view w);
+        bool dwell = false;              // G04 or G4
+        bool referenceReturn = false;    // G28
+        bool subprogramEnd = false;      // M99
+        bool coordinateSetting = false;  // G92
+        bool absolute = false;           // G90
+    };
+
     // ReadBlock's steps on the working text.
-    void RewriteDwell(std::string& w) const;
-    void RewriteReferenceReturn(std::string& w) const;
+    void RewriteDwell(std::string& w, RewriteCodes& codes) const;
+    void RewriteReferenceReturn(std::string& w, RewriteCodes& codes) const;
     void RewriteToolChange(std::string& w) const;
-    void RewriteSubprogramEnd(std::string& w) const;
-    void RewriteCoordinateSetting(std::string& w) const;
-    void FillAbsolute(std::string& w, int n) const;
+    void RewriteSubprogramEnd(std::string& w, RewriteCodes& codes) const;
+    void RewriteCoordinateSetting(std::string& w, const RewriteCodes& codes) const;
+    void FillAbsolute(std::string& w, const RewriteCodes& codes, int n) const;
     void RecordAbsolutePosition(const std::string& w, int n);
     void RecordTools(int n);
 

@@ -74,12 +74,13 @@ int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded
     w.assign(codeBefore_);
 
     // Steps 3 to 8: rewrite the working text.
-    RewriteDwell(w);
-    RewriteReferenceReturn(w);
+    RewriteCodes found(w);
+    RewriteDwell(w, found);
+    RewriteReferenceReturn(w, found);
     RewriteToolChange(w);
-    RewriteSubprogramEnd(w);
-    RewriteCoordinateSetting(w);
-    FillAbsolute(w, n);
+    RewriteSubprogramEnd(w, found);
+    RewriteCoordinateSetting(w, found);
+    FillAbsolute(w, found, n);
 
     // Step 9: every word group records the block.
     const BlockWords block(w);
@@ -158,21 +159,42 @@ void BlockInterpreter::TakeBack(Recorded recorded) {
     ++generation_;
 }
 
+// The codes are compared as text, as written: "G4" is also the start of G40
+// and G49, "G90" of G90.5.
+static_assert(kDwellCode.front() == 'G' && kShortDwellCode.front() == 'G' && kReferenceReturnCode.front() == 'G' &&
+              kCoordinateSettingCode.front() == 'G' && kAbsoluteModeCode.front() == 'G' &&
+              kSubprogramEndCode.front() == 'M' && kSubprogramEndMove.find(kAbsoluteModeCode) != std::string_view::npos);
+
+BlockInterpreter::RewriteCodes::RewriteCodes(std::string_view w) {
+    auto follows = [w](size_t at, std::string_view text) { return w.compare(at + 1, text.size(), text) == 0; };
+    for (size_t at = w.find('G'); at != std::string_view::npos; at = w.find('G', at + 1)) {
+        dwell = dwell || follows(at, kDwellCode.substr(1)) || follows(at, kShortDwellCode.substr(1));
+        referenceReturn = referenceReturn || follows(at, kReferenceReturnCode.substr(1));
+        coordinateSetting = coordinateSetting || follows(at, kCoordinateSettingCode.substr(1));
+        absolute = absolute || follows(at, kAbsoluteModeCode.substr(1));
+    }
+    for (size_t at = w.find('M'); at != std::string_view::npos && !subprogramEnd; at = w.find('M', at + 1))
+        subprogramEnd = follows(at, kSubprogramEndCode.substr(1));
+}
+
 // Step 3: G04 X<seconds> becomes G04 P<milliseconds>; the whole working text
 // is replaced, so no other word of the block is recorded.
-void BlockInterpreter::RewriteDwell(std::string& w) const {
-    if (!Contains(w, kDwellCode) && !Contains(w, kShortDwellCode)) return;
+void BlockInterpreter::RewriteDwell(std::string& w, RewriteCodes& found) const {
+    if (!found.dwell) return;
     if (ModalGroups::NonModalCodeOf(w) != kDwellValue || !Contains(w, "X")) return;
     double milliseconds = NumberAfter(w, "X") * kDwellFactor;
     int p = TruncToInt(milliseconds);
     w = kDwellCode;
     w += 'P';
     AppendFormatInt(w, p, 1);
+    found = RewriteCodes(w);
 }
 
 // Step 4: the intermediate point of a reference return is no position.
-void BlockInterpreter::RewriteReferenceReturn(std::string& w) const {
-    if (Contains(w, kReferenceReturnCode)) w = kReferenceReturnCode;
+void BlockInterpreter::RewriteReferenceReturn(std::string& w, RewriteCodes& found) const {
+    if (!found.referenceReturn) return;
+    w = kReferenceReturnCode;
+    found = RewriteCodes(w);
 }
 
 // Step 5: a tool change moves to the tool-change position; an axis that the
@@ -188,19 +210,21 @@ void BlockInterpreter::RewriteToolChange(std::string& w) const {
 }
 
 // Step 6: a subprogram end returns to the start position.
-void BlockInterpreter::RewriteSubprogramEnd(std::string& w) const {
-    if (Contains(w, kSubprogramEndCode)) w += kSubprogramEndMove;
+void BlockInterpreter::RewriteSubprogramEnd(std::string& w, RewriteCodes& found) const {
+    if (!found.subprogramEnd) return;
+    w += kSubprogramEndMove;
+    found.absolute = true;  // the move is absolute
 }
 
 // Step 7: a coordinate setting becomes an incremental move of nothing.
-void BlockInterpreter::RewriteCoordinateSetting(std::string& w) const {
-    if (Contains(w, kCoordinateSettingCode)) w += kCoordinateSettingMove;
+void BlockInterpreter::RewriteCoordinateSetting(std::string& w, const RewriteCodes& found) const {
+    if (found.coordinateSetting) w += kCoordinateSettingMove;
 }
 
 // Step 8: an absolute block gets every axis it leaves out written in, at the
 // absolute position of the block before.
-void BlockInterpreter::FillAbsolute(std::string& w, int n) const {
-    if (!Contains(w, kAbsoluteModeCode)) return;
+void BlockInterpreter::FillAbsolute(std::string& w, const RewriteCodes& found, int n) const {
+    if (!found.absolute) return;
     const double px = GetAbsoluteX(n - 1), py = GetAbsoluteY(n - 1), pz = GetAbsoluteZ(n - 1);
     if (!Contains(w, "X")) {
         w += 'X';
