@@ -161,20 +161,22 @@ void BlockInterpreter::TakeBack(Recorded recorded) {
 
 // The codes are compared as text, as written: "G4" is also the start of G40
 // and G49, "G90" of G90.5.
-static_assert(kDwellCode.front() == 'G' && kShortDwellCode.front() == 'G' && kReferenceReturnCode.front() == 'G' &&
-              kCoordinateSettingCode.front() == 'G' && kAbsoluteModeCode.front() == 'G' &&
-              kSubprogramEndCode.front() == 'M' && kSubprogramEndMove.find(kAbsoluteModeCode) != std::string_view::npos);
+static_assert(kDwellCode == "G04" && kShortDwellCode == "G4" && kReferenceReturnCode == "G28" &&
+              kCoordinateSettingCode == "G92" && kAbsoluteModeCode == "G90" && kSubprogramEndCode == "M99" &&
+              kSubprogramEndMove.find(kAbsoluteModeCode) != std::string_view::npos);
 
 BlockInterpreter::RewriteCodes::RewriteCodes(std::string_view w) {
-    auto follows = [w](size_t at, std::string_view text) { return w.compare(at + 1, text.size(), text) == 0; };
+    // The two characters behind a code letter; a NUL never matches a digit.
+    auto next = [w](size_t at, size_t k) { return at + k < w.size() ? w[at + k] : '\0'; };
     for (size_t at = w.find('G'); at != std::string_view::npos; at = w.find('G', at + 1)) {
-        dwell = dwell || follows(at, kDwellCode.substr(1)) || follows(at, kShortDwellCode.substr(1));
-        referenceReturn = referenceReturn || follows(at, kReferenceReturnCode.substr(1));
-        coordinateSetting = coordinateSetting || follows(at, kCoordinateSettingCode.substr(1));
-        absolute = absolute || follows(at, kAbsoluteModeCode.substr(1));
+        const char a = next(at, 1), b = next(at, 2);
+        dwell = dwell || a == '4' || (a == '0' && b == '4');
+        referenceReturn = referenceReturn || (a == '2' && b == '8');
+        coordinateSetting = coordinateSetting || (a == '9' && b == '2');
+        absolute = absolute || (a == '9' && b == '0');
     }
     for (size_t at = w.find('M'); at != std::string_view::npos && !subprogramEnd; at = w.find('M', at + 1))
-        subprogramEnd = follows(at, kSubprogramEndCode.substr(1));
+        subprogramEnd = next(at, 1) == '9' && next(at, 2) == '9';
 }
 
 // Step 3: G04 X<seconds> becomes G04 P<milliseconds>; the whole working text
