@@ -183,6 +183,7 @@ private:
         bool subprogramEnd = false;      // M99
         bool coordinateSetting = false;  // G92
         bool absolute = false;           // G90
+        bool replaced = false;           // a step replaced the whole text
     };
 
     // ReadBlock's steps on the working text.
@@ -210,6 +211,17 @@ private:
     int Blocks = 0;  // BlockCount
 
     mutable GCodeNumbers gNumbers_;
+    // The first T and M numbers of the latest block's code text (NoValue
+    // for a letter it lacks), noted as the block is read: the tool questions
+    // of the block itself and of the rules need no search.
+    struct LatestToolWords {
+        long generation = -1;
+        double t = 0.0, m = 0.0;
+    };
+    LatestToolWords latestTools_;
+    void NoteToolWords(const BlockWords* block, bool sameCodeText);
+    // The first number after `letter` in block i's code text, or NoValue.
+    double FirstWordOfBlock(int i, char letter) const;
     long generation_ = 0;  // changes with every block taken and every Reset
     // ReadBlock's code text and working text, kept to reuse their storage.
     std::string codeBefore_, work_;

@@ -21,9 +21,19 @@ double CodeValue(double v, int decimals) {
 
 // The value that a new word with this address reads from the text, cut to an
 // integer: its first occurrence counts, and a text without it reads NoValue.
-int FirstWordValue(std::string_view t, std::string_view address) {
-    std::string_view number = ExtractNumberText(t, address);
-    return TruncToInt(number.empty() ? NoValue : NumberAt(number, 1));
+double FirstWordNumber(std::string_view t, char address) {
+    const size_t at = t.find(address);
+    if (at == std::string_view::npos) return NoValue;
+    const WordNumber number = BlockWords::DecodeNumber(t.substr(at + 1));
+    return number.text.empty() ? NoValue : number.value;
+}
+
+int FirstWordValue(std::string_view t, char address) { return TruncToInt(FirstWordNumber(t, address)); }
+
+// The same, from the block's decoded words.
+double FirstWordNumber(const BlockWords& block, char address) {
+    const WordNumber& number = block.NumberAfter(address);
+    return number.text.empty() ? NoValue : number.value;
 }
 
 }  // namespace
@@ -58,35 +68,48 @@ int BlockInterpreter::GetWorkOffset(int i) const {
     return n;
 }
 
-bool BlockInterpreter::HasProgrammedTool(int i) const {
+// The decoded words stand for the code text only when the working text
+// started as that code text and no step replaced it; the steps that extend
+// it write no T and no M.
+void BlockInterpreter::NoteToolWords(const BlockWords* block, bool sameCodeText) {
+    if (block != nullptr && sameCodeText) {
+        latestTools_ = {generation_, FirstWordNumber(*block, 'T'), FirstWordNumber(*block, 'M')};
+        return;
+    }
     std::string scratch;
-    return TextHasProgrammedTool(CodeTextView(i, scratch));
+    const std::string_view text = CodeTextView(0, scratch);
+    latestTools_ = {generation_, FirstWordNumber(text, 'T'), FirstWordNumber(text, 'M')};
 }
 
-int BlockInterpreter::GetProgrammedTool(int i) const {
+double BlockInterpreter::FirstWordOfBlock(int i, char letter) const {
+    i = Latest(i);
+    if (i == Blocks - 1 && latestTools_.generation == generation_) return letter == 'T' ? latestTools_.t : latestTools_.m;
     std::string scratch;
-    return ProgrammedToolInText(CodeTextView(i, scratch));
+    return FirstWordNumber(CodeTextView(i, scratch), letter);
+}
+
+bool BlockInterpreter::HasProgrammedTool(int i) const { return TruncToInt(FirstWordOfBlock(i, 'T')) > 0; }
+
+int BlockInterpreter::GetProgrammedTool(int i) const {
+    return HasProgrammedTool(i) ? TruncToInt(FirstWordOfBlock(i, 'T')) : 0;
 }
 
 bool BlockInterpreter::IsToolChangeBlock(int m) const {
-    std::string scratch;
-    return FirstMCodeIs(CodeTextView(0, scratch), m);
+    if (m == kToolChangeCodeMark) m = ToolChangeCode;
+    return TruncToInt(FirstWordOfBlock(0, 'M')) == m;
 }
 
-int BlockInterpreter::GetToolAtChange(int m) const {
-    std::string scratch;
-    return ToolAtChangeInText(CodeTextView(0, scratch), m);
-}
+int BlockInterpreter::GetToolAtChange(int m) const { return IsToolChangeBlock(m) ? GetT(0) : 0; }
 
 bool BlockInterpreter::FirstMCodeIs(std::string_view t, int m) const {
     if (m == kToolChangeCodeMark) m = ToolChangeCode;
-    return FirstWordValue(t, "M") == m;
+    return FirstWordValue(t, 'M') == m;
 }
 
-bool BlockInterpreter::TextHasProgrammedTool(std::string_view t) { return FirstWordValue(t, "T") > 0; }
+bool BlockInterpreter::TextHasProgrammedTool(std::string_view t) { return FirstWordValue(t, 'T') > 0; }
 
 int BlockInterpreter::ProgrammedToolInText(std::string_view t) {
-    return TextHasProgrammedTool(t) ? FirstWordValue(t, "T") : 0;
+    return TextHasProgrammedTool(t) ? FirstWordValue(t, 'T') : 0;
 }
 
 int BlockInterpreter::ToolAtChangeInText(std::string_view t, int m) const {

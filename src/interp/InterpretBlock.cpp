@@ -83,6 +83,7 @@ int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded
     FillAbsolute(w, found, n);
 
     // Step 9: every word group records the block.
+    const bool replaced = found.replaced;
     const BlockWords block(w);
     ScanWords(block);
     recorded = Recorded::Words;
@@ -97,7 +98,8 @@ int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded
     // Steps 12 and 13: the block's own comment state, then its code text.
     const int state = plain ? 0 : ComputeStateOf(line, n);
     CommentStates.Add(state);
-    if (SplitClass(state) == SplitClass(stateBefore))
+    const bool sameCodeText = SplitClass(state) == SplitClass(stateBefore);
+    if (sameCodeText)
         CodeTexts.Add(codeBefore_);
     else
         CodeTexts.Add(CodeTextOf(line, state));  // the block opens or closes a comment
@@ -105,6 +107,7 @@ int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded
     // Step 14: block n is now the latest block.
     ++Blocks;
     recorded = Recorded::Block;
+    NoteToolWords(&block, sameCodeText && !replaced);
 
     // Step 15: the tool called up and the tool in the spindle (recorded
     // only once both are known).
@@ -190,6 +193,7 @@ void BlockInterpreter::RewriteDwell(std::string& w, RewriteCodes& found) const {
     w += 'P';
     AppendFormatInt(w, p, 1);
     found = RewriteCodes(w);
+    found.replaced = true;
 }
 
 // Step 4: the intermediate point of a reference return is no position.
@@ -197,6 +201,7 @@ void BlockInterpreter::RewriteReferenceReturn(std::string& w, RewriteCodes& foun
     if (!found.referenceReturn) return;
     w = kReferenceReturnCode;
     found = RewriteCodes(w);
+    found.replaced = true;
 }
 
 // Step 5: a tool change moves to the tool-change position; an axis that the

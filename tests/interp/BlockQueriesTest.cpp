@@ -62,6 +62,34 @@ TEST(BlockQueries, ToolsCalledAndChanged) {
     EXPECT_EQ(nc.GetProgrammedTool(0), 0);
 }
 
+// The tool words are those of the block's code text, whatever the working
+// text became: a dwell or a reference return replaces it, a tool change or
+// a subprogram end extends it, and a block that opens a comment keeps
+// nothing of the line as code.
+TEST(BlockQueries, ToolWordsAreThoseOfTheCodeText) {
+    struct Case {
+        const char* text;
+        int programmed;
+        bool change;
+        int active;  // -1: not checked
+    } cases[] = {
+        // The tool put in at a change is the block's T word, and a dwell's
+        // working text holds no T word.
+        {"G04X1.T5M6", 5, true, 0}, {"G91G28Z0.T3", 3, false, -1}, {"T4M6", 4, true, 4},
+        {"M99T2", 2, false, -1},    {"T7(OPEN", 0, false, -1},     {"(A)T8M6(B)", 8, true, 8},
+        {"X1.T$", 0, false, -1},    {"T-2M06", 0, true, -1},       {"G90T9", 9, false, -1},
+    };
+    for (const Case& c : cases) {
+        BlockInterpreter nc;
+        nc.ReadBlock(c.text);
+        EXPECT_EQ(nc.GetProgrammedTool(0), c.programmed) << c.text;
+        EXPECT_EQ(nc.IsToolChangeBlock(6), c.change) << c.text;
+        if (c.active >= 0) {
+            EXPECT_EQ(nc.GetActiveTool(0), c.active) << c.text;
+        }
+    }
+}
+
 TEST(BlockQueries, OnlyTheFirstMWordCounts) {
     BlockInterpreter nc;
     struct Case {
