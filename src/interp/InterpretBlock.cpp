@@ -124,7 +124,7 @@ void BlockInterpreter::ScanWords(const BlockWords& block) {
     sequenceNumber_.Scan(block);
     feed_.Scan(block);
     try {
-        groups_.Scan(block.Text());
+        groups_.Scan(block);
     } catch (...) {
         coordinates_.DropLastRecord();
         tools_.DropLastRecord();

@@ -159,36 +159,41 @@ int GroupOfFront(std::string_view num) {
 // up to the first code of no group.  Those are gathered first and handed on
 // only when the walk needed no deletion elsewhere: false for a text with a
 // G54.1 (its P word is deleted where it stands) or a "$" number (which takes
-// the rest of the text), and the deleting walk takes over.
+// the rest of the text), and the deleting walk takes over.  The first code is
+// the block's first G word, already decoded.
 template <class Record>
-bool WalkFrontCodes(std::string_view text, Record&& record) {
+bool WalkFrontCodes(const BlockWords& block, Record&& record) {
     constexpr size_t kMostCodes = 16;
-    struct Found {
+    struct Found {  // left uninitialised: most blocks fill one
         int group;
-        WordNumber number;
+        const char* text;
+        size_t size;
+        double value;
     };
-    std::array<Found, kMostCodes> found;
+    Found found[kMostCodes];
     size_t count = 0;
-    for (size_t at = text.find('G'); at != std::string_view::npos;) {
-        const WordNumber number = BlockWords::DecodeNumber(text.substr(at + 1));
+    const std::string_view text = block.Text();
+    WordNumber number = block.NumberAfter('G');  // empty: no G, or the scan stops at it
+    size_t at = number.text.empty() ? std::string_view::npos : static_cast<size_t>(number.text.data() - text.data()) - 1;
+    while (at != std::string_view::npos) {
         const std::string_view num = number.text;
         if (!num.empty() && num.front() == '$') return false;
         const int group = GroupOfFront(num);
         if (group == kNoGroup) break;
         if (group == static_cast<int>(Group::WorkOffset) && num == kExtendedOffsetNumber) return false;
         if (count == kMostCodes) return false;
-        const size_t length = 1 + num.size();
-        found[count++] = {group, number};
-        at = text.find('G', at + length);
+        found[count++] = {group, num.data(), num.size(), number.value};
+        at = text.find('G', at + 1 + num.size());
+        if (at != std::string_view::npos) number = BlockWords::DecodeNumber(text.substr(at + 1));
     }
     for (size_t i = 0; i < count; ++i)
-        record(static_cast<Group>(found[i].group), found[i].number.text, found[i].number.value);
+        record(static_cast<Group>(found[i].group), std::string_view(found[i].text, found[i].size), found[i].value);
     return true;
 }
 
 template <class Record>
-void WalkCodes(std::string_view text, Record&& record) {
-    if (!WalkFrontCodes(text, record)) WalkCodesDeleting(text, record);
+void WalkCodes(const BlockWords& block, Record&& record) {
+    if (!WalkFrontCodes(block, record)) WalkCodesDeleting(block.Text(), record);
 }
 
 }  // namespace
@@ -213,9 +218,11 @@ void ModalGroups::RecordSeed() {
     ++scanCount_;
 }
 
-int ModalGroups::Scan(std::string_view text) {
+int ModalGroups::Scan(std::string_view text) { return Scan(BlockWords(text)); }
+
+int ModalGroups::Scan(const BlockWords& block) {
     std::array<bool, kCount> marks{};
-    WalkCodes(text, [&](Group group, std::string_view number, double value) {
+    WalkCodes(block, [&](Group group, std::string_view number, double value) {
         AddressWord& word = Word(group);
         if (marks[static_cast<size_t>(group)]) word.DropLastRecord();  // the code written last wins
         word.RecordNumber(number, value);
@@ -229,7 +236,7 @@ int ModalGroups::Scan(std::string_view text) {
 
 int ModalGroups::NonModalCodeOf(std::string_view text) {
     double value = kModalGroupTable[static_cast<size_t>(Group::NonModal)].seed;
-    WalkCodes(text, [&](Group group, std::string_view, double codeValue) {
+    WalkCodes(BlockWords(text), [&](Group group, std::string_view, double codeValue) {
         if (group == Group::NonModal) value = codeValue;
     });
     return TruncToInt(value);

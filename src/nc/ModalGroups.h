@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "nc/AddressWord.h"
+#include "nc/BlockWords.h"
 
 namespace mirelto {
 
@@ -75,6 +76,8 @@ public:
     // Records one block's code text: every group gets exactly one entry.
     // Gives ScanCount.
     int Scan(std::string_view text);
+    // The same for a block whose words are decoded already.
+    int Scan(const BlockWords& block);
     // The word of a group, read-only.
     const AddressWord& operator[](Group group) const { return words_[static_cast<size_t>(group)]; }
     // Records made: 1 for the seed, plus one per Scan.
