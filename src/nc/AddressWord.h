@@ -50,7 +50,7 @@ public:
 
     // Records the last entry once more, as ReadValue(GetLastText()) does.
     int RepeatLast() {
-        if (TextCount() == 0) return ReadValue({});
+        if (Records.Empty()) return ReadValue({});
         // A text read from a block reads back as the same value; only a text
         // rendered by SetValue has to be read again.
         if (LastFromSetValue) return RepeatLastSetValue();

@@ -19,11 +19,13 @@ public:
 
     // Value i, clamped into the history; NoValue while it is empty.
     double Value(int index) const {
-        if (entries_.empty()) return NoValue;
-        if (index < 0) index = 0;
-        if (index >= Count()) index = Count() - 1;
+        const size_t count = entries_.size();
+        if (count == 0) return NoValue;
+        if (index < 0) return entries_.front().value;
+        if (static_cast<size_t>(index) >= count) return entries_.back().value;
         return entries_[static_cast<size_t>(index)].value;
     }
+    bool Empty() const { return entries_.empty(); }
     // Text i; the index must lie in the history.  The view stays valid until
     // the next record.
     std::string_view Text(int index) const {
