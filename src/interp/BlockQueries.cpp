@@ -32,7 +32,7 @@ int FirstWordValue(std::string_view t, char address) { return TruncToInt(FirstWo
 
 // The same, from the block's decoded words.
 double FirstWordNumber(const BlockWords& block, char address) {
-    const WordNumber& number = block.NumberAfter(address);
+    const WordNumber number = block.NumberAfter(address);
     return number.text.empty() ? NoValue : number.value;
 }
 

@@ -24,8 +24,8 @@ BlockWords::BlockWords(std::string_view text) : text_(text) {
         const unsigned index = static_cast<unsigned char>(text[i]) - unsigned{'A'};
         if (index >= 26 || ((present_ >> index) & 1u)) continue;
         present_ |= 1u << index;
-        Number& n = numbers_[index];
-        n = DecodeNumber(text.substr(i + 1));
+        const Number n = DecodeNumber(text.substr(i + 1));
+        slots_[index] = {n.text.data(), n.text.size(), n.value};
         // A number holds no letters, unless it is "$" and the rest of the
         // text, whose letters still count.
         if (!n.text.empty() && n.text.front() != '$') i += n.text.size();

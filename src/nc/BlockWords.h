@@ -4,7 +4,6 @@
 // their entries from here instead of each searching the text.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -26,9 +25,11 @@ public:
 
     std::string_view Text() const { return text_; }
     // The number after the first occurrence of a capital letter.
-    const Number& NumberAfter(char letter) const {
+    Number NumberAfter(char letter) const {
         const unsigned index = static_cast<unsigned>(letter - 'A');
-        return (present_ >> index) & 1u ? numbers_[index] : kNone;
+        if (!((present_ >> index) & 1u)) return {};
+        const Slot& slot = slots_[index];
+        return {std::string_view(slot.text, slot.size), slot.value};
     }
 
     // The number text that starts at the beginning of `rest` (sign, digits
@@ -36,10 +37,16 @@ public:
     static Number DecodeNumber(std::string_view rest);
 
 private:
-    static constexpr WordNumber kNone{};
+    // A letter's number; read only when the letter's bit is set, so the
+    // slots need no clearing for each block.
+    struct Slot {
+        const char* text;
+        size_t size;
+        double value;
+    };
     std::string_view text_;
     std::uint32_t present_ = 0;  // bit i: letter 'A' + i occurs
-    std::array<Number, 26> numbers_;
+    Slot slots_[26];
 };
 
 }  // namespace mirelto
