@@ -41,17 +41,25 @@ BlockWords::Number BlockWords::DecodeNumber(std::string_view rest) {
     const char* const begin = rest.data();
     const char* const end = begin + rest.size();
     const char* p = begin + (sign ? 1 : 0);
+    const char* point = nullptr;
+    // The mantissa may wrap past kFastDigits digits; it is then not used.
     std::uint64_t mantissa = 0;
-    int digits = 0, fractionDigits = 0;
-    for (; p != end && IsDigit(*p); ++p, ++digits)
-        if (digits < kFastDigits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-    if (p != end && *p == '.') {
-        for (++p; p != end && IsDigit(*p); ++p, ++digits, ++fractionDigits)
-            if (digits < kFastDigits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    int digits = 0;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit < 10) {
+            mantissa = mantissa * 10 + digit;
+            ++digits;
+        } else if (*p == '.' && point == nullptr) {
+            point = p;
+        } else {
+            break;
+        }
     }
     const std::string_view text(begin, static_cast<size_t>(p - begin));
     if (digits == 0) return {text, 0.0};  // a lone sign or point, or a sign and a point
     if (digits > kFastDigits) return {text, AddressWord::NumberTextValue(text)};
+    const int fractionDigits = point == nullptr ? 0 : static_cast<int>(p - point - 1);
     const double value = static_cast<double>(mantissa) / kPowers[fractionDigits];
     return {text, first == '-' ? -value : value};
 }
