@@ -243,9 +243,6 @@ double NumberAt(std::string_view text, long position) {
     return ParseDecimalPrefix(rest);
 }
 
-int TruncToInt(double value) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) throw NumberRangeError(value);
-    return static_cast<int>(value);
-}
+void ThrowOutOfIntRange(double value) { throw NumberRangeError(value); }
 
 }  // namespace mirelto

@@ -46,6 +46,11 @@ double ReadDecimal(std::string_view number);
 
 // The value cut toward zero to a 32-bit integer.  Raises NumberRangeError
 // for a value that is not finite or lies outside the 32-bit range.
-int TruncToInt(double value);
+// Asked for nearly every word of every block, so the usual case is inline.
+[[noreturn]] void ThrowOutOfIntRange(double value);
+inline int TruncToInt(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) ThrowOutOfIntRange(value);
+    return static_cast<int>(value);
+}
 
 }  // namespace mirelto
