@@ -39,7 +39,9 @@ double FirstWordNumber(const BlockWords& block, char address) {
 }  // namespace
 
 bool BlockInterpreter::HasGCode(double v, int i) const {
-    return StoredTextHasGCode(i, CodeValue(v, 1));
+    // Whole numbers, the usual question, are their own value.
+    const bool whole = v >= 0 && v < 1e9 && v == static_cast<double>(static_cast<long>(v));
+    return StoredTextHasGCode(i, whole ? v : CodeValue(v, 1));
 }
 
 bool BlockInterpreter::HasStandardWorkOffset(int i) const {
