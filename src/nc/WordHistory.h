@@ -1,9 +1,11 @@
 // The records of one address word: each a value and the text it stands
-// for, kept side by side in one entry, with the texts back to back in one
-// buffer.  Recording costs one entry and the text's bytes; repeating the
-// last record costs one entry and no text.
+// for.  Only a record that writes something new is stored, with the number
+// of the record it starts at; a repeated record (a word the block carries)
+// is counted and costs nothing else.  The texts are kept back to back in one
+// buffer.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,21 +17,18 @@ namespace mirelto {
 
 class WordHistory {
 public:
-    int Count() const { return static_cast<int>(entries_.size()); }
+    int Count() const { return count_; }
+    bool Empty() const { return count_ == 0; }
 
     // Value i, clamped into the history; NoValue while it is empty.
     double Value(int index) const {
-        const size_t count = entries_.size();
-        if (count == 0) return NoValue;
-        if (index < 0) return entries_.front().value;
-        if (static_cast<size_t>(index) >= count) return entries_.back().value;
-        return entries_[static_cast<size_t>(index)].value;
+        if (count_ == 0) return NoValue;
+        return InForceAt(index).value;
     }
-    bool Empty() const { return entries_.empty(); }
     // Text i; the index must lie in the history.  The view stays valid until
     // the next record.
     std::string_view Text(int index) const {
-        const Entry& entry = entries_[static_cast<size_t>(index)];
+        const Entry& entry = InForceAt(index);
         return std::string_view(buffer_).substr(entry.start, entry.length);
     }
 
@@ -41,7 +40,7 @@ public:
             Add(value, joined);
             return;
         }
-        entries_.push_back({value, buffer_.size(), first.size() + second.size()});
+        entries_.push_back({value, buffer_.size(), first.size() + second.size(), count_++});
         if (first.size() == 1)
             buffer_.push_back(first.front());
         else
@@ -56,40 +55,66 @@ public:
             constantStart_ = buffer_.size();
             buffer_.append(text);
         }
-        entries_.push_back({value, constantStart_, text.size()});
+        entries_.push_back({value, constantStart_, text.size(), count_++});
     }
     // Records the last value and text once more; the history must not be empty.
-    void RepeatLast() { entries_.push_back(entries_.back()); }
-    // Takes back the last record (its bytes stay until Clear).
-    void DropLast() { entries_.pop_back(); }
+    void RepeatLast() { ++count_; }
+    // Takes back the last record (a stored one's bytes stay until Clear).
+    void DropLast() {
+        if (entries_.back().record == count_ - 1) entries_.pop_back();
+        --count_;
+    }
 
     // Drops all but the last `keep` records.
     void KeepLast(int keep) {
         if (keep < 0) keep = 0;
-        if (entries_.size() <= static_cast<size_t>(keep)) return;
-        std::vector<Entry> last(entries_.end() - keep, entries_.end());
+        if (count_ <= keep) return;
+        const int first = count_ - keep;
+        std::vector<Entry> kept;
         std::string texts;
-        for (Entry& entry : last) {
-            const size_t start = texts.size();
-            texts.append(buffer_, entry.start, entry.length);
-            entry.start = start;
+        if (keep > 0) {
+            auto from = EntryInForce(first);
+            for (auto it = from; it != entries_.end(); ++it) {
+                Entry entry = *it;
+                entry.record = it == from ? 0 : entry.record - first;
+                const size_t start = texts.size();
+                texts.append(buffer_, entry.start, entry.length);
+                entry.start = start;
+                kept.push_back(entry);
+            }
         }
-        entries_.swap(last);
+        entries_.swap(kept);
         buffer_.swap(texts);
         constant_ = {};
+        count_ = keep;
     }
     // Drops every record, keeping the storage.
     void Clear() {
         entries_.clear();
         buffer_.clear();
         constant_ = {};
+        count_ = 0;
     }
 
 private:
     struct Entry {
         double value;
         size_t start, length;
+        int record;  // the first record it stands for
     };
+
+    // The stored entry that record `index` (clamped) repeats: the latest one
+    // that starts at or before it.  The history must not be empty.
+    const Entry& InForceAt(int index) const {
+        if (index >= entries_.back().record) return entries_.back();  // the usual question
+        if (index <= 0) return entries_.front();
+        return *EntryInForce(index);
+    }
+    std::vector<Entry>::const_iterator EntryInForce(int index) const {
+        auto after = std::upper_bound(entries_.begin(), entries_.end(), index,
+                                      [](int record, const Entry& entry) { return record < entry.record; });
+        return after - 1;
+    }
 
     bool Aliases(std::string_view text) const {
         return !buffer_.empty() && text.data() >= buffer_.data() && text.data() < buffer_.data() + buffer_.size();
@@ -97,6 +122,7 @@ private:
 
     std::vector<Entry> entries_;
     std::string buffer_;
+    int count_ = 0;  // records, stored or repeated
     // The constant text last added (its characters must outlive the
     // history, as a literal does) and where its bytes start in the buffer.
     std::string_view constant_;

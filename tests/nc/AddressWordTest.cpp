@@ -90,6 +90,48 @@ TEST(AddressWord, TextReadsDoNotClampWhileValueReadsDo) {
     EXPECT_EQ(word.GetLastText(), "X2.");
 }
 
+// Written and repeated records read back alike at every index, also after
+// records are taken back and old ones are forgotten.
+TEST(AddressWord, RepeatedRecordsReadBackLikeWrittenOnes) {
+    AddressWord word("X", 1);
+    word.ReadValue("X1.");  // record 0
+    word.RepeatLast();
+    word.RepeatLast();
+    word.ReadValue("X2.");  // record 3
+    word.RepeatLast();
+    struct Read {
+        int index;
+        double value;
+        const char* text;
+    } reads[] = {{-1, 1.0, ""}, {0, 1.0, "X1."}, {2, 1.0, "X1."}, {3, 2.0, "X2."}, {4, 2.0, "X2."}, {5, 2.0, ""}};
+    for (const Read& r : reads) {
+        EXPECT_EQ(word.Get(r.index), r.value) << r.index;
+        EXPECT_EQ(word.GetText(r.index), r.text) << r.index;
+    }
+    EXPECT_EQ(word.GetCount(), 5);
+
+    word.DropLastRecord();  // a repeated record
+    EXPECT_EQ(word.GetCount(), 4);
+    EXPECT_EQ(word.GetText(3), "X2.");
+    word.DropLastRecord();  // a written one
+    EXPECT_EQ(word.GetCount(), 3);
+    EXPECT_EQ(word.Get(3), 1.0);
+    EXPECT_EQ(word.GetLastText(), "X1.");
+
+    word.ReadValue("X3.");  // record 3
+    word.RepeatLast();
+    word.KeepLast(3);  // records 2, 3, 4: the first is a repeat of record 0
+    EXPECT_EQ(word.GetCount(), 3);
+    EXPECT_EQ(word.GetText(0), "X1.");
+    EXPECT_EQ(word.Get(0), 1.0);
+    EXPECT_EQ(word.GetText(1), "X3.");
+    EXPECT_EQ(word.GetText(2), "X3.");
+    word.KeepLast(1);
+    EXPECT_EQ(word.GetCount(), 1);
+    EXPECT_EQ(word.GetText(0), "X3.");
+    EXPECT_EQ(word.Get(-5), 3.0);
+}
+
 TEST(AddressWord, RepeatLastReadsTheLastTextAgain) {
     AddressWord seeded("T", 0);
     seeded.SetValue(2.5, 2);  // the text T02 reads as 2, not 2.5
