@@ -19,8 +19,10 @@
 #include "convert/FileNaming.h"
 #include "convert/ProgramFiles.h"
 #include "convert/ProgramInput.h"
+#include "convert/RunFiles.h"
 #include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
+#include "util/FileIdentity.h"
 
 namespace mirelto::cli {
 
@@ -68,122 +70,155 @@ void Report(const std::string& text) {
 
 namespace {
 
-bool IsOutputName(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-    return name.size() >= 4 && name.compare(name.size() - 4, 4, kOutputExtension) == 0;
+// A report or summary that an earlier run left where -r looks for programs:
+// written by us, so no program (an empty file holds nothing to lose).
+bool IsOwnDocument(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
+    if (file == nullptr) return false;
+    char start[16] = {};
+    const size_t got = std::fread(start, 1, sizeof start, file);
+    std::fclose(file);
+    const std::string_view text(start, got);
+    return got == 0 || text.starts_with(kReviewHeading) || text.starts_with("{");
 }
 
-// The same file, or the same place for one that does not exist yet.
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
-    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    std::error_code error;
-    return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
-}
-
-// Whether an existing file at `path` is a program the run reads, or an output
-// it writes: a report or a summary written there would destroy it.
-bool BelongsToTheRun(const std::string& path, const CliOptions& options) {
-    for (const std::string& given : options.paths) {
-        if (given == kStandardStream) continue;
-        if (options.recursive) {
-            // Under a library folder: any program file or output.
-            const std::string folder = std::filesystem::path(given).lexically_normal().string();
-            const std::string file = std::filesystem::path(path).lexically_normal().string();
-            if (file.rfind(folder, 0) != 0) continue;
-            const std::string name = std::filesystem::path(path).filename().string();
-            const ProgramChoice choice{options.includes, options.encodings.input};
-            if (IsProgramFile(path, name, choice) || IsOutputName(name)) return true;
-            continue;
-        }
-        const FileNames names = NamesForDrop(given);
-        const std::string output = options.output.empty() ? names.OutputPath : options.output;
-        if (SameFile(path, names.InputPath) || SameFile(path, output)) return true;
+// The file named by --report or --summary-json, checked against what the run
+// reads and writes; a report left by an earlier run that -r chose leaves the
+// run's files.  False, with a message, when writing it would replace a
+// program or an output of the run.
+bool CheckOwnFile(const std::string& path, const char* what, std::vector<LibraryFile>& files) {
+    RunFiles run;
+    for (const LibraryFile& file : files) run.Add(file.input, file.output);
+    const std::optional<RunFile> holder = run.Holder(path);
+    if (!holder) return true;
+    if (holder->isInput && IsOwnDocument(path)) {
+        std::erase_if(files, [&](const LibraryFile& file) { return file.input == holder->name; });
+        return true;
     }
+    Report(path + ": the " + std::string(what) + " would replace a program or an output of this run (" +
+           (holder->isInput ? "the program " : "the output ") + holder->name + ")");
     return false;
 }
 
 // Opens the file without emptying it: what it holds stays until the run has
-// the whole of its new content (see ReplaceContent).
-bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file, const CliOptions& options,
-                    bool* isNew = nullptr) {
+// content for it.
+bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file) {
     if (path == kStandardStream) {
         file = stdout;
         return true;
     }
-    if (BelongsToTheRun(path, options)) {
-        Report(path + ": the " + std::string(what) + " would replace a program or an output of this run");
-        return false;
-    }
-    const bool existed = ::access(path.c_str(), F_OK) == 0;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     file = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (fd >= 0 && file == nullptr) ::close(fd);
-    if (isNew != nullptr) *isNew = !existed;
     if (file != nullptr) return true;
     Report(path + ": cannot write the " + what + ": " + std::strerror(errno));
     return false;
 }
 
+bool WritesAFile(const std::string& path) { return !path.empty() && path != kStandardStream; }
+
+// "the run was stopped by SIGINT"
+std::string StoppedWhy() { return std::string("the run was stopped by ") + StopSignalName(StopSignal()); }
+
 }  // namespace
 
 bool ReplaceContent(std::FILE* file, const std::string& content) {
-    if (file != stdout) {
+    struct stat info {};
+    if (file != stdout && ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
         std::rewind(file);
         if (::ftruncate(::fileno(file), 0) != 0) return false;
     }
     return std::fputs(content.c_str(), file) >= 0 && std::fflush(file) == 0;
 }
 
-bool OpenReportFiles(CliOptions& options) {
-    const bool reportToFile = !options.report.empty() && options.report != "-";
-    if (reportToFile && !OpenForWriting(options.report, "report", options.reportFile, options, &options.reportFileIsNew))
-        return false;
-    return options.summaryJson.empty() ||
-           OpenForWriting(options.summaryJson, "summary", options.summaryFile, options);
-}
-
-int RunConversions(const CliOptions& options) {
-    int exitCode = kExitConverted;
-    ReportWriter reports(options);
+std::vector<LibraryFile> FilesOfTheRun(const CliOptions& options) {
+    if (options.recursive)
+        return FindLibraryFiles(options.paths, ProgramChoice{options.includes, options.encodings.input},
+                                options.outputDir);
+    std::vector<LibraryFile> files;
     for (const std::string& path : options.paths) {
         FileNames names = NamesForDrop(path);
         if (path == kStandardStream) names.InputPath = path;  // main makes sure -o names the output
-        std::string outputPath = options.output.empty() ? names.OutputPath : options.output;
+        files.push_back({names.InputPath, options.output.empty() ? names.OutputPath : options.output, {}});
+    }
+    return files;
+}
+
+bool OpenReportFiles(CliOptions& options, std::vector<LibraryFile>& files) {
+    const bool reportToFile = WritesAFile(options.report);
+    if (reportToFile && WritesAFile(options.summaryJson) && SameFile(options.report, options.summaryJson)) {
+        Report(options.summaryJson + ": the report and the summary would be written to one file");
+        return false;
+    }
+    if (reportToFile && !CheckOwnFile(options.report, "report", files)) return false;
+    if (WritesAFile(options.summaryJson) && !CheckOwnFile(options.summaryJson, "summary", files)) return false;
+    if (reportToFile && !OpenForWriting(options.report, "report", options.reportFile)) return false;
+    return options.summaryJson.empty() || OpenForWriting(options.summaryJson, "summary", options.summaryFile);
+}
+
+int RunConversions(const CliOptions& options, const std::vector<LibraryFile>& files) {
+    int exitCode = kExitConverted;
+    ReportWriter reports(options);
+    RunFiles run;
+    for (const LibraryFile& file : files) run.Add(file.input, file.output);
+    // The files after a stop or a comment syntax error: each gets its entry.
+    auto notConverted = [&](size_t from, const std::string& why) {
+        for (size_t i = from; i < files.size(); ++i) reports.AddNotConverted(files[i].input, files[i].output, why);
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string& inputPath = files[i].input;
+        const std::string& outputPath = files[i].output;
+        if (std::optional<RunFile> clash = run.OutputClash(outputPath, inputPath)) {
+            const std::string message = DescribeClash(NameInMessages(inputPath), outputPath, *clash);
+            Report(message);
+            reports.AddFailed(inputPath, outputPath, message, inputPath, 0);
+            exitCode = kExitFileFailed;
+            continue;
+        }
         CliProgress progress(options.quiet, OutputIsStream(outputPath));
-        if (options.verbose) progress.verboseInput = names.InputPath;
+        if (options.verbose) progress.verboseInput = inputPath;
         BlockInterpreter interpreter;
         std::unique_ptr<Review> review;
-        if (reports.Enabled()) review = std::make_unique<Review>(names.InputPath, outputPath);
+        if (reports.Enabled()) review = std::make_unique<Review>(inputPath, outputPath);
         try {
-            if (ConvertFile(names.InputPath, outputPath, interpreter, progress, options.encodings, review.get(),
+            if (ConvertFile(inputPath, outputPath, interpreter, progress, options.encodings, review.get(),
                             options.pass) == ConvertOutcome::Aborted) {
                 progress.Finish();
-                reports.Discard();
                 Report(std::string("stopped by ") + StopSignalName(StopSignal()) + ": " +
-                       NameInMessages(names.InputPath) + " was not converted");
+                       NameInMessages(inputPath) + " was not converted");
+                notConverted(i, StoppedWhy());
+                reports.Finish(StopSignalName(StopSignal()));
                 return StoppedExitCode(StopSignal());
             }
             if (!progress.ShowCompletion(CompletionMessage(outputPath))) {
                 Report(std::string("cannot write the completion message: ") + std::strerror(errno));
                 exitCode = kExitFileFailed;
             }
-            if (review) reports.Add(*review);
+            if (review) reports.AddConverted(*review);
         } catch (const CommentSyntaxError& error) {
             progress.Finish();
             Report(error.Describe());
+            reports.AddFailed(inputPath, outputPath, error.Describe(), error.File(), error.Line());
+            notConverted(i + 1, "the run ended at the comment syntax error in " + NameInMessages(inputPath));
+            reports.Finish("");
             return kExitCommentSyntax;
         } catch (const ConversionError& error) {
             progress.Finish();
-            Report(error.File().empty() ? NameInMessages(names.InputPath) + ": " + error.Describe() : error.Describe());
+            const std::string message =
+                error.File().empty() ? NameInMessages(inputPath) + ": " + error.Describe() : error.Describe();
+            Report(message);
+            reports.AddFailed(inputPath, outputPath, message, error.File().empty() ? inputPath : error.File(),
+                              error.Line());
             exitCode = kExitFileFailed;
         } catch (const std::exception& error) {
             progress.Finish();
-            Report(NameInMessages(names.InputPath) + ": " + error.what());
+            const std::string message = NameInMessages(inputPath) + ": " + error.what();
+            Report(message);
+            reports.AddFailed(inputPath, outputPath, message, inputPath, 0);
             exitCode = kExitFileFailed;
         }
     }
+    if (!reports.Finish("")) exitCode = kExitFileFailed;
     return exitCode;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/ConvertFile.h"
+#include "convert/ProgramFiles.h"
 
 namespace mirelto::cli {
 
@@ -41,14 +42,22 @@ struct CliOptions {
 // A message on standard error.
 void Report(const std::string& text);
 
+// The files a run reads and writes: every program under the paths with -r,
+// else each path named with its output.  Raises InputFileError for a -r
+// path that cannot be listed.
+std::vector<LibraryFile> FilesOfTheRun(const CliOptions& options);
+
 // Opens the report file and the summary file that the options name, if any;
-// false (with a message) when one cannot be written.
-bool OpenReportFiles(CliOptions& options);
+// false (with a message) when one cannot be written, or when it is a program
+// or an output of the run (whatever the path's spelling), or both name one
+// file.  A report or summary of an earlier run that -r chose as a program
+// leaves `files`.
+bool OpenReportFiles(CliOptions& options, std::vector<LibraryFile>& files);
 // Puts the whole content into a file opened by OpenReportFiles, in place of
 // what it held.
 bool ReplaceContent(std::FILE* file, const std::string& content);
 
-// Converts every path; gives the exit code.
-int RunConversions(const CliOptions& options);
+// Converts every file named on the command line; gives the exit code.
+int RunConversions(const CliOptions& options, const std::vector<LibraryFile>& files);
 
 }  // namespace mirelto::cli

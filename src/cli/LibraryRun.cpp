@@ -1,10 +1,10 @@
 #include "cli/LibraryRun.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 #include <thread>
 
 #include "cli/LibraryProgress.h"
@@ -24,22 +24,40 @@ constexpr long kNotConvertedListed = 20;
 
 class LibraryObserver : public BatchObserver {
 public:
-    LibraryObserver(LibraryProgress& progress, bool verbose) : progress_(progress), verbose_(verbose) {}
+    LibraryObserver(LibraryProgress& progress, ReportWriter& reports, size_t files, bool verbose)
+        : progress_(progress), reports_(reports), reported_(files, false), verbose_(verbose) {}
     bool StopRequested() override { return StopSignal() != 0; }
     void Started(size_t, const BatchItem& item) override { progress_.FileStarted(item.file.input); }
     void Progress(size_t, long line, long) override {
         if ((line + 1) % kLinesPerCount == 0) progress_.LinesDone(kLinesPerCount);
     }
-    void Finished(size_t, const BatchItem& item) override {
+    // Each review is written as its file completes, and not kept.
+    void Reviewed(size_t, const BatchItem&, const Review& review) override { reports_.AddConverted(review); }
+    void Finished(size_t index, const BatchItem& item) override {
         if (item.status == BatchStatus::Converted) progress_.LinesDone(item.lines % kLinesPerCount);
         if (verbose_ && !item.encodingSaid.empty())
             progress_.Message("mirelto-cli: " + item.file.input + ": encoding " + item.encodingSaid);
-        if (item.status == BatchStatus::Failed) progress_.Message("mirelto-cli: " + item.message);
+        if (item.status == BatchStatus::Failed) {
+            progress_.Message("mirelto-cli: " + item.message);
+            reports_.AddFailed(item.file.input, item.file.output, item.message, item.failedFile, item.failedLine);
+        }
+        if (item.status == BatchStatus::NotConverted)
+            reports_.AddNotConverted(item.file.input, item.file.output, StoppedWhy());
+        reported_[index] = true;  // each index is finished by one thread only
         progress_.FileFinished();
     }
+    // The files that never started, once the run has ended.
+    void ReportTheRest(const std::vector<BatchItem>& items) {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (!reported_[i]) reports_.AddNotConverted(items[i].file.input, items[i].file.output, StoppedWhy());
+    }
+
+    static std::string StoppedWhy() { return std::string("the run was stopped by ") + StopSignalName(StopSignal()); }
 
 private:
     LibraryProgress& progress_;
+    ReportWriter& reports_;
+    std::vector<char> reported_;  // not vector<bool>: threads write neighbouring entries
     bool verbose_;
 };
 
@@ -66,106 +84,90 @@ Totals Count(const std::vector<BatchItem>& items, double seconds) {
     return totals;
 }
 
-void PrintSummary(const std::vector<BatchItem>& items, const Totals& totals, bool withReview) {
-    std::printf("Library conversion: %zu files\n", items.size());
-    std::printf("  converted            %10ld\n", totals.converted);
-    std::printf("  failed               %10ld\n", totals.failed);
-    if (totals.notConverted > 0) std::printf("  not converted        %10ld\n", totals.notConverted);
-    if (withReview) std::printf("  with lines to check  %10ld\n", totals.withLinesToCheck);
-    std::printf("  lines                %10ld\n", totals.lines);
-    std::printf("  time                 %10.2f s\n", totals.seconds);
-    std::printf("  lines per second     %10ld\n", totals.LinesPerSecond());
+void PrintSummary(std::FILE* out, const std::vector<BatchItem>& items, const Totals& totals, bool withReview) {
+    std::fprintf(out, "Library conversion: %zu files\n", items.size());
+    std::fprintf(out, "  converted            %10ld\n", totals.converted);
+    std::fprintf(out, "  failed               %10ld\n", totals.failed);
+    if (totals.notConverted > 0) std::fprintf(out, "  not converted        %10ld\n", totals.notConverted);
+    if (withReview) std::fprintf(out, "  with lines to check  %10ld\n", totals.withLinesToCheck);
+    std::fprintf(out, "  lines                %10ld\n", totals.lines);
+    std::fprintf(out, "  time                 %10.2f s\n", totals.seconds);
+    std::fprintf(out, "  lines per second     %10ld\n", totals.LinesPerSecond());
     if (totals.failed > 0) {
-        std::printf("Failed:\n");
+        std::fprintf(out, "Failed:\n");
         for (const BatchItem& item : items)
-            if (item.status == BatchStatus::Failed) std::printf("  %s\n", item.message.c_str());
+            if (item.status == BatchStatus::Failed) std::fprintf(out, "  %s\n", item.message.c_str());
     }
     if (totals.notConverted > 0) {
-        std::printf("Not converted (the run was stopped by %s):\n", StopSignalName(StopSignal()));
+        std::fprintf(out, "Not converted (the run was stopped by %s):\n", StopSignalName(StopSignal()));
         long listed = 0;
         for (const BatchItem& item : items)
             if (item.status == BatchStatus::NotConverted && listed++ < kNotConvertedListed)
-                std::printf("  %s\n", item.file.input.c_str());
+                std::fprintf(out, "  %s\n", item.file.input.c_str());
         if (listed > kNotConvertedListed)
-            std::printf("  ... and %ld more (--summary-json lists every file)\n", listed - kNotConvertedListed);
+            std::fprintf(out, "  ... and %ld more (--summary-json lists every file)\n", listed - kNotConvertedListed);
     }
-    std::fflush(stdout);
+    std::fflush(out);
 }
 
 std::string SummaryJson(const std::vector<BatchItem>& items, const Totals& totals, bool withReview) {
-    std::string out = "{\"converted\":" + std::to_string(totals.converted) +
-                      ",\"failed\":" + std::to_string(totals.failed) +
-                      ",\"notConverted\":" + std::to_string(totals.notConverted) +
-                      ",\"lines\":" + std::to_string(totals.lines) + ",\"seconds\":" + std::to_string(totals.seconds) +
-                      ",\"files\":[";
-    for (size_t i = 0; i < items.size(); ++i) {
-        const BatchItem& item = items[i];
-        out += std::string(i == 0 ? "" : ",") + "{\"input\":" + JsonString(item.file.input) +
-               ",\"output\":" + JsonString(item.file.output) + ",\"status\":" + JsonString(StatusText(item.status)) +
-               ",\"message\":" + JsonString(item.message) + ",\"lines\":" + std::to_string(item.lines) +
-               ",\"encoding\":" + JsonString(item.encoding) +
-               ",\"linesToCheck\":" + (withReview ? std::to_string(item.linesToCheck) : "null") + "}";
+    nlohmann::ordered_json summary{{"converted", totals.converted},
+                                   {"failed", totals.failed},
+                                   {"notConverted", totals.notConverted},
+                                   {"lines", totals.lines},
+                                   {"seconds", totals.seconds}};
+    nlohmann::ordered_json& files = summary["files"] = nlohmann::ordered_json::array();
+    for (const BatchItem& item : items) {
+        nlohmann::ordered_json file;
+        SetFileName(file, "input", item.file.input);
+        SetFileName(file, "output", item.file.output);
+        file["status"] = StatusText(item.status);
+        file["message"] = item.message;
+        file["lines"] = item.lines;
+        file["encoding"] = item.encoding;
+        file["linesToCheck"] = withReview ? nlohmann::ordered_json(item.linesToCheck) : nlohmann::ordered_json();
+        files.push_back(std::move(file));
     }
-    return out + "]}\n";
-}
-
-// The report and the summary may be written inside the library; they are no
-// programs of it (a report.txt would be chosen by its extension).
-void DropOwnFiles(std::vector<BatchItem>& items, const std::vector<std::string>& ownFiles) {
-    std::erase_if(items, [&](const BatchItem& item) {
-        return std::any_of(ownFiles.begin(), ownFiles.end(), [&](const std::string& own) {
-            std::error_code error;
-            return !own.empty() && own != "-" && std::filesystem::equivalent(own, item.file.input, error);
-        });
-    });
+    return JsonText(summary) + "\n";
 }
 
 }  // namespace
 
-int RunLibrary(CliOptions& options) {
+int RunLibrary(CliOptions& options, std::vector<LibraryFile> files) {
     ReportWriter reports(options);
     std::vector<BatchItem> items;
-    try {
-        ProgramChoice choice{options.includes, options.encodings.input};
-        for (LibraryFile& file : FindLibraryFiles(options.paths, choice, options.outputDir))
-            items.emplace_back().file = std::move(file);
-        DropOwnFiles(items, {options.report, options.summaryJson});
-    } catch (const ConversionError& error) {
-        Report(error.Describe());
-        if (options.summaryFile != nullptr && options.summaryFile != stdout) std::fclose(options.summaryFile);
-        return kExitUsage;
-    }
+    items.reserve(files.size());
+    for (LibraryFile& file : files) items.emplace_back().file = std::move(file);
 
     BatchOptions batch;
     batch.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     batch.encodings = options.encodings;
     batch.pass = options.pass;
     batch.review = reports.Enabled();
-    batch.reviewJson = reports.Json();
 
     const auto start = std::chrono::steady_clock::now();
     {
         LibraryProgress progress(stderr, !options.quiet, items.size());
-        LibraryObserver observer(progress, options.verbose);
+        LibraryObserver observer(progress, reports, items.size(), options.verbose);
         RunBatch(items, batch, observer);
+        observer.ReportTheRest(items);
     }
     const Totals totals =
         Count(items, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 
-    for (const BatchItem& item : items)
-        if (item.status == BatchStatus::Converted && batch.review) reports.Add(item.review);
-    if (!options.quiet) PrintSummary(items, totals, batch.review);
+    bool written = reports.Finish(StopSignal() != 0 ? StopSignalName(StopSignal()) : "");
+    // When standard output carries the JSON summary, the text one goes aside.
+    if (!options.quiet) PrintSummary(options.summaryFile == stdout ? stderr : stdout, items, totals, batch.review);
     if (options.summaryFile != nullptr) {
         // The summary is written on a stop too: it says what was not done.
-        if (!ReplaceContent(options.summaryFile, SummaryJson(items, totals, batch.review)))
-            Report(options.summaryJson + ": cannot write the summary");
-        if (options.summaryFile != stdout) std::fclose(options.summaryFile);
+        if (!ReplaceContent(options.summaryFile, SummaryJson(items, totals, batch.review))) {
+            Report(options.summaryJson + ": cannot write the summary: " + std::strerror(errno));
+            written = false;
+        }
+        if (options.summaryFile != stdout && std::fclose(options.summaryFile) != 0) written = false;
     }
-    if (StopSignal() != 0) {
-        reports.Discard();
-        return StoppedExitCode(StopSignal());
-    }
-    return totals.failed > 0 ? kExitFileFailed : kExitConverted;
+    if (StopSignal() != 0) return StoppedExitCode(StopSignal());
+    return totals.failed > 0 || !written ? kExitFileFailed : kExitConverted;
 }
 
 }  // namespace mirelto::cli

@@ -11,8 +11,9 @@
 
 namespace mirelto::cli {
 
-// Gives the exit code: 0 all converted, 1 any failed, 2 a path that cannot
-// be listed, 128 + the signal when stopped.
-int RunLibrary(CliOptions& options);
+// Converts `files` (found by FilesOfTheRun).  Gives the exit code: 0 all
+// converted, 1 any failed (or the report or summary could not be written),
+// 128 + the signal when stopped.
+int RunLibrary(CliOptions& options, std::vector<LibraryFile> files);
 
 }  // namespace mirelto::cli

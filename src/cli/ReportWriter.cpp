@@ -1,40 +1,120 @@
 #include "cli/ReportWriter.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+
+#include "util/JsonText.h"
 
 namespace mirelto::cli {
+
+namespace {
+
+std::string TextHeader(const std::string& input, const std::string& output) {
+    return std::string(kReviewHeading) + input + " -> " + output + "\n";
+}
+
+nlohmann::ordered_json JsonEntry(const std::string& input, const std::string& output, const char* status,
+                                 const std::string& message) {
+    nlohmann::ordered_json entry;
+    SetFileName(entry, "input", input);
+    SetFileName(entry, "output", output);
+    entry["status"] = status;
+    entry["message"] = message;
+    return entry;
+}
+
+}  // namespace
 
 ReportWriter::ReportWriter(const CliOptions& options)
     : enabled_(!options.report.empty()),
       json_(options.reportJson),
-      file_(options.reportFile),
-      path_(options.report),
-      fileIsNew_(options.reportFileIsNew) {}
+      file_(options.reportFile != nullptr ? options.reportFile : stderr),
+      path_(options.reportFile != nullptr ? options.report : std::string()) {}
 
 ReportWriter::~ReportWriter() {
-    if (enabled_ && !discarded_) {
-        const std::string text = json_ ? "{\"files\":[" + collected_ + "]}\n" : collected_;
-        if (file_ != nullptr) {
-            if (!ReplaceContent(file_, text)) Report(path_ + ": cannot write the report");
-        } else if (json_) {
-            std::fputs(text.c_str(), stderr);
-        }
-    }
-    if (file_ != nullptr) std::fclose(file_);
-    if (discarded_ && file_ != nullptr && fileIsNew_) ::unlink(path_.c_str());
+    if (file_ != stderr && file_ != nullptr) std::fclose(file_);
 }
 
-void ReportWriter::Add(const std::string& review) {
-    if (json_) {
-        collected_ += (collected_.empty() ? "" : ",") + review;
-    } else if (file_ != nullptr) {
-        collected_ += review;
-    } else {
-        std::fputs(review.c_str(), stderr);
-        std::fflush(stderr);
+void ReportWriter::Start() {
+    if (started_) return;
+    started_ = true;
+    // The file keeps what it held until the run has a first entry for it.
+    struct stat info {};
+    if (file_ != stderr && ::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode)) {
+        std::rewind(file_);
+        if (::ftruncate(::fileno(file_), 0) != 0 && error_ == 0) error_ = errno;
     }
+    if (json_) Write("{\"files\":[");
+}
+
+void ReportWriter::Write(const std::string& text) {
+    if (error_ != 0) return;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) error_ = errno;
+}
+
+void ReportWriter::AddConverted(const Review& review) {
+    if (!enabled_) return;
+    // Made outside the lock: other threads go on writing meanwhile.
+    const std::string text = json_ ? review.Json() : review.Text();
+    std::lock_guard lock(mutex_);
+    Start();
+    if (json_) Write(firstEntry_ ? text : "," + text);
+    else Write(text);
+    firstEntry_ = false;
+}
+
+void ReportWriter::AddFailed(const std::string& input, const std::string& output, const std::string& message,
+                             const std::string& file, long line) {
+    if (!enabled_) return;
+    std::string text;
+    if (json_) {
+        nlohmann::ordered_json entry = JsonEntry(input, output, "failed", message);
+        SetFileName(entry, "file", file);
+        entry["line"] = line;
+        text = JsonText(entry);
+    } else {
+        text = TextHeader(input, output) + "Not converted: " + message + "\n";
+    }
+    std::lock_guard lock(mutex_);
+    Start();
+    Write(json_ && !firstEntry_ ? "," + text : text);
+    firstEntry_ = false;
+}
+
+void ReportWriter::AddNotConverted(const std::string& input, const std::string& output, const std::string& why) {
+    if (!enabled_) return;
+    const std::string text = json_ ? JsonText(JsonEntry(input, output, "not converted", why))
+                                   : TextHeader(input, output) + "Not converted: " + why + "\n";
+    std::lock_guard lock(mutex_);
+    Start();
+    Write(json_ && !firstEntry_ ? "," + text : text);
+    firstEntry_ = false;
+}
+
+bool ReportWriter::Finish(const std::string& stoppedBy) {
+    if (!enabled_ || finished_) return error_ == 0;
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    Start();
+    if (json_) {
+        nlohmann::ordered_json end{{"stopped", !stoppedBy.empty()}};
+        if (!stoppedBy.empty()) end["stopped_by"] = stoppedBy;
+        const std::string tail = JsonText(end);  // {"stopped":...}: its members close the document
+        Write("]," + tail.substr(1) + "\n");
+    } else if (!stoppedBy.empty()) {
+        Write("The run was stopped by " + stoppedBy + ": the files above that were converted are reviewed.\n");
+    }
+    if (file_ != stderr && error_ == 0 && ::fsync(::fileno(file_)) != 0 && errno != EINVAL && errno != EROFS)
+        error_ = errno;
+    if (error_ != 0) {
+        Report((path_.empty() ? std::string("standard error") : path_) +
+               ": cannot write the report: " + std::strerror(error_));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace mirelto::cli

@@ -1,40 +1,58 @@
-// Where the review reports go: standard error, as text after each program,
-// or a file, which gets the whole report at the end of the run (an existing
-// report is never replaced by a part of one); JSON is one document at the end.
+// Where the review reports go: standard error or a file, written as each
+// file of the run is done, so that memory does not grow with the number of
+// files and a stop keeps the reviews of the files that finished.
+//
+// Every file named or chosen gets its entry: its review when it was
+// converted, the failure (message, file and line) when it failed, or a note
+// that it was not converted because the run was stopped.  The end of the
+// report says whether the run was stopped.  In JSON the report is one
+// document, {"files":[...],"stopped":...}.  A report that cannot be written
+// (a full disk) is an error of the run, not a report cut short.
 #pragma once
 
+#include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "cli/CliRun.h"
 #include "convert/Review.h"
+#include "util/Errors.h"
 
 namespace mirelto::cli {
 
 class ReportWriter {
 public:
-    // Takes over options.reportFile.
+    // Takes over options.reportFile; writes nothing yet.
     explicit ReportWriter(const CliOptions& options);
-    // Writes what was collected, unless the run was called off.
     ~ReportWriter();
     ReportWriter(const ReportWriter&) = delete;
     ReportWriter& operator=(const ReportWriter&) = delete;
 
     bool Enabled() const { return enabled_; }
     bool Json() const { return json_; }
-    void Add(const Review& review) { Add(json_ ? review.Json() : review.Text()); }
-    // A review already made into text or JSON, as Json() says.
-    void Add(const std::string& review);
-    // The run was stopped: a report file keeps what it held (a new one goes).
-    void Discard() { discarded_ = true; }
+
+    // The entries of the files, in any order and from any thread.
+    void AddConverted(const Review& review);
+    void AddFailed(const std::string& input, const std::string& output, const std::string& message,
+                   const std::string& file, long line);
+    void AddNotConverted(const std::string& input, const std::string& output, const std::string& why);
+    // Ends the report (`stoppedBy`: the signal's name, or empty); false, with
+    // a message, when any part of it could not be written.
+    bool Finish(const std::string& stoppedBy);
 
 private:
+    void Write(const std::string& text);
+    void Start();
+
     bool enabled_;
     bool json_;
-    std::FILE* file_;
+    std::FILE* file_;  // standard error when no file is named
     std::string path_;
-    bool fileIsNew_;
-    bool discarded_ = false;
-    std::string collected_;  // for a file, or the JSON files
+    std::mutex mutex_;
+    bool started_ = false;
+    bool firstEntry_ = true;
+    bool finished_ = false;
+    int error_ = 0;  // errno of the first write that failed
 };
 
 }  // namespace mirelto::cli

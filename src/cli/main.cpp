@@ -107,7 +107,14 @@ int main(int argc, char** argv) {
     options.encodings.input = encoding;
     options.encodings.output = outputEncoding;
     options.encodings.fallback = fallback;
-    if (!OpenReportFiles(options)) return kExitUsage;
+    std::vector<LibraryFile> files;
+    try {
+        files = FilesOfTheRun(options);
+    } catch (const ConversionError& error) {
+        Report(error.Describe());
+        return kExitUsage;
+    }
+    if (!OpenReportFiles(options, files)) return kExitUsage;
     InstallStopSignals();
-    return options.recursive ? RunLibrary(options) : RunConversions(options);
+    return options.recursive ? RunLibrary(options, std::move(files)) : RunConversions(options, files);
 }

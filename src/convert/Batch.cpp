@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "convert/Review.h"
+#include "convert/RunFiles.h"
 #include "convert/TextFile.h"
 #include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
@@ -51,12 +52,23 @@ void CreateOutputFolder(const std::string& output) {
     }
 }
 
-void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, BatchObserver& observer) {
+void Fail(BatchItem& item, const std::string& message, const std::string& file, long line) {
+    item.status = BatchStatus::Failed;
+    item.message = message;
+    item.failedFile = file;
+    item.failedLine = line;
+}
+
+void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, const RunFiles& run,
+                 BatchObserver& observer) {
     const LibraryFile& file = item.file;
     if (!file.sameOutputAs.empty()) {
-        item.status = BatchStatus::Failed;
-        item.message = file.input + ": its output " + file.output + " is also the output of " + file.sameOutputAs +
-                       "; not converted";
+        Fail(item, DescribeClash(file.input, file.output, RunFile{file.output, false, file.sameOutputAs}), file.input,
+             0);
+        return;
+    }
+    if (std::optional<RunFile> clash = run.OutputClash(file.output, file.input)) {
+        Fail(item, DescribeClash(file.input, file.output, *clash), file.input, 0);
         return;
     }
     BatchProgress progress(observer, index, item);
@@ -74,17 +86,14 @@ void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, Bat
         item.status = BatchStatus::Converted;
         if (review) {
             item.linesToCheck = static_cast<long>(review->Entries().size());
-            if (options.keepReviews)
-                item.reviewed = review;
-            else
-                item.review = options.reviewJson ? review->Json() : review->Text();
+            observer.Reviewed(index, item, *review);
+            if (options.keepReviews) item.reviewed = review;
         }
     } catch (const ConversionError& error) {
-        item.status = BatchStatus::Failed;
-        item.message = error.File().empty() ? file.input + ": " + error.Describe() : error.Describe();
+        Fail(item, error.File().empty() ? file.input + ": " + error.Describe() : error.Describe(),
+             error.File().empty() ? file.input : error.File(), error.Line());
     } catch (const std::exception& error) {
-        item.status = BatchStatus::Failed;
-        item.message = file.input + ": " + error.what();
+        Fail(item, file.input + ": " + error.what(), file.input, 0);
     }
 }
 
@@ -109,6 +118,8 @@ std::vector<size_t> LargestFirst(const std::vector<BatchItem>& items) {
 
 void RunBatch(std::vector<BatchItem>& items, const BatchOptions& options, BatchObserver& observer) {
     const std::vector<size_t> order = options.jobs > 1 ? LargestFirst(items) : std::vector<size_t>();
+    RunFiles run;
+    for (const BatchItem& item : items) run.Add(item.file.input, item.file.output);
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t n; (n = next.fetch_add(1)) < items.size();) {
@@ -118,7 +129,7 @@ void RunBatch(std::vector<BatchItem>& items, const BatchOptions& options, BatchO
             if (observer.StopRequested()) return;
             item.status = BatchStatus::Converting;
             observer.Started(i, item);
-            ConvertItem(item, i, options, observer);
+            ConvertItem(item, i, options, run, observer);
             observer.Finished(i, item);
         }
     };

@@ -26,11 +26,12 @@ struct BatchItem {
     LibraryFile file;
     BatchStatus status = BatchStatus::Waiting;
     std::string message;    // why it failed: "file:line: message"
+    std::string failedFile;  // the file and line the failure names (the line is 0 when none applies)
+    long failedLine = 0;
     long lines = 0;         // lines of the program
     std::string encoding;   // the encoding its input was read in
     std::string encodingSaid;  // and how it was chosen: "CP932, detected"
     long linesToCheck = 0;  // entries of its review, when one was asked for
-    std::string review;     // its review, as text or JSON, when one was asked for
     std::shared_ptr<const Review> reviewed;  // the review itself, when it is to be kept
 };
 
@@ -39,8 +40,8 @@ struct BatchOptions {
     EncodingOptions encodings;
     PassOptions pass;
     bool review = false;
-    bool reviewJson = false;
-    bool keepReviews = false;  // each item keeps its review, for a window to show
+    bool keepReviews = false;  // each item keeps its review, for a window to show; else it is only handed
+                               // to BatchObserver::Reviewed
 };
 
 // What a batch tells its front end.  Every call comes from one of the
@@ -54,13 +55,19 @@ public:
     virtual void Started(size_t index, const BatchItem& item) = 0;
     // Line `index` (from 0) of `count` of the item is being converted.
     virtual void Progress(size_t index, long line, long count) = 0;
+    // The item was converted, and this is its review (when one was asked for),
+    // given before Finished.
+    virtual void Reviewed(size_t /*index*/, const BatchItem& /*item*/, const Review& /*review*/) {}
     // The item has its final status.
     virtual void Finished(size_t index, const BatchItem& item) = 0;
 };
 
 // Converts every waiting item, options.jobs at a time; returns when all
 // are finished or, after a stop request, when those in progress have given
-// up.  Items that were not converted for a stop end as NotConverted.
+// up.  Items that were not converted for a stop end as NotConverted.  An
+// item whose output is, by its path's spelling or through a link, a program
+// of the batch or the output of an earlier item fails, and nothing of it is
+// written.
 void RunBatch(std::vector<BatchItem>& items, const BatchOptions& options, BatchObserver& observer);
 
 // "converted", "failed", "not converted", ...

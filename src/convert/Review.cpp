@@ -40,13 +40,6 @@ public:
     std::vector<std::string> lines;
 };
 
-
-std::string JsonLines(const std::vector<std::string>& lines) {
-    std::string out = "[";
-    for (const std::string& line : lines) out += (out.size() > 1 ? "," : "") + JsonString(line);
-    return out + "]";
-}
-
 }  // namespace
 
 Review::Review(std::string inputPath, std::string outputPath)
@@ -109,7 +102,7 @@ std::vector<Review::RuleCount> Review::RuleCounts() const {
 }
 
 std::string Review::Text() const {
-    std::string out = "Review of " + inputPath_ + " -> " + outputPath_ + "\n";
+    std::string out = std::string(kReviewHeading) + inputPath_ + " -> " + outputPath_ + "\n";
     if (!encoding_.name.empty()) out += "Encoding: " + DescribeEncoding(encoding_) + "\n";
     out += "What the rules did:\n";
     for (const ActionLabel& a : kActionLabels) {
@@ -126,27 +119,24 @@ std::string Review::Text() const {
 }
 
 std::string Review::Json() const {
-    std::string out = "{\"input\":" + JsonString(inputPath_) + ",\"output\":" + JsonString(outputPath_);
+    nlohmann::ordered_json review;
+    SetFileName(review, "input", inputPath_);
+    SetFileName(review, "output", outputPath_);
+    review["status"] = "converted";
     if (!encoding_.name.empty())
-        out += ",\"encoding\":{\"name\":" + JsonString(encoding_.name) +
-               ",\"how\":" + JsonString(SourceLabel(encoding_.source)) + "}";
-    out += ",\"rules\":{";
-    bool first = true;
-    for (const ActionLabel& a : kActionLabels) {
-        out += (first ? "" : ",") + JsonString(a.id) + ":" + std::to_string(Count(a.action));
-        first = false;
-    }
-    out += "},\"entries\":[";
-    first = true;
+        review["encoding"] = {{"name", encoding_.name}, {"how", SourceLabel(encoding_.source)}};
+    nlohmann::ordered_json& rules = review["rules"] = nlohmann::ordered_json::object();
+    for (const ActionLabel& a : kActionLabels) rules[a.id] = Count(a.action);
+    nlohmann::ordered_json& entries = review["entries"] = nlohmann::ordered_json::array();
     for (const ReviewEntry& e : entries_) {
-        out += std::string(first ? "" : ",") + "{\"line\":" + std::to_string(e.line) + ",\"text\":" +
-               JsonString(e.text) + ",\"check\":" + JsonString(e.check) + ",\"why\":" + JsonString(e.why);
-        if (!e.keptState.empty())
-            out += ",\"converted\":" + JsonLines(e.converted) + ",\"kept_state\":" + JsonLines(e.keptState);
-        out += "}";
-        first = false;
+        nlohmann::ordered_json entry{{"line", e.line}, {"text", e.text}, {"check", e.check}, {"why", e.why}};
+        if (!e.keptState.empty()) {
+            entry["converted"] = e.converted;
+            entry["kept_state"] = e.keptState;
+        }
+        entries.push_back(std::move(entry));
     }
-    return out + "]}";
+    return JsonText(review);
 }
 
 }  // namespace mirelto

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/EncodingDetection.h"
@@ -13,6 +14,9 @@
 #include "interp/BlockInterpreter.h"
 
 namespace mirelto {
+
+// How the text form of every file's review begins: "Review of IN -> OUT".
+inline constexpr std::string_view kReviewHeading = "Review of ";
 
 struct ReviewEntry {
     long line;

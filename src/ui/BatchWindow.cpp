@@ -44,8 +44,7 @@ public:
 
 private:
     void Post(size_t index, BatchItem item) {
-        item.review.clear();  // the list shows only the count
-        item.reviewed.reset();  // the window takes the reviews from the items at the end
+        item.reviewed.reset();  // the list shows only the count; the reviews are taken from the items at the end
         QMetaObject::invokeMethod(
             &window_, [window = &window_, index, item] { window->ShowStatus(static_cast<int>(index), item); },
             Qt::QueuedConnection);

@@ -1,29 +1,39 @@
 #include "util/JsonText.h"
 
-#include <cstdio>
-
 namespace mirelto {
 
-std::string JsonString(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
+namespace {
+
+std::string Hex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (unsigned char byte : bytes) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0x0f];
     }
-    return out + "\"";
+    return hex;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+    // The library's strict writer is the judge of what it would refuse.
+    try {
+        (void)nlohmann::json(std::string(text)).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
+}
+
+void SetFileName(nlohmann::ordered_json& object, const std::string& key, const std::string& name) {
+    object[key] = name;
+    if (!IsValidUtf8(name)) object[key + "_hex"] = Hex(name);
+}
+
+std::string JsonText(const nlohmann::ordered_json& document) {
+    return document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace mirelto

@@ -216,7 +216,8 @@ TEST_F(LibraryTest, ReadOnlyOutputKeepsItsPermissions) {
 
 // SIGINT part-way through a run: the finished outputs stay whole, the files
 // in progress leave no partial output and no temporary file, nothing is
-// left in TMPDIR, and the summary lists what was not converted.
+// left in TMPDIR, the summary lists what was not converted, and the report
+// holds the reviews of the finished files.
 TEST_F(LibraryTest, InterruptedRunLeavesNoPartialFiles) {
     constexpr int kBigLines = 1'000'000;
     std::string big;
@@ -233,7 +234,9 @@ TEST_F(LibraryTest, InterruptedRunLeavesNoPartialFiles) {
         ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
         ::freopen(out.c_str(), "w", stdout);
         ::freopen(err.c_str(), "w", stderr);
-        ::execl(MIRELTO_CLI, MIRELTO_CLI, "-r", "-j", "2", (root_ / "lib").c_str(), static_cast<char*>(nullptr));
+        const std::string report = "--report=" + (root_ / "report.json").string();
+        ::execl(MIRELTO_CLI, MIRELTO_CLI, "-r", "-j", "2", report.c_str(), "--report-format=json",
+                (root_ / "lib").c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     auto temporaries = [&] {
@@ -279,6 +282,19 @@ TEST_F(LibraryTest, InterruptedRunLeavesNoPartialFiles) {
     std::string summary = ReadFile(out);
     EXPECT_NE(summary.find("Not converted (the run was stopped by SIGINT):\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("/A.NC\n"), std::string::npos) << summary;
+
+    // The report keeps the reviews of the files that finished, and says
+    // what became of the others.
+    const nlohmann::json report = nlohmann::json::parse(ReadFile(root_ / "report.json"));
+    EXPECT_EQ(report["stopped"], true);
+    EXPECT_EQ(report["stopped_by"], "SIGINT");
+    ASSERT_EQ(report["files"].size(), 5u) << report.dump();
+    for (const auto& file : report["files"]) {
+        const fs::path input = file["input"].get<std::string>();
+        const bool done = fs::exists(fs::path(file["output"].get<std::string>()));
+        EXPECT_EQ(file["status"], done ? "converted" : "not converted") << input;
+        EXPECT_EQ(file.contains("rules"), done) << input;
+    }
 }
 
 }  // namespace

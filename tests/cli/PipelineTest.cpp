@@ -117,7 +117,8 @@ TEST_F(PipelineTest, ReaderGoneEndsQuietly) {
 
 // SIGINT and SIGTERM part-way through: exit 130 or 143, the temporary
 // output gone, an earlier output as it was, nothing in TMPDIR.  The stop
-// comes while a file is converted, and while a FIFO's writer keeps it open.
+// comes while a file is converted, and while a FIFO's writer keeps it open;
+// the report says the file was not converted.
 TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
     std::string program;
     program.reserve(30'000'000);
@@ -168,7 +169,9 @@ TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
         ASSERT_TRUE(WIFEXITED(status)) << c.input;
         EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.input;
         EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "earlier output") << c.input;
-        EXPECT_EQ(ReadFile(dir_ / "R.txt"), "earlier report") << c.input;  // not a part of a new one
+        // The report is this run's: the file was not converted, the run was stopped.
+        const std::string stopped = std::string("the run was stopped by ") + (c.signal == SIGINT ? "SIGINT" : "SIGTERM");
+        EXPECT_NE(ReadFile(dir_ / "R.txt").find("Not converted: " + stopped), std::string::npos) << c.input;
         EXPECT_EQ(Listing(dir_), (Names{"P.MIN", "P.NC", "P.fifo", "R.txt"})) << c.input;
         EXPECT_EQ(Listing(tmp_), Names{}) << c.input;
     }
