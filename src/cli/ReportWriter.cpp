@@ -50,20 +50,26 @@ void ReportWriter::Start() {
     if (json_) Write("{\"files\":[");
 }
 
-void ReportWriter::Write(const std::string& text) {
+void ReportWriter::Write(std::string_view text) {
     if (error_ != 0) return;
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) error_ = errno;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) error_ = errno;
+}
+
+// Each file's entry reaches the file as the file is done.
+void ReportWriter::Flush() {
+    if (error_ == 0 && std::fflush(file_) != 0) error_ = errno;
 }
 
 void ReportWriter::AddConverted(const Review& review) {
     if (!enabled_) return;
-    // Made outside the lock: other threads go on writing meanwhile.
-    const std::string text = json_ ? review.Json() : review.Text();
     std::lock_guard lock(mutex_);
     Start();
-    if (json_) Write(firstEntry_ ? text : "," + text);
-    else Write(text);
+    if (json_ && !firstEntry_) Write(",");
+    const Review::Piece write = [this](std::string_view piece) { Write(piece); };
+    if (json_) review.WriteJson(write);
+    else review.WriteText(write);
     firstEntry_ = false;
+    Flush();
 }
 
 void ReportWriter::AddFailed(const std::string& input, const std::string& output, const std::string& message,
@@ -82,6 +88,7 @@ void ReportWriter::AddFailed(const std::string& input, const std::string& output
     Start();
     Write(json_ && !firstEntry_ ? "," + text : text);
     firstEntry_ = false;
+    Flush();
 }
 
 void ReportWriter::AddNotConverted(const std::string& input, const std::string& output, const std::string& why) {
@@ -92,6 +99,7 @@ void ReportWriter::AddNotConverted(const std::string& input, const std::string& 
     Start();
     Write(json_ && !firstEntry_ ? "," + text : text);
     firstEntry_ = false;
+    Flush();
 }
 
 bool ReportWriter::Finish(const std::string& stoppedBy) {
@@ -107,6 +115,7 @@ bool ReportWriter::Finish(const std::string& stoppedBy) {
     } else if (!stoppedBy.empty()) {
         Write("The run was stopped by " + stoppedBy + ": the files above that were converted are reviewed.\n");
     }
+    Flush();
     if (file_ != stderr && error_ == 0 && ::fsync(::fileno(file_)) != 0 && errno != EINVAL && errno != EROFS)
         error_ = errno;
     if (error_ != 0) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "cli/CliRun.h"
 #include "convert/Review.h"
@@ -41,7 +42,8 @@ public:
     bool Finish(const std::string& stoppedBy);
 
 private:
-    void Write(const std::string& text);
+    void Write(std::string_view text);
+    void Flush();
     void Start();
 
     bool enabled_;

@@ -102,6 +102,18 @@ std::vector<Review::RuleCount> Review::RuleCounts() const {
 }
 
 std::string Review::Text() const {
+    std::string out;
+    WriteText([&out](std::string_view piece) { out += piece; });
+    return out;
+}
+
+std::string Review::Json() const {
+    std::string out;
+    WriteJson([&out](std::string_view piece) { out += piece; });
+    return out;
+}
+
+void Review::WriteText(const Piece& write) const {
     std::string out = std::string(kReviewHeading) + inputPath_ + " -> " + outputPath_ + "\n";
     if (!encoding_.name.empty()) out += "Encoding: " + DescribeEncoding(encoding_) + "\n";
     out += "What the rules did:\n";
@@ -111,14 +123,15 @@ std::string Review::Text() const {
         out += row;
     }
     out += "Lines to check: " + std::to_string(entries_.size()) + "\n";
+    write(out);
     for (const ReviewEntry& e : entries_) {
-        out += "  " + inputPath_ + ":" + std::to_string(e.line) + ": " + e.text + "\n";
+        out = "  " + inputPath_ + ":" + std::to_string(e.line) + ": " + e.text + "\n";
         out += "    [" + e.check + "] " + e.why + "\n";
+        write(out);
     }
-    return out;
 }
 
-std::string Review::Json() const {
+void Review::WriteJson(const Piece& write) const {
     nlohmann::ordered_json review;
     SetFileName(review, "input", inputPath_);
     SetFileName(review, "output", outputPath_);
@@ -127,16 +140,21 @@ std::string Review::Json() const {
         review["encoding"] = {{"name", encoding_.name}, {"how", SourceLabel(encoding_.source)}};
     nlohmann::ordered_json& rules = review["rules"] = nlohmann::ordered_json::object();
     for (const ActionLabel& a : kActionLabels) rules[a.id] = Count(a.action);
-    nlohmann::ordered_json& entries = review["entries"] = nlohmann::ordered_json::array();
+    // Written up to its entries, which follow one by one.
+    std::string head = JsonText(review);
+    head.back() = ',';
+    write(head + "\"entries\":[");
+    bool first = true;
     for (const ReviewEntry& e : entries_) {
         nlohmann::ordered_json entry{{"line", e.line}, {"text", e.text}, {"check", e.check}, {"why", e.why}};
         if (!e.keptState.empty()) {
             entry["converted"] = e.converted;
             entry["kept_state"] = e.keptState;
         }
-        entries.push_back(std::move(entry));
+        write((first ? "" : ",") + JsonText(entry));
+        first = false;
     }
-    return JsonText(review);
+    write("]}");
 }
 
 }  // namespace mirelto

@@ -3,6 +3,7 @@
 // only watches the conversion; it never changes a byte of its output.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,8 +69,14 @@ public:
     // How often each rule fired, in the order of the report.
     std::vector<RuleCount> RuleCounts() const;
 
+    // The review as text, or as one JSON object, whole.
     std::string Text() const;
     std::string Json() const;
+    // The same, handed out in pieces (a few lines each), so that the review
+    // of a long program is never held as one text.
+    using Piece = std::function<void(std::string_view)>;
+    void WriteText(const Piece& write) const;
+    void WriteJson(const Piece& write) const;
 
 private:
     // What the rules give for the line when the whole history is kept; empty
