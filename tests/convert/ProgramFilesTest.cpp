@@ -50,6 +50,12 @@ TEST_F(ProgramFilesTest, Choice) {
         {"OX", "OX1\n"},            {"EMPTY", ""},       {"PCT", "%%\n"},      {"sub/deep/P.nc", "X"},
         {"O0003", "%O0003( 300-11 MILL FIXTURE)\n"},
         {"sub/NOTES", "see O1000\n"}, {".hidden/Q.nc", "X"}, {".R.nc", "X"},  {"sub/.P.MIN.mirelto-AbC123", "X"},
+        // A text file is a program when it begins like one; the report of an
+        // earlier run does not.
+        {"review.txt", "Review of P.NC -> P.MIN\nEncoding: UTF-8, detected\n"},
+        {"J.TXT", "\n%\nO1\n"},              {"K.txt", "\xEF\xBB\xBF(DR)\n\nT40\n"},
+        {"L.txt", "% O5000(FLY)\n"},          {"lower.txt", "o0001\n"},  {"M.txt", "(unclosed\nG0\n"},
+        {"TITLE", "  (PART 7)  \n"},      {"G49.txt", "G49\n"},  {"F1", "F 1\n"},
     };
     for (const auto& [name, bytes] : files) Put(name, bytes);
 
@@ -58,14 +64,14 @@ TEST_F(ProgramFilesTest, Choice) {
         std::vector<std::string> chosen;
     } cases[] = {
         {{},
-         {"A.NC", "BOM", "C.Tap", "D.ncd", "E.CNC", "F.txt", "N10", "O0003", "O0061", "O1200", "b.nc",
-          "sub/deep/P.nc"}},
+         {"A.NC", "BOM", "C.Tap", "D.ncd", "E.CNC", "G49.txt", "J.TXT", "K.txt", "L.txt", "N10", "O0003", "O0061",
+          "O1200", "TITLE", "b.nc", "lower.txt", "sub/deep/P.nc"}},
         {{"*.dxf", "*.MIN", "O*"}, {"O0003", "O0061", "O1200", "OX", "drawing.dxf"}},
         {{"sub/*"}, {"sub/NOTES"}},
         {{"*"},
-         {"A.NC", "BOM", "C.Tap", "D.ncd", "E.CNC", "EMPTY", "F.txt", "N10", "O0003", "O0061", "O1200", "OX", "PCT",
-          "README",
-          "b.nc", "drawing.dxf", "sub/NOTES", "sub/deep/P.nc"}},
+         {"A.NC", "BOM", "C.Tap", "D.ncd", "E.CNC", "EMPTY", "F.txt", "F1", "G49.txt", "J.TXT", "K.txt", "L.txt", "M.txt", "N10",
+          "O0003", "O0061", "O1200", "OX", "PCT", "README", "TITLE", "b.nc", "drawing.dxf", "lower.txt", "review.txt",
+          "sub/NOTES", "sub/deep/P.nc"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Chosen({c.globs, "UTF-8"}), c.chosen) << ::testing::PrintToString(c.globs);
 }
