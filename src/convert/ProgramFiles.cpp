@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <system_error>
@@ -57,11 +58,22 @@ bool StartsLikeAProgram(std::string_view line) {
            std::isdigit(static_cast<unsigned char>(line[1]));
 }
 
+// The test reads only ASCII, which every encoding the detection can choose
+// writes as ISO-8859-1 does, except UTF-16: a byte-order mark decides in the
+// reader, and without one its zero bytes do here.
+std::string FirstLineEncoding(const std::string& path, const std::string& encoding) {
+    if (!IsAutoEncoding(encoding)) return encoding;
+    std::ifstream in(path, std::ios::binary);
+    std::string head(kUtf16Sample, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    const std::string utf16 = Utf16WithoutMark(head);
+    return utf16.empty() ? std::string(kLastResortEncoding) : utf16;
+}
+
 bool FirstLineStartsAProgram(const std::string& path, const std::string& encoding) {
     try {
-        // The test reads only ASCII, which every encoding the detection can
-        // choose writes as ISO-8859-1 does (a byte-order mark still decides).
-        LineReader reader(path, IsAutoEncoding(encoding) ? "ISO-8859-1" : encoding);
+        LineReader reader(path, FirstLineEncoding(path, encoding));
         std::string line;
         while (reader.LineNumber() < kFirstLineSearch && reader.Next(line)) {
             if (std::all_of(line.begin(), line.end(), IsBlank)) continue;
