@@ -76,7 +76,10 @@ struct Block {
 
     // A line the rules make for the block; it is skipped with the block.
     void Add(std::string_view line) const {
-        if (mark.empty()) return out.AddLine(line);
+        if (mark.empty()) {
+            out.AddLine(line);
+            return;
+        }
         std::string marked(mark);
         marked += line;
         out.AddLine(marked);
