@@ -97,6 +97,7 @@ void FeedHighLines(uchardet_t detector, std::string_view piece) {
 
 struct FirstLook {
     std::string markEncoding;  // named by a byte-order mark; empty when none
+    std::string utf16;         // UTF-16 without a mark, by its zero bytes; empty when not
     bool validUtf8 = true;
     std::string guess;  // the detector's, empty when it has none
 };
@@ -107,19 +108,21 @@ FirstLook LookAt(const InputScan& scan) {
     FirstLook look;
     std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
     Decoder utf8("UTF-8");
-    std::string scratch;
+    std::string scratch, sample;
     bool first = true;
     scan([&](std::string_view piece) {
         if (first) {
             first = false;
             if (ByteOrderMark(piece, look.markEncoding) > 0) return false;
         }
+        sample.append(piece.substr(0, kUtf16Sample - sample.size()));
         scratch.clear();
         if (look.validUtf8 && !utf8.Feed(piece.data(), piece.size(), scratch)) look.validUtf8 = false;
         FeedHighLines(detector.get(), piece);
         return true;
     });
     if (!look.markEncoding.empty()) return look;
+    look.utf16 = Utf16WithoutMark(sample);
     if (!utf8.Finish()) look.validUtf8 = false;
     uchardet_data_end(detector.get());
     const char* charset = uchardet_get_charset(detector.get());
@@ -167,6 +170,8 @@ bool SingleByte(const std::string& encoding) {
 InputEncoding RunChain(const InputScan& scan, const std::string& fallback) {
     const FirstLook look = LookAt(scan);
     if (!look.markEncoding.empty()) return {look.markEncoding, EncodingSource::ByteOrderMark};
+    // Its zero bytes are valid UTF-8, which would fail on the first of them.
+    if (!look.utf16.empty() && DecodesThroughout(scan, look.utf16)) return {look.utf16, EncodingSource::Detected};
     if (look.validUtf8) return {"UTF-8", EncodingSource::ValidUtf8};
     const std::string guess = PreferredEncodingName(look.guess);
     const bool guessFits = DecodesThroughout(scan, guess);
@@ -193,6 +198,21 @@ std::string Upper(std::string_view text) {
 }
 
 }  // namespace
+
+std::string Utf16WithoutMark(std::string_view sample) {
+    sample = sample.substr(0, kUtf16Sample);
+    const size_t units = sample.size() / 2;
+    size_t zeros[2] = {0, 0};  // at even and at odd positions
+    for (size_t i = 0; i < units * 2; ++i)
+        if (sample[i] == '\0') ++zeros[i % 2];
+    // Half the characters ASCII at least; a zero in the other byte (U+3000,
+    // U+0100 ...) one time in ten at most.
+    auto pattern = [units](size_t high, size_t low) { return 2 * high >= units && 10 * low <= units; };
+    if (units == 0) return {};
+    if (pattern(zeros[1], zeros[0])) return "UTF-16LE";
+    if (pattern(zeros[0], zeros[1])) return "UTF-16BE";
+    return {};
+}
 
 bool IsAutoEncoding(std::string_view name) { return Upper(name) == Upper(kAutoEncoding); }
 

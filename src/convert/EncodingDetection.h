@@ -2,17 +2,20 @@
 //
 // The chain, first answer wins:
 //   1. a byte-order mark (UTF-8, UTF-16 LE/BE);
-//   2. UTF-8, when every byte of the file is valid UTF-8 (plain ASCII too);
-//   3. the charset detector's guess (uchardet), when iconv knows it and the
+//   2. UTF-16 LE/BE without a mark, when the first bytes show its zero
+//      bytes (see Utf16WithoutMark) and the whole file decodes in it;
+//   3. UTF-8, when every byte of the file is valid UTF-8 (plain ASCII too);
+//   4. the charset detector's guess (uchardet), when iconv knows it and the
 //      whole file decodes in it;
-//   4. the fallback code page, when the whole file decodes in it;
-//   5. ISO-8859-1, which decodes every byte and writes it back unchanged.
+//   5. the fallback code page, when the whole file decodes in it;
+//   6. ISO-8859-1, which decodes every byte and writes it back unchanged.
 // A guess of one 8-bit code page yields to an 8-bit fallback that decodes the
 // whole file too: the detector tells such code pages apart poorly on short
 // upper-case comments, and the shop's own code page is the better bet.
 // Every step streams the file: nothing holds the whole program.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -48,6 +51,16 @@ std::string DefaultFallbackEncoding();
 // is read as CP932 and "ISO-8859-1" as CP1252, the Windows code pages they
 // stand for in practice).
 std::string PreferredEncodingName(std::string_view detectorName);
+
+// How many first bytes of an input the UTF-16 step looks at.
+inline constexpr size_t kUtf16Sample = 4096;
+
+// "UTF-16LE" or "UTF-16BE" when the bytes (the start of a file without a
+// byte-order mark) are UTF-16 text of mostly ASCII characters, as NC text
+// is: the high byte of each such character is zero, so zero bytes fill the
+// odd positions (LE) or the even ones (BE) and hardly occur in the others.
+// Empty otherwise.
+std::string Utf16WithoutMark(std::string_view sample);
 
 // Runs the chain over a file (raises InputFileError when it cannot be read)
 // or over bytes in memory.

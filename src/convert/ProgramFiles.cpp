@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <system_error>
@@ -22,9 +23,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array kProgramExtensions = {".nc", ".ncd", ".tap", ".cnc", ".txt"};
+constexpr std::array kProgramExtensions = {".nc", ".ncd", ".tap", ".cnc"};
+// Programs are kept as text files too, but so are notes and the reports of
+// earlier runs: such a file must begin like a program.
+constexpr const char* kTextExtension = ".txt";
 constexpr const char* kOutputExtensionLower = ".min";
-// How far a file without extension is read for its first non-blank line.
+// How far a file is read for its first non-blank line.
 constexpr long kFirstLineSearch = 1000;
 
 std::string Lower(std::string text) {
@@ -38,21 +42,38 @@ std::string ExtensionOf(const std::string& name) { return name.substr(GetBaseNam
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// "%" alone, or O or N followed by a digit: how NC programs begin.
+// "%" alone, a word (a letter and a digit, as O0061, N10G90 or G49 begin),
+// or a comment: how NC programs begin.  A note or a report begins with a
+// word of a language instead.
 bool StartsLikeAProgram(std::string_view line) {
     while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
     while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
     if (line == "%") return true;
     // The start of tape and the program number often share the first line.
     if (line.front() == '%') line.remove_prefix(1);
-    return line.size() >= 2 && (line[0] == 'O' || line[0] == 'N') && std::isdigit(static_cast<unsigned char>(line[1]));
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    // Many programs open with their title as a comment line.
+    if (line.size() >= 2 && line.front() == '(' && line.back() == ')') return true;
+    return line.size() >= 2 && std::isalpha(static_cast<unsigned char>(line[0])) &&
+           std::isdigit(static_cast<unsigned char>(line[1]));
+}
+
+// The test reads only ASCII, which every encoding the detection can choose
+// writes as ISO-8859-1 does, except UTF-16: a byte-order mark decides in the
+// reader, and without one its zero bytes do here.
+std::string FirstLineEncoding(const std::string& path, const std::string& encoding) {
+    if (!IsAutoEncoding(encoding)) return encoding;
+    std::ifstream in(path, std::ios::binary);
+    std::string head(kUtf16Sample, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    const std::string utf16 = Utf16WithoutMark(head);
+    return utf16.empty() ? std::string(kLastResortEncoding) : utf16;
 }
 
 bool FirstLineStartsAProgram(const std::string& path, const std::string& encoding) {
     try {
-        // The test reads only ASCII, which every encoding the detection can
-        // choose writes as ISO-8859-1 does (a byte-order mark still decides).
-        LineReader reader(path, IsAutoEncoding(encoding) ? "ISO-8859-1" : encoding);
+        LineReader reader(path, FirstLineEncoding(path, encoding));
         std::string line;
         while (reader.LineNumber() < kFirstLineSearch && reader.Next(line)) {
             if (std::all_of(line.begin(), line.end(), IsBlank)) continue;
@@ -119,7 +140,7 @@ bool IsProgramFile(const std::string& path, const std::string& relative, const P
     const std::string extension = Lower(ExtensionOf(name));
     if (extension == kOutputExtensionLower) return false;
     if (!choice.includeGlobs.empty()) return MatchesAGlob(name, relative, choice.includeGlobs);
-    if (extension.empty()) return FirstLineStartsAProgram(path, choice.encoding);
+    if (extension.empty() || extension == kTextExtension) return FirstLineStartsAProgram(path, choice.encoding);
     return std::find(kProgramExtensions.begin(), kProgramExtensions.end(), extension) != kProgramExtensions.end();
 }
 

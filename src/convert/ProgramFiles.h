@@ -1,9 +1,10 @@
 // Which files of a program library are converted, and where each output
 // goes.
 //
-// A program file has one of the extensions .nc, .ncd, .tap, .cnc or .txt
-// (in any case), or no extension and a first non-blank line that is "%" or
-// starts with O or N and a digit (as O0061 or N10G90 does).  Glob patterns
+// A program file has one of the extensions .nc, .ncd, .tap or .cnc (in any
+// case), or the extension .txt or none and a first non-blank line that looks
+// like a program's: "%" alone, or, behind an optional "%", a letter and a
+// digit (as O0061, N10G90, G49 or "% O5000" begin) or a comment "(...)".  Glob patterns
 // given by the user replace that choice.  A .MIN file is never an input: it
 // is what the conversion writes.  Hidden files and folders (a name starting
 // with ".") are passed over; the conversion's own temporary files are such.

@@ -1,6 +1,10 @@
 #include "convert/ReviewChecks.h"
 
+#include <algorithm>
+
 #include "convert/ConvertFile.h"
+#include "convert/Rules.h"
+#include "nc/BlockWords.h"
 #include "nc/NcCodes.h"
 #include "util/Errors.h"
 #include "util/Numbers.h"
@@ -107,6 +111,48 @@ std::string DwellWithoutTime(const ReviewedBlock& b) {
            "when the block has no decimal point.";
 }
 
+// What the dwell rule's "G04P" and time stand for: the dwell code, the time
+// word it reads (P before X), and the work-offset words the work-offset rule
+// moved to their G15H line before it.  The sequence number only numbers the
+// block.  Every other word is gone from the output.
+std::vector<std::string_view> WordsDroppedByDwell(const ReviewedBlock& b) {
+    const bool offsetMoved = b.nc.GetWorkOffset(0) != 0;
+    std::vector<std::string_view> rest;
+    bool dwellSeen = false, afterExtendedOffset = false;
+    for (std::string_view word : CodeWords(b.code)) {
+        const bool code = word.front() == 'G';
+        const double value = BlockWords::DecodeNumber(word.substr(1)).value;
+        const bool standardOffset = offsetMoved && code && value == static_cast<int>(value) &&
+                                    value >= codes::kFirstStandardOffset && value <= codes::kLastStandardOffset;
+        const bool extendedOffset = offsetMoved && code && value == codes::kExtendedOffset;
+        const bool dwell = !dwellSeen && code && value == codes::kDwell;
+        dwellSeen = dwellSeen || dwell;
+        const bool kept = word.front() == 'N' || standardOffset || extendedOffset || dwell ||
+                          (afterExtendedOffset && word.front() == 'P');
+        afterExtendedOffset = extendedOffset;
+        if (!kept) rest.push_back(word);
+    }
+    auto timeWord = std::find_if(rest.begin(), rest.end(), [](std::string_view w) { return w.front() == 'P'; });
+    if (timeWord == rest.end())
+        timeWord = std::find_if(rest.begin(), rest.end(), [](std::string_view w) { return w.front() == 'X'; });
+    if (timeWord != rest.end()) rest.erase(timeWord);
+    return rest;
+}
+
+std::string DwellDropsWords(const ReviewedBlock& b) {
+    if (!Has(b.code, codes::kShortDwellText)) return "";
+    std::vector<std::string> dropped;
+    const std::string_view mark = BlockDeleteMark(b.nc, b.code);
+    if (!mark.empty()) dropped.push_back("the block-delete mark " + std::string(mark));
+    for (std::string_view word : WordsDroppedByDwell(b)) dropped.emplace_back(word);
+    if (dropped.empty()) return "";
+    std::string list;
+    for (size_t i = 0; i < dropped.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == dropped.size() ? " and " : ", ") + dropped[i];
+    return "The dwell is written as G04P and its time alone, so " + list + " of this block " +
+           (dropped.size() == 1 ? "is" : "are") + " not in the output.";
+}
+
 }  // namespace
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -123,6 +169,8 @@ const std::vector<ReviewCheck>& ReviewChecks() {
         {"reseed", "modal state lost at a re-seed that changed the result", ReseedLoss},
         {"g54.1-form", "G54.1 written so that the work-offset rule cannot remove it", ExtendedOffsetNotVerbatim},
         {"dwell-time", "a dwell without X and without P", DwellWithoutTime},
+        {"dwell-words", "a dwell block with words besides its time and sequence number, or a block-delete mark",
+         DwellDropsWords},
     };
     return kChecks;
 }

@@ -1,5 +1,6 @@
 #include "convert/Rules.h"
 
+#include "nc/BlockWords.h"
 #include "nc/NcCodes.h"
 #include "util/Numbers.h"
 #include "util/Text.h"
@@ -20,6 +21,33 @@ constexpr int kInitialLevelReturn = codes::kInitialLevelReturn;
 constexpr int kRLevelReturn = codes::kRLevelReturn;
 constexpr int kFirstStandardOffset = codes::kFirstStandardOffset;
 constexpr std::string_view kExtendedOffsetAddress = codes::kExtendedOffsetAddress;
+// The words a reference-return block left out of the output still has to
+// give the control: spindle, tool, feed and offset numbers.
+constexpr std::string_view kCarriedLetters = "MSTFHD";
+constexpr char kBlockDelete = '/';
+constexpr std::string_view kIdeographicBlank = "\xE3\x80\x80";
+
+bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text behind the blanks (as RemoveBlanks counts them) at its start.
+std::string_view AfterBlanks(std::string_view text) {
+    for (;;) {
+        if (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        else if (text.substr(0, kIdeographicBlank.size()) == kIdeographicBlank)
+            text.remove_prefix(kIdeographicBlank.size());
+        else
+            return text;
+    }
+}
+
+// The block-delete mark a text begins with, blanks aside.
+std::string_view LeadingMark(std::string_view text) {
+    text = AfterBlanks(text);
+    if (text.empty() || text.front() != kBlockDelete) return {};
+    return text.substr(0, text.size() > 1 && IsDigit(text[1]) ? 2 : 1);
+}
 
 // A code and its number, such as G15H1 or G54.1P3.
 std::string Word(std::string_view address, int n) {
@@ -44,6 +72,18 @@ struct Block {
     RuleState& state;
     LineSink& out;
     RuleObserver* observer;
+    std::string_view mark;  // the block-delete mark of the block; empty when none
+
+    // A line the rules make for the block; it is skipped with the block.
+    void Add(std::string_view line) const {
+        if (mark.empty()) {
+            out.AddLine(line);
+            return;
+        }
+        std::string marked(mark);
+        marked += line;
+        out.AddLine(marked);
+    }
 
     void Note(RuleAction action) const {
         if (observer) observer->Applied(action);
@@ -104,7 +144,7 @@ void MoveWorkOffset(Block& b) {
         if (extended) selection = Word(kExtendedOffsetAddress, n);
         b.code = ReplaceFirst(b.code, selection, "");
     }
-    b.out.AddLine(Word("G15H", n));
+    b.Add(Word("G15H", n));
     b.Note(RuleAction::WorkOffsetMoved);
 }
 
@@ -145,20 +185,33 @@ void CommentOutG5G8(Block& b) {
     }
 }
 
+// The words of a left-out reference-return block that go on with it.
+std::string CarriedWords(std::string_view code) {
+    std::string carried;
+    for (std::string_view word : CodeWords(code))
+        if (kCarriedLetters.find(word.front()) != std::string_view::npos) carried += word;
+    return carried;
+}
+
 // Rule 9.  The block's own line becomes the distance mode of the block
-// before, followed by its comments.
+// before, followed by its comments.  A G91 Z0 block is not written itself:
+// the Z raise stands for its move, and its other words follow the distance
+// mode, marked as the block was, since they belong to it.
 void ReturnToReference(Block& b) {
     if (!b.state.ReturnPending) return;
     const std::string distance = b.nc.GetDistanceModeText(b.c);
     const std::string motion = b.nc.GetMotionModeText(b.c);
-    if (!(distance == "G91" && b.nc.GetZ(b.c) == 0.0)) b.out.AddLine(b.code);
+    const bool leftOut = distance == "G91" && b.nc.GetZ(b.c) == 0.0;
+    if (!leftOut) b.out.AddLine(b.code);  // the block's own text, with its own mark
     if (motion != "G00") {
-        b.out.AddLine("G00G91Z1000.");
-        b.out.AddLine(motion);
+        b.Add("G00G91Z1000.");
+        b.Add(motion);
     } else {
-        b.out.AddLine("G91Z1000.");
+        b.Add("G91Z1000.");
     }
+    const std::string carried = leftOut ? CarriedWords(b.code) : std::string();
     b.code = b.nc.GetDistanceModeText(b.c - 1);
+    if (!carried.empty()) b.code = std::string(b.mark) + b.code + carried;
     b.state.ReturnPending = false;
     b.Note(RuleAction::ReferenceReturn);
 }
@@ -177,17 +230,43 @@ void OpenCannedCycle(Block& b) {
     if (level == kInitialLevelReturn) {
         std::string line = "M53G71Z";
         AppendFormatReal(line, b.nc.GetZ(b.c - 1), 3);
-        b.out.AddLine(line);
+        b.Add(line);
         b.Note(RuleAction::CycleLevelLine);
     }
     if (level == kRLevelReturn) {
-        b.out.AddLine("M54");
+        b.Add("M54");
         b.Note(RuleAction::CycleLevelLine);
     }
     for (const char* word : {"L0", "K0", "G98", "G99"}) b.code = ReplaceFirst(b.code, word, "");
 }
 
 }  // namespace
+
+std::vector<std::string_view> CodeWords(std::string_view code) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < code.size()) {
+        if (code[i] == '(') {
+            const size_t close = code.find(')', i);
+            i = close == std::string_view::npos ? code.size() : close + 1;
+            continue;
+        }
+        if (!IsCapital(code[i])) {
+            ++i;
+            continue;
+        }
+        const std::string_view number = BlockWords::DecodeNumber(code.substr(i + 1)).text;
+        const bool hasDigit = number.find_first_of("0123456789") != std::string_view::npos;
+        if (hasDigit) words.push_back(code.substr(i, number.size() + 1));
+        i += 1 + (hasDigit ? number.size() : 0);
+    }
+    return words;
+}
+
+std::string_view BlockDeleteMark(const BlockInterpreter& nc, std::string_view code) {
+    const std::string_view mark = LeadingMark(nc.GetBlockText(nc.BlockCount() - 1));
+    return LeadingMark(code) == mark ? mark : std::string_view();
+}
 
 void DetectReferenceReturn(std::string& line, RuleState& state) {
     size_t at = line.find(kReferenceReturnCode);
@@ -198,7 +277,7 @@ void DetectReferenceReturn(std::string& line, RuleState& state) {
 
 void ApplyBlockRules(const BlockInterpreter& nc, std::string& code, std::string& comment, RuleState& state,
                      LineSink& out, RuleObserver* observer) {
-    Block b{nc, nc.BlockCount() - 1, code, comment, state, out, observer};
+    Block b{nc, nc.BlockCount() - 1, code, comment, state, out, observer, BlockDeleteMark(nc, code)};
     CloseComment(b);
     AnnounceTool(b);
     MoveWorkOffset(b);

@@ -3,7 +3,9 @@
 // Rule 1 runs on the raw line before the interpreter sees it; rules 2 to 10
 // run on the code text and the comment text of the block the interpreter has
 // just taken.  A rule may change either text and may add whole lines, which
-// come before the block's own line in the output.
+// come before the block's own line in the output.  A line added for a block
+// the control may skip (block delete, "/" or "/2" in front) carries the same
+// mark, so that it is skipped with the block.
 //
 //   1  reference return detected: the first "G28" leaves the line
 //   2  comment closing: a comment text gets its missing "(" or ")"
@@ -14,12 +16,15 @@
 //   6  tool length offset: G43 becomes G56
 //   7  tool length cancel: G49 becomes G53
 //   8  G5 and G8 blocks are commented out
-//   9  reference return: Z is raised by 1000 in incremental mode
+//   9  reference return: Z is raised by 1000 in incremental mode; a block
+//      that is left out keeps its M, S, T, F, H and D words
 //  10  canned cycles: the first block gets the return-level line and loses
 //      L0, K0, G98 and G99
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "convert/LineSink.h"
 #include "interp/BlockInterpreter.h"
@@ -52,6 +57,16 @@ public:
     virtual ~RuleObserver() = default;
     virtual void Applied(RuleAction action) = 0;
 };
+
+// The words of a code text, as written: each a capital letter with the
+// number right behind it ("M05", "Z0.", "G54.1").  Text in parentheses, which
+// a rule may have put into the code text, holds none.
+std::vector<std::string_view> CodeWords(std::string_view code);
+
+// The block-delete mark of the latest block: "/" and its level digit when
+// one is written ("/2"), when the line begins with it (blanks aside) and it
+// stands in the block's code text `code`, not in a comment; empty otherwise.
+std::string_view BlockDeleteMark(const BlockInterpreter& nc, std::string_view code);
 
 // Rule 1, on the raw line.
 void DetectReferenceReturn(std::string& line, RuleState& state);

@@ -166,6 +166,7 @@ TEST_F(CliTest, EncodingOptions) {
         {{"-v"}, "G43H1\n", "G56H1\r\n", "P.NC: encoding UTF-8, detected"},
         // A forced UTF-16 cannot write a program: the output is UTF-8.
         {{"--encoding", "UTF-16LE"}, std::string("G\0" "4\0" "3\0" "H\0" "1\0" "\n\0", 12), "G56H1\r\n", ""},
+        {{"-v"}, std::string("\0G\0" "4\0" "3\0" "H\0" "1\0\n", 12), "G56H1\r\n", "P.NC: encoding UTF-16BE, detected"},
     };
     for (const Case& c : cases) {
         fs::path input = Program("P.NC", c.input);

@@ -18,6 +18,22 @@ std::string Program(const std::string& comment) {
     return text + "M30\n%\n";
 }
 
+// Text of 16-bit characters (ASCII, or "\u" escapes of two bytes high
+// first), without a byte-order mark.
+std::string Utf16(bool littleEndian, const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char high = '\0', low = text[i];
+        if (text.compare(i, 2, "\\u") == 0) {
+            high = static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+            low = static_cast<char>(std::stoi(text.substr(i + 4, 2), nullptr, 16));
+            i += 5;
+        }
+        out += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return out;
+}
+
 // Comments long enough for the detector, in CP932, EUC-JP and CP1252 bytes.
 const std::string kCp932 =
     "(\x89\xC1\x8D\x48\x8A\x4A\x8E\x6E \x8D\x72\x8E\xE6\x82\xE8 \x83\x47\x83\x93\x83\x68\x83\x7E\x83\x8B "
@@ -38,6 +54,15 @@ TEST(EncodingChainTest, EachStep) {
         {"UTF-8 mark", "\xEF\xBB\xBF" + Program("(\xE5\x8A\xA0)"), "CP1252", {"UTF-8", EncodingSource::ByteOrderMark}},
         {"UTF-16LE mark", std::string("\xFF\xFEG\0", 4), "CP1252", {"UTF-16LE", EncodingSource::ByteOrderMark}},
         {"UTF-16BE mark", std::string("\xFE\xFF\0G", 4), "CP1252", {"UTF-16BE", EncodingSource::ByteOrderMark}},
+        {"UTF-16LE without mark", Utf16(true, Program("(FACE)")), "CP932", {"UTF-16LE", EncodingSource::Detected}},
+        {"UTF-16BE without mark", Utf16(false, Program("(FACE)")), "CP932", {"UTF-16BE", EncodingSource::Detected}},
+        {"one character", Utf16(true, "%"), "CP932", {"UTF-16LE", EncodingSource::Detected}},
+        // 加工 and ideographic blanks: a zero low byte now and then.
+        {"UTF-16LE with a Japanese comment",
+         Utf16(true, Program("(\\u52A0\\u5DE5\\u3000\\u3000\\u52A0)")), "CP932",
+         {"UTF-16LE", EncodingSource::Detected}},
+        {"UTF-16 cut in a character", Utf16(true, "G01\n") + "X", "CP1252", {"UTF-8", EncodingSource::ValidUtf8}},
+        {"zeros throughout", std::string(8, '\0'), "CP1252", {"UTF-8", EncodingSource::ValidUtf8}},
         {"empty", "", "CP1252", {"UTF-8", EncodingSource::ValidUtf8}},
         {"plain ASCII", Program("(FACE)"), "CP932", {"UTF-8", EncodingSource::ValidUtf8}},
         {"UTF-8 without mark", Program("(\xE5\x8A\xA0\xE5\xB7\xA5)"), "CP932", {"UTF-8", EncodingSource::ValidUtf8}},
@@ -64,6 +89,28 @@ TEST(EncodingChainTest, EachStep) {
     }
 }
 
+// The zero bytes that make UTF-16 of NC text, and those that do not.
+TEST(EncodingChainTest, Utf16WithoutMark) {
+    struct Case {
+        const char* what;
+        std::string sample;
+        const char* expected;
+    } cases[] = {
+        {"LE", Utf16(true, "G01X1.\n"), "UTF-16LE"},
+        {"BE", Utf16(false, "G01X1.\n"), "UTF-16BE"},
+        {"half ASCII", Utf16(true, "(\\u52A0)"), "UTF-16LE"},
+        {"mostly Japanese", Utf16(true, "(\\u52A0\\u5DE5\\u52A0)"), ""},
+        {"ideographic blanks in one of ten", Utf16(true, "G01X1.Y(\\u3000)"), "UTF-16LE"},
+        {"ideographic blanks in more", Utf16(true, "G1(\\u3000)"), ""},
+        {"UTF-32LE", std::string("G\0\0\0" "1\0\0\0" "\n\0\0\0", 12), ""},
+        {"zeros throughout", std::string(8, '\0'), ""},
+        {"ASCII", "G01X1.\n", ""},
+        {"one byte", "G", ""},
+        {"nothing", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf16WithoutMark(c.sample), c.expected) << c.what;
+}
+
 // A Japanese comment far into a long program is found all the same.
 TEST(EncodingChainTest, LooksAtTheWholeFile) {
     std::string text;
@@ -85,6 +132,7 @@ TEST(EncodingChainTest, NamesAndLabels) {
     EXPECT_EQ(DescribeEncoding({"CP1252", EncodingSource::Fallback}), "CP1252, fallback");
     EXPECT_EQ(DescribeEncoding({"ISO-8859-1", EncodingSource::LastResort}), "ISO-8859-1, last resort");
     EXPECT_EQ(DescribeEncoding({"UTF-16LE", EncodingSource::ByteOrderMark}), "UTF-16LE, byte-order mark");
+    EXPECT_EQ(DescribeEncoding(DetectEncoding(Utf16(false, "G01\n"), "CP1252")), "UTF-16BE, detected");
     EXPECT_EQ(DescribeEncoding({"EUC-JP", EncodingSource::Chosen}), "EUC-JP, chosen");
     struct {
         const char* locale;
@@ -118,6 +166,8 @@ TEST(EncodingChainTest, CommentsRoundTrip) {
         {"UTF-8 with mark", "\xEF\xBB\xBF" + Program(utf8Comment), utf8Comment},
         {"UTF-16LE", utf16(true, "G01(A)\n"), "G01(A)"},
         {"UTF-16BE", utf16(false, "G01(B)\n"), "G01(B)"},
+        {"UTF-16LE without mark", Utf16(true, "G01(\\u52A0)\n"), "G01(\xE5\x8A\xA0)"},
+        {"UTF-16BE without mark", Utf16(false, "G01(B)\n"), "G01(B)"},
         {"CP932", Program(kCp932), kCp932},
         {"EUC-JP", Program(kEucJp), kEucJp},
         {"CP1252", Program("(\xC9" "BAUCHE \xD8" "10 2\xB0 \x80)"), "(\xC9" "BAUCHE \xD8" "10 2\xB0 \x80)"},

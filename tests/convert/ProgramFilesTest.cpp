@@ -42,7 +42,7 @@ protected:
 // Which files of a library are programs, with the usual choice and with
 // globs in its place.
 TEST_F(ProgramFilesTest, Choice) {
-    const std::pair<const char*, const char*> files[] = {
+    const std::pair<const char*, std::string> files[] = {
         {"A.NC", "X1.\n"},          {"b.nc", ""},        {"C.Tap", "X"},       {"D.ncd", "X"},
         {"E.CNC", "X"},             {"F.txt", "notes"},  {"G.MIN", "G15H1\n"}, {"h.min", "X"},
         {"drawing.dxf", "0\n"},     {"O0061", "%\nO0061(PART)\n"},  {"O1200", "\n \t\n  O1200\n"},
@@ -50,24 +50,39 @@ TEST_F(ProgramFilesTest, Choice) {
         {"OX", "OX1\n"},            {"EMPTY", ""},       {"PCT", "%%\n"},      {"sub/deep/P.nc", "X"},
         {"O0003", "%O0003( 300-11 MILL FIXTURE)\n"},
         {"sub/NOTES", "see O1000\n"}, {".hidden/Q.nc", "X"}, {".R.nc", "X"},  {"sub/.P.MIN.mirelto-AbC123", "X"},
+        // A text file is a program when it begins like one; the report of an
+        // earlier run does not.
+        {"review.txt", "Review of P.NC -> P.MIN\nEncoding: UTF-8, detected\n"},
+        {"J.TXT", "\n%\nO1\n"},              {"K.txt", "\xEF\xBB\xBF(DR)\n\nT40\n"},
+        {"L.txt", "% O5000(FLY)\n"},          {"lower.txt", "o0001\n"},  {"M.txt", "(unclosed\nG0\n"},
+        {"U16.txt", std::string("%\0\n\0O\0" "1\0\n\0", 10)},  {"U16BE", std::string("\0O\0" "1\0\n", 6)},
+        {"TITLE", "  (PART 7)  \n"},      {"G49.txt", "G49\n"},  {"F1", "F 1\n"},
     };
     for (const auto& [name, bytes] : files) Put(name, bytes);
 
     struct Case {
         std::vector<std::string> globs;
         std::vector<std::string> chosen;
+        std::string encoding = "UTF-8";
     } cases[] = {
         {{},
-         {"A.NC", "BOM", "C.Tap", "D.ncd", "E.CNC", "F.txt", "N10", "O0003", "O0061", "O1200", "b.nc",
-          "sub/deep/P.nc"}},
+         {"A.NC", "BOM", "C.Tap", "D.ncd", "E.CNC", "G49.txt", "J.TXT", "K.txt", "L.txt", "N10", "O0003", "O0061",
+          "O1200", "TITLE", "b.nc", "lower.txt", "sub/deep/P.nc"}},
+        // The detection reads UTF-16 without a byte-order mark as well.
+        {{},
+         {"A.NC", "BOM", "C.Tap", "D.ncd", "E.CNC", "G49.txt", "J.TXT", "K.txt", "L.txt", "N10", "O0003", "O0061",
+          "O1200", "TITLE", "U16.txt", "U16BE", "b.nc", "lower.txt", "sub/deep/P.nc"},
+         "auto"},
         {{"*.dxf", "*.MIN", "O*"}, {"O0003", "O0061", "O1200", "OX", "drawing.dxf"}},
         {{"sub/*"}, {"sub/NOTES"}},
         {{"*"},
-         {"A.NC", "BOM", "C.Tap", "D.ncd", "E.CNC", "EMPTY", "F.txt", "N10", "O0003", "O0061", "O1200", "OX", "PCT",
-          "README",
-          "b.nc", "drawing.dxf", "sub/NOTES", "sub/deep/P.nc"}},
+         {"A.NC",   "BOM",   "C.Tap",   "D.ncd",   "E.CNC", "EMPTY", "F.txt",       "F1",        "G49.txt",
+          "J.TXT",  "K.txt", "L.txt",   "M.txt",   "N10",   "O0003", "O0061",       "O1200",     "OX",
+          "PCT",    "README", "TITLE",  "U16.txt", "U16BE", "b.nc",  "drawing.dxf", "lower.txt", "review.txt",
+          "sub/NOTES", "sub/deep/P.nc"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Chosen({c.globs, "UTF-8"}), c.chosen) << ::testing::PrintToString(c.globs);
+    for (const Case& c : cases)
+        EXPECT_EQ(Chosen({c.globs, c.encoding}), c.chosen) << ::testing::PrintToString(c.globs) << " " << c.encoding;
 }
 
 // Outputs beside their inputs or under an output folder, in the same

@@ -60,12 +60,39 @@ TEST(Review, EachCheckFiresOnItsProgramOnly) {
         {"g54.1-form", {"G54.1 P2"}, {"G54.1P2"}},
         {"g54.1-form", {"G54.1P02"}, {"G54.1P2"}},
         {"dwell-time", {"G04P500", "G04"}, {"G04P500", "G04P500"}},
+        {"dwell-words", {"G04X1.M05"}, {"N10G04X1."}},
+        {"dwell-words", {"G01G4P500"}, {"G4P500"}},
+        {"dwell-words", {"/G04X1."}, {"G04X1./"}},
+        {"dwell-words", {"G04X1.P500"}, {"G04.0P500"}},
+        {"dwell-words", {"G04G04P5"}, {"G55G04P5"}},
+        {"dwell-words", {"G04P5G54.1P3X1."}, {"G54.1P3G04X1."}},
     };
     for (const Case& c : cases) {
         auto fired = ConvertReviewed(c.program);
         EXPECT_EQ(Fired(fired->review), std::set<std::string>{c.check}) << c.check << ": " << c.program.back();
         auto clean = ConvertReviewed(c.twin);
         EXPECT_TRUE(clean->review.Entries().empty()) << c.check << " twin: " << c.twin.back();
+    }
+}
+
+// The dwell's sentence names what the block loses, as written.
+TEST(Review, DwellNamesTheDroppedWords) {
+    struct Case {
+        const char* line;
+        const char* dropped;
+    } cases[] = {
+        {"G04X1.M05", "M05 of this block is"},
+        {"N10G01G04X2.S100T01", "G01, S100 and T01 of this block are"},
+        {"/2G04P500M8", "the block-delete mark /2 and M8 of this block are"},
+        {"G04X1.P500", "X1. of this block is"},
+    };
+    for (const Case& c : cases) {
+        auto reviewed = ConvertReviewed({c.line});
+        ASSERT_EQ(reviewed->review.Entries().size(), 1u) << c.line;
+        EXPECT_EQ(reviewed->review.Entries()[0].why,
+                  "The dwell is written as G04P and its time alone, so " + std::string(c.dropped) +
+                      " not in the output.")
+            << c.line;
     }
 }
 

@@ -92,6 +92,29 @@ TEST(Rule9, ReferenceReturn) {
     });
 }
 
+// A G91 Z0 block is not written: its spindle, tool, feed and offset words go
+// onto the last line, as written, behind the distance mode of the block
+// before; the sequence number, the distance mode and the axes do not.
+TEST(Rule9, LeftOutBlockKeepsItsOtherWords) {
+    ExpectCases({
+        {"spindle stop", {"G90", "G91G28Z0.M05"}, {"G90", "G91Z1000.", "G90M05"}},
+        {"in G01", {"G90G01X1.", "G91G28Z0.M05"}, {"G90G01X1.", "G00G91Z1000.", "G01", "G90M05"}},
+        {"every carried letter, in the order written",
+         {"G90", "N10G91G28Z0.S800F100.H02D12T2M3"},
+         {"G90", "G91Z1000.", "G90S800F100.H02D12T2M3"}},
+        {"axes and other letters stay behind", {"G90", "G91G28X0.Y0.Z0.P5M5"}, {"G90", "G91Z1000.", "G90M5"}},
+        {"blanks and end of block", {"G90", "G91 G28 Z0 M05 ;"}, {"G90", "G91Z1000.", "G90M05"}},
+        {"before the comments", {"G90", "G91G28Z0.M05(HOME)"}, {"G90", "G91Z1000.", "G90M05(HOME)"}},
+        {"after G91 the distance mode stays G91", {"G91", "G91G28Z0.M19"}, {"G91", "G91Z1000.", "G91M19"}},
+        {"a block written whole keeps them there", {"G90", "G90G28Z0.M05"}, {"G90", "G90Z0.M05", "G91Z1000.", "G90"}},
+        // Rule 3 made the block a comment: what it holds is no longer a word.
+        {"commented out by the tool rule",
+         {"T1M6", "G91G28Z0.T1M6"},
+         {"T1M6", "G91Z1000.", "G90"}},
+        {"a tool change keeps its M word", {"T3", "G91G28Z0.M6"}, {"T3", "G91Z1000.", "G90M6"}},
+    });
+}
+
 TEST(Rule10, CannedCycles) {
     ExpectCases({
         {"G98 cycle",
@@ -101,6 +124,28 @@ TEST(Rule10, CannedCycles) {
         {"L0", {"Z7.", "G81Z-1.R1.L0"}, {"Z7.", "M53G71Z7.000", "NCYL G81Z-1.R1."}},
         // In the first block, block c - 1 is index 0, which reads the latest block.
         {"first block uses its own Z", {"G98G81Z-10.R2."}, {"M53G71Z-10.000", "G81Z-10.R2."}},
+    });
+}
+
+// The lines the rules add for a block the control may skip are skipped with
+// it; the block's own line stays as it was.
+TEST(Rules, BlockDeleteMarkGoesOnAddedLines) {
+    ExpectCases({
+        {"work offset", {"/G55G52Y0.X25.2Z0."}, {"/G15H2", "/G52Y0.X25.2Z0."}},
+        {"with its level", {"/2G55X1."}, {"/2G15H2", "/2X1."}},
+        {"blanks before the mark", {" \t/G55X1."}, {"/G15H2", " \t/X1."}},
+        {"ideographic blank before the mark", {"\xE3\x80\x80/G55X1."}, {"/G15H2", "\xE3\x80\x80/X1."}},
+        {"a slash inside the block is no mark", {"G55X1./M8"}, {"G15H2", "X1./M8"}},
+        {"a comment before the slash", {"(A)/G55X1."}, {"G15H2", "/X1.(A)"}},
+        {"reference return left out",
+         {"G90", "/G91G28Z0.M05"},
+         {"G90", "/G91Z1000.", "/G90M05"}},
+        {"reference return with nothing to carry",
+         {"G90G01X1.", "/G91G28Z0."},
+         {"G90G01X1.", "/G00G91Z1000.", "/G01", "G90"}},
+        {"reference return written whole", {"G90", "/3G90G28Z0."}, {"G90", "/3G90Z0.", "/3G91Z1000.", "G90"}},
+        {"cycle from the initial level", {"Z7.", "/G98G81Z-1.R1."}, {"Z7.", "/M53G71Z7.000", "/G81Z-1.R1."}},
+        {"cycle from the R level", {"Z7.", "/1G99G81Z-1.R1."}, {"Z7.", "/1M54", "/1G81Z-1.R1."}},
     });
 }
 
