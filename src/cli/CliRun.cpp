@@ -16,6 +16,7 @@
 #include "cli/ReportWriter.h"
 #include "cli/Signals.h"
 #include "cli/TerminalProgress.h"
+#include "convert/Batch.h"
 #include "convert/FileNaming.h"
 #include "convert/ProgramFiles.h"
 #include "convert/ProgramInput.h"
@@ -180,7 +181,7 @@ int RunConversions(const CliOptions& options) {
             exitCode = kExitFileFailed;
         } catch (const std::exception& error) {
             progress.Finish();
-            Report(NameInMessages(names.InputPath) + ": " + error.what());
+            Report(DescribeFailure(NameInMessages(names.InputPath), error));
             exitCode = kExitFileFailed;
         }
     }

@@ -37,6 +37,10 @@ public:
         if (item.status == BatchStatus::Failed) progress_.Message("mirelto-cli: " + item.message);
         progress_.FileFinished();
     }
+    void FewerThreads(size_t started, size_t wanted, const std::string& reason) override {
+        progress_.Message("mirelto-cli: only " + std::to_string(started) + " of " + std::to_string(wanted) +
+                          " parallel conversions could be started: " + reason);
+    }
 
 private:
     LibraryProgress& progress_;
