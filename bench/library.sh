@@ -94,4 +94,7 @@ printf '| %-32s | %8s | %8s | %8s |\n' "----" "----" "----" "----"
 printf '| %-32s | %8s | %8s | %8s |\n' "one flat folder" "$flat_e" "$flat_u" "$flat_s"
 printf '| %-32s | %8s | %8s | %8s |\n' "spread over 100 folders" "$spread_e" "$spread_u" "$spread_s"
 echo
-printf -- 'flat / spread: %.2f (the aim: at most 1.20)\n' "$(echo "$flat_e / $spread_e" | bc -l)"
+printf -- 'flat / spread: %.2f elapsed, %.2f CPU (the aim: at most 1.20)\n' "$(echo "$flat_e / $spread_e" | bc -l)" \
+  "$(echo "($flat_u + $flat_s) / ($spread_u + $spread_s)" | bc -l)"
+# Each small file's output is made durable (fsync, then rename): on a disk
+# that syncs slowly, that is most of the elapsed time of both.
