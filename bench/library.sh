@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # A program library in one run: a tree of at least 200 programs made from the
 # shared corpus, converted with -j 1 and with -j 2; both times, their ratio,
-# and the peak memory of -j 2.  Usage: bash bench/library.sh [RUNS]
+# and the peak memory of -j 2.  Then many small programs in one flat folder
+# against as many spread over 100 folders: a run must stay linear in the
+# number of files, however they are filed.
+# Usage: bash bench/library.sh [RUNS [SMALL_FILES]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-3}"
+small_files="${2:-10000}"
 corpus="${MIRELTO_CORPUS:-../shared/corpus}"
 
 bash scripts/deps.sh
@@ -64,3 +68,33 @@ printf '| %-28s | %8s |\n' "-j 2" "$t2"
 echo
 printf -- '-j 1 / -j 2: %.2f\n' "$(echo "$t1 / $t2" | bc -l)"
 echo "peak resident memory, -j 2: $((kb / 1024)) MiB"
+
+# The flat folder against the spread one: the same small program, the same
+# number of files.
+python3 - "$work" "$small_files" <<'PY'
+import os, sys
+work, count = sys.argv[1], int(sys.argv[2])
+program = "%\nO1000\nG90G54G0X0.Y0.\nT1M6\nG43H1Z50.\nG01X10.Y10.F100.\nG02X20.Y20.R10.\nG28\nM30\n%\n"
+for i in range(count):
+    for folder in (os.path.join(work, "flat"), os.path.join(work, "spread", "d%02d" % (i % 100))):
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "P%05d.NC" % i), "w") as f:
+            f.write(program)
+PY
+# elapsed, user and system seconds of one run over the folder
+small_run() {
+  find "$work/$1" -name '*.MIN' -delete
+  { /usr/bin/time -f "%e %U %S" "$cli" -q -r -j 2 "$work/$1"; } 2>&1 | tail -1
+}
+read -r flat_e flat_u flat_s <<< "$(small_run flat)"
+read -r spread_e spread_u spread_s <<< "$(small_run spread)"
+echo
+printf '| %-32s | %8s | %8s | %8s |\n' "$small_files small files, -j 2" "elapsed" "user" "system"
+printf '| %-32s | %8s | %8s | %8s |\n' "----" "----" "----" "----"
+printf '| %-32s | %8s | %8s | %8s |\n' "one flat folder" "$flat_e" "$flat_u" "$flat_s"
+printf '| %-32s | %8s | %8s | %8s |\n' "spread over 100 folders" "$spread_e" "$spread_u" "$spread_s"
+echo
+printf -- 'flat / spread: %.2f elapsed, %.2f CPU (the aim: at most 1.20)\n' "$(echo "$flat_e / $spread_e" | bc -l)" \
+  "$(echo "($flat_u + $flat_s) / ($spread_u + $spread_s)" | bc -l)"
+# Each small file's output is made durable (fsync, then rename): on a disk
+# that syncs slowly, that is most of the elapsed time of both.

@@ -16,6 +16,7 @@
 #include "cli/ReportWriter.h"
 #include "cli/Signals.h"
 #include "cli/TerminalProgress.h"
+#include "convert/Batch.h"
 #include "convert/FileNaming.h"
 #include "convert/ProgramFiles.h"
 #include "convert/ProgramInput.h"
@@ -212,7 +213,7 @@ int RunConversions(const CliOptions& options, const std::vector<LibraryFile>& fi
             exitCode = kExitFileFailed;
         } catch (const std::exception& error) {
             progress.Finish();
-            const std::string message = NameInMessages(inputPath) + ": " + error.what();
+            const std::string message = DescribeFailure(NameInMessages(inputPath), error);
             Report(message);
             reports.AddFailed(inputPath, outputPath, message, inputPath, 0);
             exitCode = kExitFileFailed;

@@ -54,6 +54,11 @@ public:
 
     static std::string StoppedWhy() { return std::string("the run was stopped by ") + StopSignalName(StopSignal()); }
 
+    void FewerThreads(size_t started, size_t wanted, const std::string& reason) override {
+        progress_.Message("mirelto-cli: only " + std::to_string(started) + " of " + std::to_string(wanted) +
+                          " parallel conversions could be started: " + reason);
+    }
+
 private:
     LibraryProgress& progress_;
     ReportWriter& reports_;

@@ -3,15 +3,43 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 namespace mirelto::cli {
 
 namespace {
 
+struct StopSignalEntry {
+    int number;
+    const char* name;
+};
+
+// Every signal that stops a run the clean way.
+constexpr StopSignalEntry kStopSignals[] = {
+    {SIGINT, "SIGINT"},
+    {SIGTERM, "SIGTERM"},
+    {SIGHUP, "SIGHUP"},
+    {SIGQUIT, "SIGQUIT"},
+};
+
 std::atomic<int> stopSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
 
 void OnStopSignal(int signal) { stopSignal.store(signal); }
+
+// Runs when the program leaves, after every conversion has removed its
+// temporary output: a SIGQUIT now takes its default course.
+void QuitAsAsked() {
+    if (stopSignal.load() != SIGQUIT) return;
+    std::fflush(nullptr);  // what was printed still reaches its reader
+    ::signal(SIGQUIT, SIG_DFL);
+    sigset_t quit;
+    sigemptyset(&quit);
+    sigaddset(&quit, SIGQUIT);
+    ::sigprocmask(SIG_UNBLOCK, &quit, nullptr);
+    ::raise(SIGQUIT);
+}
 
 }  // namespace
 
@@ -23,20 +51,25 @@ void InstallStopSignals() {
     // No SA_RESETHAND: a second signal must not end the run before its
     // temporary output is removed.
     action.sa_flags = 0;
-    for (int signal : {SIGINT, SIGTERM}) {
-        // A signal ignored by whoever started us (a shell's background job)
-        // stays ignored, as the shell meant it.
+    for (const StopSignalEntry& entry : kStopSignals) {
+        // A signal ignored by whoever started us (a shell's background job,
+        // nohup) stays ignored, as they meant it.
         struct sigaction inherited {};
-        if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
-        sigaction(signal, &action, nullptr);
+        if (sigaction(entry.number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+        sigaction(entry.number, &action, nullptr);
     }
     signal(SIGPIPE, SIG_DFL);
+    std::atexit(QuitAsAsked);
 }
 
 int StopSignal() { return stopSignal.load(); }
 
 int StoppedExitCode(int signal) { return 128 + signal; }
 
-const char* StopSignalName(int signal) { return signal == SIGTERM ? "SIGTERM" : "SIGINT"; }
+const char* StopSignalName(int signal) {
+    for (const StopSignalEntry& entry : kStopSignals)
+        if (entry.number == signal) return entry.name;
+    return "SIGINT";
+}
 
 }  // namespace mirelto::cli

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -93,7 +94,7 @@ void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, con
         Fail(item, error.File().empty() ? file.input + ": " + error.Describe() : error.Describe(),
              error.File().empty() ? file.input : error.File(), error.Line());
     } catch (const std::exception& error) {
-        Fail(item, file.input + ": " + error.what(), file.input, 0);
+        Fail(item, DescribeFailure(file.input, error), file.input, 0);
     }
 }
 
@@ -136,11 +137,27 @@ void RunBatch(std::vector<BatchItem>& items, const BatchOptions& options, BatchO
     const size_t threads = std::min<size_t>(static_cast<size_t>(std::max(options.jobs, 1)), items.size());
     {
         std::vector<std::jthread> workers;
-        for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+        workers.reserve(threads);
+        for (size_t t = 1; t < threads; ++t) {
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error& error) {
+                // A process limit or too little memory for another stack:
+                // the threads there are do the work.
+                observer.FewerThreads(workers.size() + 1, threads, error.code().message());
+                break;
+            }
+        }
         work();
     }
     for (BatchItem& item : items)
         if (item.status == BatchStatus::Waiting) item.status = BatchStatus::NotConverted;
+}
+
+std::string DescribeFailure(const std::string& file, const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+        return file + ": memory ran out while converting it; its output was not written";
+    return file + ": " + error.what();
 }
 
 const char* StatusText(BatchStatus status) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,15 +61,24 @@ public:
     virtual void Reviewed(size_t /*index*/, const BatchItem& /*item*/, const Review& /*review*/) {}
     // The item has its final status.
     virtual void Finished(size_t index, const BatchItem& item) = 0;
+    // Told once, before the first file, when the system gave fewer threads
+    // than asked for: `started` conversions (at least one) run side by side
+    // instead of `wanted`, for `reason`.
+    virtual void FewerThreads(size_t /*started*/, size_t /*wanted*/, const std::string& /*reason*/) {}
 };
 
-// Converts every waiting item, options.jobs at a time; returns when all
+// Converts every waiting item, options.jobs at a time (or as many as the
+// system lets it start, the calling thread at least); returns when all
 // are finished or, after a stop request, when those in progress have given
 // up.  Items that were not converted for a stop end as NotConverted.  An
 // item whose output is, by its path's spelling or through a link, a program
 // of the batch or the output of an earlier item fails, and nothing of it is
 // written.
 void RunBatch(std::vector<BatchItem>& items, const BatchOptions& options, BatchObserver& observer);
+
+// The message for a conversion of `file` that ended in an unexpected
+// failure: "FILE: memory ran out while converting it ..." or "FILE: what".
+std::string DescribeFailure(const std::string& file, const std::exception& error);
 
 // "converted", "failed", "not converted", ...
 const char* StatusText(BatchStatus status);

@@ -11,7 +11,10 @@ void RunFiles::Add(const std::string& input, const std::string& output) {
         if (name == kStandardStream) continue;  // standard input or output: no file
         const FileIdentity identity = IdentityOf(name);
         entries_.push_back({RunFile{name, isInput, input}, order});
-        if (identity.exists) byInode_[{identity.device, identity.inode}].push_back(entries_.size() - 1);
+        // Outputs are replaced as the run goes, by this run or by another at
+        // the same time, and a freed inode is soon another file's: only the
+        // programs, which nobody writes, are known by their inodes.
+        if (identity.exists && isInput) byInode_[{identity.device, identity.inode}].push_back(entries_.size() - 1);
         byPath_[identity.resolved].push_back(entries_.size() - 1);
     }
 }

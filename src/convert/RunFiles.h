@@ -1,7 +1,9 @@
 // The files one run reads and writes, known by what they are: an output or a
 // report of the run must never be written over a program the run reads, or
 // over another output of it, however its path is spelt (another folder to
-// start from, a symbolic link, "..").
+// start from, a symbolic link, "..").  Programs are known by their inodes
+// too (a hard link is the same program); outputs, replaced as runs go, by
+// where their links lead.
 #pragma once
 
 #include <sys/types.h>

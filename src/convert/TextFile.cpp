@@ -2,15 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 #include "util/Errors.h"
 #include "util/Paths.h"
@@ -22,6 +26,7 @@ namespace {
 constexpr size_t kChunk = 1 << 18;
 constexpr size_t kFlushAt = 1 << 20;
 constexpr std::string_view kCrLf = "\r\n";
+constexpr size_t kTemporaryUniquePart = 6;  // the XXXXXX mkostemp fills in
 
 std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -39,22 +44,66 @@ long CountBreaks(std::string_view text) {
     return breaks;
 }
 
-// Removes temporary files of ours for this output that a conversion killed
-// part-way left behind.  A running conversion holds a lock on its own, so
-// only abandoned ones are removed.
-void RemoveAbandonedTemporaries(const std::string& folder, const std::string& prefix) {
+// Whether a temporary file of ours can be taken: nobody holds its lock.  A
+// running conversion locks its own.
+bool Unlocked(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool free = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// The process named in a temporary's tail "<pid>-XXXXXX"; 0 when the tail
+// has another form.
+pid_t OwnerNamed(std::string_view tail) {
+    const size_t dash = tail.find('-');
+    if (dash == std::string_view::npos || tail.size() - dash - 1 != kTemporaryUniquePart) return 0;
+    pid_t pid = 0;
+    auto [end, error] = std::from_chars(tail.data(), tail.data() + dash, pid);
+    return error == std::errc() && end == tail.data() + dash && pid > 0 ? pid : 0;
+}
+
+bool IsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Whether the temporary file `name` in the folder was left by a conversion
+// that is no more.  Its lock alone cannot tell: a new file is locked only
+// just after it is made.  So a temporary that names its process is taken
+// only once that process has gone (never one of this process: another
+// thread may have just made it); one of the older form, without a process,
+// when it is not locked.
+bool IsAbandoned(const std::string& path, std::string_view name) {
+    if (name.empty() || name[0] != '.') return false;
+    const size_t mark = name.rfind(OutputFile::kTemporaryMark);
+    if (mark == std::string_view::npos) return false;
+    const std::string_view tail = name.substr(mark + OutputFile::kTemporaryMark.size());
+    if (const pid_t owner = OwnerNamed(tail); owner != 0)
+        return owner != ::getpid() && IsGone(owner) && Unlocked(path);
+    return tail.size() == kTemporaryUniquePart && Unlocked(path);
+}
+
+// Whether the folder is visited for the first time by this process.  A
+// library run writes thousands of outputs into one folder: scanning it for
+// each would make the run quadratic.
+bool FirstVisit(const std::string& folder) {
+    static std::mutex mutex;
+    static std::unordered_set<std::string> visited;
+    std::lock_guard<std::mutex> lock(mutex);
+    return visited.insert(folder).second;
+}
+
+// Removes the temporary files of ours in the folder that conversions killed
+// part-way left behind, once per folder and process.
+void RemoveAbandonedTemporaries(const std::string& folder) {
+    if (!FirstVisit(folder.empty() ? "." : folder)) return;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return;
     while (dirent* entry = ::readdir(dir)) {
-        std::string_view name = entry->d_name;
-        if (name.substr(0, prefix.size()) != prefix || name.size() != prefix.size() + 6) continue;
-        std::string path = folder + std::string(name);
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) continue;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.c_str());
-        ::close(fd);
+        const std::string_view name = entry->d_name;
+        if (name.find(OutputFile::kTemporaryMark) == std::string_view::npos) continue;
+        const std::string path = folder + std::string(name);
+        if (IsAbandoned(path, name)) ::unlink(path.c_str());
     }
     ::closedir(dir);
 }
@@ -233,9 +282,9 @@ ProgramShape ScanProgramShape(LineReader& reader, LineMarkTest isMark) {
 OutputFile::OutputFile(const std::string& path, const std::string& encoding) : path_(path), encoder_(encoding) {
     PathParts parts;
     SplitPath(path, parts);
-    std::string prefix = "." + parts.name + parts.extension + std::string(kTemporaryMark);
-    RemoveAbandonedTemporaries(parts.folder, prefix);
-    tempPath_ = parts.folder + prefix + "XXXXXX";
+    RemoveAbandonedTemporaries(parts.folder);
+    tempPath_ = parts.folder + "." + parts.name + parts.extension + std::string(kTemporaryMark) +
+                std::to_string(::getpid()) + "-XXXXXX";
     fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         tempPath_.clear();

@@ -7,7 +7,11 @@
 // Output: every line is followed by CR LF, in the given encoding, without a
 // byte-order mark.  The lines go to a temporary file beside the target, which
 // replaces the target only once the whole program has been written: an abort
-// or a failure leaves an existing output untouched.
+// or a failure leaves an existing output untouched.  The temporary is named
+// ".NAME.EXT.mirelto-PID-XXXXXX" after the process that writes it; the
+// first output a process writes into a folder removes the temporaries there
+// whose process has gone (a conversion killed part-way), and never those of
+// a process still running.
 #pragma once
 
 #include <string>
@@ -76,7 +80,8 @@ ProgramShape ScanProgramShape(LineReader& reader, LineMarkTest isMark = nullptr)
 
 class OutputFile : public LineSink {
 public:
-    // Creates the temporary file beside `path`.  Raises OutputFileError.
+    // Creates the temporary file beside `path` (after removing abandoned
+    // ones, the first time for its folder).  Raises OutputFileError.
     OutputFile(const std::string& path, const std::string& encoding);
     ~OutputFile() override;
     OutputFile(const OutputFile&) = delete;

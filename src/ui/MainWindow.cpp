@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QUrl>
 
+#include "convert/Batch.h"
 #include "convert/ConvertFile.h"
 #include "convert/EncodingDetection.h"
 #include "ui/AboutBox.h"
@@ -395,7 +396,7 @@ void MainWindow::Convert() {
     } catch (const std::exception& error) {
         finish();
         collector.reset();
-        ShowError(QString::fromStdString(inputPath + ": " + error.what()));
+        ShowError(QString::fromStdString(DescribeFailure(inputPath, error)));
     }
 }
 

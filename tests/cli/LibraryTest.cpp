@@ -3,6 +3,7 @@
 // a stop signal part-way, and read-only outputs.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -214,10 +215,11 @@ TEST_F(LibraryTest, ReadOnlyOutputKeepsItsPermissions) {
     EXPECT_EQ(fs::status(root_ / "lib" / "P.MIN").permissions(), fs::perms::owner_read | fs::perms::group_read);
 }
 
-// SIGINT part-way through a run: the finished outputs stay whole, the files
-// in progress leave no partial output and no temporary file, nothing is
-// left in TMPDIR, the summary lists what was not converted, and the report
-// holds the reviews of the finished files.
+// A stop signal part-way through a run: the finished outputs stay whole,
+// the files in progress leave no partial output and no temporary file,
+// nothing is left in TMPDIR, the summary lists what was not converted, and
+// the report holds the reviews of the finished files.  The run ends with
+// 128 + the signal's number, or by SIGQUIT itself.
 TEST_F(LibraryTest, InterruptedRunLeavesNoPartialFiles) {
     constexpr int kBigLines = 1'000'000;
     std::string big;
@@ -225,20 +227,10 @@ TEST_F(LibraryTest, InterruptedRunLeavesNoPartialFiles) {
     const std::vector<std::string> bigOnes = {"B", "C", "D", "E"};
     for (const std::string& name : bigOnes) Put("big/" + name + ".NC", big);
     Put("A.NC", "G49\n");  // small files start last
+    std::string expectedBig;
+    for (int i = 0; i < kBigLines; ++i) expectedBig += "G01X1.Y2.\r\n";
 
     const fs::path out = root_ / "out", err = root_ / "err";
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGINT, SIG_DFL);  // not ignored, even when the tests run in the background
-        ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
-        ::freopen(out.c_str(), "w", stdout);
-        ::freopen(err.c_str(), "w", stderr);
-        const std::string report = "--report=" + (root_ / "report.json").string();
-        ::execl(MIRELTO_CLI, MIRELTO_CLI, "-r", "-j", "2", report.c_str(), "--report-format=json",
-                (root_ / "lib").c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     auto temporaries = [&] {
         std::vector<fs::path> found;
         for (auto& entry : fs::recursive_directory_iterator(root_ / "lib"))
@@ -249,51 +241,80 @@ TEST_F(LibraryTest, InterruptedRunLeavesNoPartialFiles) {
         return std::count_if(bigOnes.begin(), bigOnes.end(),
                              [&](const std::string& name) { return fs::exists(root_ / "lib/big" / (name + ".MIN")); });
     };
-    // Stop it once one file is done and another is being written.
-    bool midway = false;
-    for (int tries = 0; tries < 60000 && !midway; ++tries) {
-        bool writing = false;
-        for (const fs::path& temp : temporaries()) {
-            std::error_code error;
-            writing = writing || fs::file_size(temp, error) > 0;
+    struct Case {
+        int signal;
+        const char* name;
+        bool endsBySignal;  // rather than by an exit code
+    } cases[] = {{SIGINT, "SIGINT", false}, {SIGTERM, "SIGTERM", false}, {SIGHUP, "SIGHUP", false},
+                 {SIGQUIT, "SIGQUIT", true}};
+    for (const Case& c : cases) {
+        for (const std::string& name : bigOnes) fs::remove(root_ / "lib/big" / (name + ".MIN"));
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Not ignored, even when the tests run in the background; no core file.
+            for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+            ::freopen(out.c_str(), "w", stdout);
+            ::freopen(err.c_str(), "w", stderr);
+            const std::string report = "--report=" + (root_ / "report.json").string();
+            ::execl(MIRELTO_CLI, MIRELTO_CLI, "-r", "-j", "2", report.c_str(), "--report-format=json",
+                    (root_ / "lib").c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
         }
-        midway = writing && finished() > 0;
-        if (!midway) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ::kill(child, SIGINT);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(midway) << "the run ended before it could be stopped";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    EXPECT_EQ(temporaries(), std::vector<fs::path>{});
-    EXPECT_TRUE(fs::is_empty(root_ / "tmp"));
-    std::string expectedBig;
-    for (int i = 0; i < kBigLines; ++i) expectedBig += "G01X1.Y2.\r\n";
-    for (const std::string& name : bigOnes) {
-        fs::path output = root_ / "lib/big" / (name + ".MIN");
-        if (fs::exists(output)) {
-            EXPECT_EQ(ReadFile(output), expectedBig) << name;
+        // Stop it once one file is done and another is being written.
+        bool midway = false;
+        for (int tries = 0; tries < 60000 && !midway; ++tries) {
+            bool writing = false;
+            for (const fs::path& temp : temporaries()) {
+                std::error_code error;
+                writing = writing || fs::file_size(temp, error) > 0;
+            }
+            midway = writing && finished() > 0;
+            if (!midway) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-    }
-    EXPECT_GE(finished(), 1);
-    EXPECT_LT(finished(), 4);
-    EXPECT_FALSE(fs::exists(root_ / "lib" / "A.MIN"));
-    std::string summary = ReadFile(out);
-    EXPECT_NE(summary.find("Not converted (the run was stopped by SIGINT):\n"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("/A.NC\n"), std::string::npos) << summary;
+        ::kill(child, c.signal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(midway) << c.name << ": the run ended before it could be stopped";
+        if (c.endsBySignal) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << c.name;
+            EXPECT_EQ(WTERMSIG(status), c.signal) << c.name;
+        } else {
+            ASSERT_TRUE(WIFEXITED(status)) << c.name;
+            EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << c.name;
+        }
+        EXPECT_EQ(temporaries(), std::vector<fs::path>{}) << c.name;
+        EXPECT_TRUE(fs::is_empty(root_ / "tmp")) << c.name;
+        for (const std::string& name : bigOnes) {
+            fs::path output = root_ / "lib/big" / (name + ".MIN");
+            if (fs::exists(output)) {
+                EXPECT_EQ(ReadFile(output), expectedBig) << c.name << " " << name;
+            }
+        }
+        EXPECT_GE(finished(), 1) << c.name;
+        EXPECT_LT(finished(), 4) << c.name;
+        EXPECT_FALSE(fs::exists(root_ / "lib" / "A.MIN")) << c.name;
+        std::string summary = ReadFile(out);
+        EXPECT_NE(summary.find(std::string("Not converted (the run was stopped by ") + c.name + "):\n"),
+                  std::string::npos)
+            << c.name << ": " << summary;
+        EXPECT_NE(summary.find("/A.NC\n"), std::string::npos) << c.name << ": " << summary;
 
-    // The report keeps the reviews of the files that finished, and says
-    // what became of the others.
-    const nlohmann::json report = nlohmann::json::parse(ReadFile(root_ / "report.json"));
-    EXPECT_EQ(report["stopped"], true);
-    EXPECT_EQ(report["stopped_by"], "SIGINT");
-    ASSERT_EQ(report["files"].size(), 5u) << report.dump();
-    for (const auto& file : report["files"]) {
-        const fs::path input = file["input"].get<std::string>();
-        const bool done = fs::exists(fs::path(file["output"].get<std::string>()));
-        EXPECT_EQ(file["status"], done ? "converted" : "not converted") << input;
-        EXPECT_EQ(file.contains("rules"), done) << input;
+        // The report keeps the reviews of the files that finished, and says
+        // what became of the others.
+        const nlohmann::json report = nlohmann::json::parse(ReadFile(root_ / "report.json"));
+        EXPECT_EQ(report["stopped"], true) << c.name;
+        EXPECT_EQ(report["stopped_by"], c.name);
+        ASSERT_EQ(report["files"].size(), 5u) << report.dump();
+        for (const auto& file : report["files"]) {
+            const fs::path input = file["input"].get<std::string>();
+            const bool done = fs::exists(fs::path(file["output"].get<std::string>()));
+            EXPECT_EQ(file["status"], done ? "converted" : "not converted") << c.name << " " << input;
+            EXPECT_EQ(file.contains("rules"), done) << c.name << " " << input;
+        }
     }
 }
 

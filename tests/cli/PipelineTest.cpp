@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "CliRunner.h"
@@ -115,10 +117,11 @@ TEST_F(PipelineTest, ReaderGoneEndsQuietly) {
     }
 }
 
-// SIGINT and SIGTERM part-way through: exit 130 or 143, the temporary
-// output gone, an earlier output as it was, nothing in TMPDIR.  The stop
-// comes while a file is converted, and while a FIFO's writer keeps it open;
-// the report says the file was not converted.
+// A stop signal part-way through: exit 128 + its number (SIGQUIT: the run
+// ends by SIGQUIT itself, for its core dump), the temporary output gone, an
+// earlier output as it was, nothing in TMPDIR, and a report that says the
+// file was not converted.  The stop comes while a file is converted, and
+// while a FIFO's writer keeps it open.
 TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
     std::string program;
     program.reserve(30'000'000);
@@ -127,12 +130,19 @@ TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
     ASSERT_EQ(::mkfifo((dir_ / "P.fifo").c_str(), 0600), 0);
     struct Case {
         int signal;
-        int exitCode;
+        const char* name;
+        bool endsBySignal;  // rather than by an exit code
         const char* input;
         int times;  // an impatient user presses Ctrl-C twice
-    } cases[] = {{SIGINT, 130, "P.NC", 1},   {SIGTERM, 143, "P.NC", 1}, {SIGINT, 130, "P.fifo", 1},
-                 {SIGTERM, 143, "P.fifo", 1}, {SIGINT, 130, "P.NC", 2}};
+    } cases[] = {
+        {SIGINT, "SIGINT", false, "P.NC", 1},   {SIGTERM, "SIGTERM", false, "P.NC", 1},
+        {SIGHUP, "SIGHUP", false, "P.NC", 1},   {SIGQUIT, "SIGQUIT", true, "P.NC", 1},
+        {SIGINT, "SIGINT", false, "P.fifo", 1}, {SIGTERM, "SIGTERM", false, "P.fifo", 1},
+        {SIGHUP, "SIGHUP", false, "P.fifo", 1}, {SIGQUIT, "SIGQUIT", true, "P.fifo", 1},
+        {SIGINT, "SIGINT", false, "P.NC", 2},
+    };
     for (const Case& c : cases) {
+        const std::string what = std::string(c.name) + " " + c.input;
         WriteFile(dir_ / "P.MIN", "earlier output");
         WriteFile(dir_ / "R.txt", "earlier report");
         const std::string input = (dir_ / c.input).string(), output = (dir_ / "P.MIN").string();
@@ -140,8 +150,12 @@ TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::signal(SIGINT, SIG_DFL);  // not ignored, even when the tests run in the background
+            // Not ignored, even when the tests run in the background; no core file.
+            for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
             ::setenv("TMPDIR", tmp_.c_str(), 1);
+            if (!std::freopen((root_ / "err").c_str(), "w", stderr)) ::_exit(127);
             ::execl(MIRELTO_CLI, MIRELTO_CLI, "-q", report.c_str(), "-o", output.c_str(), input.c_str(),
                     static_cast<char*>(nullptr));
             ::_exit(127);
@@ -166,14 +180,22 @@ TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
         int status = 0;
         ::waitpid(child, &status, 0);
         if (writer >= 0) ::close(writer);
-        ASSERT_TRUE(WIFEXITED(status)) << c.input;
-        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.input;
-        EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "earlier output") << c.input;
+        if (c.endsBySignal) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << what;
+            EXPECT_EQ(WTERMSIG(status), c.signal) << what;
+        } else {
+            ASSERT_TRUE(WIFEXITED(status)) << what;
+            EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << what;
+        }
+        EXPECT_NE(ReadFile(root_ / "err").find(std::string("stopped by ") + c.name + ": "), std::string::npos)
+            << what << ": " << ReadFile(root_ / "err");
+        EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "earlier output") << what;
         // The report is this run's: the file was not converted, the run was stopped.
-        const std::string stopped = std::string("the run was stopped by ") + (c.signal == SIGINT ? "SIGINT" : "SIGTERM");
-        EXPECT_NE(ReadFile(dir_ / "R.txt").find("Not converted: " + stopped), std::string::npos) << c.input;
-        EXPECT_EQ(Listing(dir_), (Names{"P.MIN", "P.NC", "P.fifo", "R.txt"})) << c.input;
-        EXPECT_EQ(Listing(tmp_), Names{}) << c.input;
+        EXPECT_NE(ReadFile(dir_ / "R.txt").find(std::string("Not converted: the run was stopped by ") + c.name),
+                  std::string::npos)
+            << what;
+        EXPECT_EQ(Listing(dir_), (Names{"P.MIN", "P.NC", "P.fifo", "R.txt"})) << what;
+        EXPECT_EQ(Listing(tmp_), Names{}) << what;
     }
 }
 
