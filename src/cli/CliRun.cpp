@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/ReplaceArguments.h"
 #include "cli/ReportWriter.h"
 #include "cli/Signals.h"
 #include "cli/TerminalProgress.h"
@@ -157,8 +158,15 @@ int RunConversions(const CliOptions& options) {
         std::unique_ptr<Review> review;
         if (reports.Enabled()) review = std::make_unique<Review>(names.InputPath, outputPath);
         try {
-            if (ConvertFile(names.InputPath, outputPath, interpreter, progress, options.encodings, review.get(),
-                            options.pass) == ConvertOutcome::Aborted) {
+            const ConvertOutcome outcome = ConvertFile(names.InputPath, outputPath, interpreter, progress,
+                                                       options.encodings, review.get(), options.pass,
+                                                       options.replace);
+            if (outcome == ConvertOutcome::Skipped) {
+                progress.Finish();
+                Report(NotReplacedMessage(outputPath));
+                continue;
+            }
+            if (outcome == ConvertOutcome::Aborted) {
                 progress.Finish();
                 reports.Discard();
                 Report(std::string("stopped by ") + StopSignalName(StopSignal()) + ": " +

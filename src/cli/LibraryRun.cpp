@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <thread>
 
 #include "cli/LibraryProgress.h"
+#include "cli/ReplaceArguments.h"
 #include "cli/ReportWriter.h"
 #include "cli/Signals.h"
 #include "convert/Batch.h"
@@ -35,6 +37,7 @@ public:
         if (verbose_ && !item.encodingSaid.empty())
             progress_.Message("mirelto-cli: " + item.file.input + ": encoding " + item.encodingSaid);
         if (item.status == BatchStatus::Failed) progress_.Message("mirelto-cli: " + item.message);
+        if (item.status == BatchStatus::Skipped) progress_.Message("mirelto-cli: " + NotReplacedMessage(item.file.output));
         progress_.FileFinished();
     }
 
@@ -44,7 +47,7 @@ private:
 };
 
 struct Totals {
-    long converted = 0, failed = 0, notConverted = 0, withLinesToCheck = 0, lines = 0;
+    long converted = 0, failed = 0, notConverted = 0, skipped = 0, withLinesToCheck = 0, lines = 0;
     double seconds = 0;
     long LinesPerSecond() const { return seconds > 0 ? static_cast<long>(static_cast<double>(lines) / seconds) : 0; }
 };
@@ -60,6 +63,7 @@ Totals Count(const std::vector<BatchItem>& items, double seconds) {
                 if (item.linesToCheck > 0) ++totals.withLinesToCheck;
                 break;
             case BatchStatus::Failed: ++totals.failed; break;
+            case BatchStatus::Skipped: ++totals.skipped; break;
             default: ++totals.notConverted; break;
         }
     }
@@ -70,6 +74,7 @@ void PrintSummary(const std::vector<BatchItem>& items, const Totals& totals, boo
     std::printf("Library conversion: %zu files\n", items.size());
     std::printf("  converted            %10ld\n", totals.converted);
     std::printf("  failed               %10ld\n", totals.failed);
+    if (totals.skipped > 0) std::printf("  skipped              %10ld\n", totals.skipped);
     if (totals.notConverted > 0) std::printf("  not converted        %10ld\n", totals.notConverted);
     if (withReview) std::printf("  with lines to check  %10ld\n", totals.withLinesToCheck);
     std::printf("  lines                %10ld\n", totals.lines);
@@ -96,6 +101,7 @@ std::string SummaryJson(const std::vector<BatchItem>& items, const Totals& total
     std::string out = "{\"converted\":" + std::to_string(totals.converted) +
                       ",\"failed\":" + std::to_string(totals.failed) +
                       ",\"notConverted\":" + std::to_string(totals.notConverted) +
+                      ",\"skipped\":" + std::to_string(totals.skipped) +
                       ",\"lines\":" + std::to_string(totals.lines) + ",\"seconds\":" + std::to_string(totals.seconds) +
                       ",\"files\":[";
     for (size_t i = 0; i < items.size(); ++i) {
@@ -120,6 +126,13 @@ void DropOwnFiles(std::vector<BatchItem>& items, const std::vector<std::string>&
     });
 }
 
+// The programs of the run, which no backup may replace.
+std::shared_ptr<const FileSet> RunInputs(const std::vector<BatchItem>& items) {
+    auto inputs = std::make_shared<FileSet>();
+    for (const BatchItem& item : items) inputs->Add(item.file.input);
+    return inputs;
+}
+
 }  // namespace
 
 int RunLibrary(CliOptions& options) {
@@ -140,6 +153,8 @@ int RunLibrary(CliOptions& options) {
     batch.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     batch.encodings = options.encodings;
     batch.pass = options.pass;
+    batch.replace = options.replace;
+    if (batch.replace.backup != BackupControl::None) batch.replace.inputs = RunInputs(items);
     batch.review = reports.Enabled();
     batch.reviewJson = reports.Json();
 
