@@ -274,8 +274,8 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
                            PassProgress& progress, const EncodingOptions& encodings, Review* review,
                            const PassOptions& options, const ReplaceOptions& replace) {
     RefuseSameFile(inputPath, outputPath);
-    if (replace.noClobber && outputPath != kStandardStream && PathTaken(outputPath))
-        return ConvertOutcome::Skipped;
+    // A stream (a device, a FIFO) is written to, never replaced.
+    if (replace.noClobber && !OutputIsStream(outputPath) && PathTaken(outputPath)) return ConvertOutcome::Skipped;
     ProgramInput input(inputPath, [&progress] { return progress.Cancelled(); });
     if (input.Stopped()) return ConvertOutcome::Aborted;
     const InputEncoding encoding = EncodingOf(input, encodings);

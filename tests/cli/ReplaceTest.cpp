@@ -122,6 +122,10 @@ TEST_F(ReplaceTest, NoClobberSkipsAnExistingOutput) {
         EXPECT_EQ(run.out, "./C.MIN\nFile conversion is completed.\n");
         EXPECT_EQ(Tree(), (Files{{"B.NC", kProgram}, {"B.MIN", "edited"}, {"C.NC", kProgram}, {"C.MIN", kConverted}}));
     }
+    // A device is written to, not replaced: there is nothing to keep.
+    const CliRun run = RunCli(root_, {"-q", "-n", "-o", "/dev/null", "B.NC"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(ReplaceTest, UsageErrors) {
