@@ -1,5 +1,7 @@
 #include "cli/ReplaceArguments.h"
 
+#include <CLI/CLI.hpp>
+
 #include <memory>
 
 #include "convert/FileNaming.h"

@@ -2,12 +2,15 @@
 // output that exists, as cp and mv do.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <string>
 #include <vector>
 
 #include "convert/OutputReplace.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace mirelto::cli {
 
