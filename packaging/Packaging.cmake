@@ -22,6 +22,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcrypto (SHA-256 of the outputs written), named as well as found by shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3")
 # The Japanese texts of the about box and of the comment syntax message.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "FANUC to OSP NC program converter

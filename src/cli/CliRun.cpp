@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/ReplaceArguments.h"
 #include "cli/ReportWriter.h"
 #include "cli/Signals.h"
 #include "cli/TerminalProgress.h"
@@ -182,8 +183,16 @@ int RunConversions(const CliOptions& options, const std::vector<LibraryFile>& fi
         std::unique_ptr<Review> review;
         if (reports.Enabled()) review = std::make_unique<Review>(inputPath, outputPath);
         try {
-            if (ConvertFile(inputPath, outputPath, interpreter, progress, options.encodings, review.get(),
-                            options.pass) == ConvertOutcome::Aborted) {
+            const ConvertOutcome outcome = ConvertFile(inputPath, outputPath, interpreter, progress,
+                                                       options.encodings, review.get(), options.pass,
+                                                       options.replace);
+            if (outcome == ConvertOutcome::Skipped) {
+                progress.Finish();
+                Report(NotReplacedMessage(outputPath));
+                reports.AddSkipped(inputPath, outputPath, NotReplacedMessage(outputPath));
+                continue;
+            }
+            if (outcome == ConvertOutcome::Aborted) {
                 progress.Finish();
                 Report(std::string("stopped by ") + StopSignalName(StopSignal()) + ": " +
                        NameInMessages(inputPath) + " was not converted");

@@ -23,6 +23,7 @@ struct CliOptions {
     std::string output;  // -o: only with a single path; "-" is standard output
     EncodingOptions encodings;
     PassOptions pass;
+    ReplaceOptions replace;  // --backup, -n
     bool quiet = false;
     bool verbose = false;  // -v: the encoding of each input
     std::string report;  // empty: no report; "-": standard error; else a file

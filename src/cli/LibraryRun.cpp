@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/LibraryProgress.h"
+#include "cli/ReplaceArguments.h"
 #include "cli/ReportWriter.h"
 #include "cli/Signals.h"
 #include "convert/Batch.h"
@@ -41,6 +42,10 @@ public:
             progress_.Message("mirelto-cli: " + item.message);
             reports_.AddFailed(item.file.input, item.file.output, item.message, item.failedFile, item.failedLine);
         }
+        if (item.status == BatchStatus::Skipped) {
+            progress_.Message("mirelto-cli: " + NotReplacedMessage(item.file.output));
+            reports_.AddSkipped(item.file.input, item.file.output, NotReplacedMessage(item.file.output));
+        }
         if (item.status == BatchStatus::NotConverted)
             reports_.AddNotConverted(item.file.input, item.file.output, StoppedWhy());
         reported_[index] = true;  // each index is finished by one thread only
@@ -67,7 +72,7 @@ private:
 };
 
 struct Totals {
-    long converted = 0, failed = 0, notConverted = 0, withLinesToCheck = 0, lines = 0;
+    long converted = 0, failed = 0, notConverted = 0, skipped = 0, withLinesToCheck = 0, lines = 0;
     double seconds = 0;
     long LinesPerSecond() const { return seconds > 0 ? static_cast<long>(static_cast<double>(lines) / seconds) : 0; }
 };
@@ -83,6 +88,7 @@ Totals Count(const std::vector<BatchItem>& items, double seconds) {
                 if (item.linesToCheck > 0) ++totals.withLinesToCheck;
                 break;
             case BatchStatus::Failed: ++totals.failed; break;
+            case BatchStatus::Skipped: ++totals.skipped; break;
             default: ++totals.notConverted; break;
         }
     }
@@ -93,6 +99,7 @@ void PrintSummary(std::FILE* out, const std::vector<BatchItem>& items, const Tot
     std::fprintf(out, "Library conversion: %zu files\n", items.size());
     std::fprintf(out, "  converted            %10ld\n", totals.converted);
     std::fprintf(out, "  failed               %10ld\n", totals.failed);
+    if (totals.skipped > 0) std::fprintf(out, "  skipped              %10ld\n", totals.skipped);
     if (totals.notConverted > 0) std::fprintf(out, "  not converted        %10ld\n", totals.notConverted);
     if (withReview) std::fprintf(out, "  with lines to check  %10ld\n", totals.withLinesToCheck);
     std::fprintf(out, "  lines                %10ld\n", totals.lines);
@@ -119,6 +126,7 @@ std::string SummaryJson(const std::vector<BatchItem>& items, const Totals& total
     nlohmann::ordered_json summary{{"converted", totals.converted},
                                    {"failed", totals.failed},
                                    {"notConverted", totals.notConverted},
+                                   {"skipped", totals.skipped},
                                    {"lines", totals.lines},
                                    {"seconds", totals.seconds}};
     nlohmann::ordered_json& files = summary["files"] = nlohmann::ordered_json::array();
@@ -136,6 +144,13 @@ std::string SummaryJson(const std::vector<BatchItem>& items, const Totals& total
     return JsonText(summary) + "\n";
 }
 
+// The programs of the run, which no backup may replace.
+std::shared_ptr<const FileSet> RunInputs(const std::vector<BatchItem>& items) {
+    auto inputs = std::make_shared<FileSet>();
+    for (const BatchItem& item : items) inputs->Add(item.file.input);
+    return inputs;
+}
+
 }  // namespace
 
 int RunLibrary(CliOptions& options, std::vector<LibraryFile> files) {
@@ -148,6 +163,8 @@ int RunLibrary(CliOptions& options, std::vector<LibraryFile> files) {
     batch.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     batch.encodings = options.encodings;
     batch.pass = options.pass;
+    batch.replace = options.replace;
+    if (batch.replace.backup != BackupControl::None) batch.replace.inputs = RunInputs(items);
     batch.review = reports.Enabled();
 
     const auto start = std::chrono::steady_clock::now();

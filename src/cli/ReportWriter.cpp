@@ -92,8 +92,17 @@ void ReportWriter::AddFailed(const std::string& input, const std::string& output
 }
 
 void ReportWriter::AddNotConverted(const std::string& input, const std::string& output, const std::string& why) {
+    AddUnconverted(input, output, "not converted", why);
+}
+
+void ReportWriter::AddSkipped(const std::string& input, const std::string& output, const std::string& why) {
+    AddUnconverted(input, output, "skipped", why);
+}
+
+void ReportWriter::AddUnconverted(const std::string& input, const std::string& output, const char* status,
+                                  const std::string& why) {
     if (!enabled_) return;
-    const std::string text = json_ ? JsonText(JsonEntry(input, output, "not converted", why))
+    const std::string text = json_ ? JsonText(JsonEntry(input, output, status, why))
                                    : TextHeader(input, output) + "Not converted: " + why + "\n";
     std::lock_guard lock(mutex_);
     Start();

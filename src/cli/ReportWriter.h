@@ -3,8 +3,9 @@
 // files and a stop keeps the reviews of the files that finished.
 //
 // Every file named or chosen gets its entry: its review when it was
-// converted, the failure (message, file and line) when it failed, or a note
-// that it was not converted because the run was stopped.  The end of the
+// converted, the failure (message, file and line) when it failed, a note
+// that it was skipped (its output kept), or that it was not converted
+// because the run was stopped.  The end of the
 // report says whether the run was stopped.  In JSON the report is one
 // document, {"files":[...],"stopped":...}.  A report that cannot be written
 // (a full disk) is an error of the run, not a report cut short.
@@ -37,11 +38,15 @@ public:
     void AddFailed(const std::string& input, const std::string& output, const std::string& message,
                    const std::string& file, long line);
     void AddNotConverted(const std::string& input, const std::string& output, const std::string& why);
+    // Not converted because its output exists and is not to be replaced.
+    void AddSkipped(const std::string& input, const std::string& output, const std::string& why);
     // Ends the report (`stoppedBy`: the signal's name, or empty); false, with
     // a message, when any part of it could not be written.
     bool Finish(const std::string& stoppedBy);
 
 private:
+    void AddUnconverted(const std::string& input, const std::string& output, const char* status,
+                        const std::string& why);
     void Write(std::string_view text);
     void Flush();
     void Start();

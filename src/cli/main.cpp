@@ -10,6 +10,7 @@
 
 #include "cli/CliRun.h"
 #include "cli/LibraryRun.h"
+#include "cli/ReplaceArguments.h"
 #include "cli/Signals.h"
 #include "convert/Encoding.h"
 #include "convert/EncodingDetection.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
         ->type_name("FILE")
         ->needs(recursive);
     recursive->excludes("-o");
+    ReplaceArguments replace;
+    AddReplaceOptions(app, replace);
     app.set_version_flag("--version", kVersionText);
     try {
         app.parse(argc, argv);
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
             if (options.output.empty() && !options.recursive && IsStream(path))
                 throw CLI::ValidationError(path, "is a pipe or a device, which has no name to make an output name "
                                                  "from: give -o FILE or -o -");
+        options.replace = ResolveReplace(replace, options.recursive ? std::vector<std::string>() : options.paths);
         for (const std::string* name : {&encoding, &fallback, &outputEncoding})
             if (!name->empty() && !IsAutoEncoding(*name)) CheckEncoding(*name);
         if (IsAutoEncoding(fallback) || IsAutoEncoding(outputEncoding))

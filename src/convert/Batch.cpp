@@ -78,10 +78,11 @@ void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, con
     if (options.review) review = std::make_shared<Review>(file.input, file.output);
     try {
         CreateOutputFolder(file.output);
-        if (ConvertFile(file.input, file.output, interpreter, progress, options.encodings, review.get(),
-                        options.pass) ==
-            ConvertOutcome::Aborted) {
-            item.status = BatchStatus::NotConverted;
+        const ConvertOutcome outcome =
+            ConvertFile(file.input, file.output, interpreter, progress, options.encodings, review.get(), options.pass,
+                        options.replace);
+        if (outcome != ConvertOutcome::Completed) {
+            item.status = outcome == ConvertOutcome::Skipped ? BatchStatus::Skipped : BatchStatus::NotConverted;
             return;
         }
         item.status = BatchStatus::Converted;
@@ -167,6 +168,7 @@ const char* StatusText(BatchStatus status) {
         case BatchStatus::Converted: return "converted";
         case BatchStatus::Failed: return "failed";
         case BatchStatus::NotConverted: return "not converted";
+        case BatchStatus::Skipped: return "skipped";
     }
     return "";
 }

@@ -20,7 +20,8 @@
 
 namespace mirelto {
 
-enum class BatchStatus { Waiting, Converting, Converted, Failed, NotConverted };
+// Skipped: its output existed and no-clobber kept it.
+enum class BatchStatus { Waiting, Converting, Converted, Failed, NotConverted, Skipped };
 
 // One file of a batch and what became of it.
 struct BatchItem {
@@ -40,6 +41,7 @@ struct BatchOptions {
     int jobs = 1;  // files converted at the same time
     EncodingOptions encodings;
     PassOptions pass;
+    ReplaceOptions replace;
     bool review = false;
     bool keepReviews = false;  // each item keeps its review, for a window to show; else it is only handed
                                // to BatchObserver::Reviewed

@@ -272,8 +272,10 @@ std::string OutputEncodingFor(const InputEncoding& input, const EncodingOptions&
 
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, BlockInterpreter& interpreter,
                            PassProgress& progress, const EncodingOptions& encodings, Review* review,
-                           const PassOptions& options) {
+                           const PassOptions& options, const ReplaceOptions& replace) {
     RefuseSameFile(inputPath, outputPath);
+    // A stream (a device, a FIFO) is written to, never replaced.
+    if (replace.noClobber && !OutputIsStream(outputPath) && PathTaken(outputPath)) return ConvertOutcome::Skipped;
     ProgramInput input(inputPath, [&progress] { return progress.Cancelled(); });
     if (input.Stopped()) return ConvertOutcome::Aborted;
     const InputEncoding encoding = EncodingOf(input, encodings);
@@ -297,7 +299,7 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
         if (RunPass(*reader, shape, output, interpreter, progress, input.Name(), review, options) ==
             ConvertOutcome::Aborted)
             return ConvertOutcome::Aborted;
-        output.Commit();
+        if (!output.Commit(replace, inputPath)) return ConvertOutcome::Skipped;
     }
     return ConvertOutcome::Completed;
 }

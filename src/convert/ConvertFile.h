@@ -16,6 +16,7 @@
 
 #include "convert/EncodingDetection.h"
 #include "convert/LineSink.h"
+#include "convert/OutputReplace.h"
 #include "convert/PassProgress.h"
 #include "convert/Review.h"
 #include "convert/Rules.h"
@@ -119,7 +120,8 @@ struct PassOptions {
     bool keepModalState = false;
 };
 
-enum class ConvertOutcome { Completed, Aborted };
+// Skipped: the output existed and no-clobber kept it; nothing was written.
+enum class ConvertOutcome { Completed, Aborted, Skipped };
 
 // Converts the file at inputPath into outputPath.  The interpreter is reset
 // first, and the rules start from their start state, so that a result never
@@ -132,10 +134,11 @@ enum class ConvertOutcome { Completed, Aborted };
 // "-" as inputPath is standard input; it, and any input that is not a
 // regular file, is read only once.  "-" as outputPath is standard output,
 // written as the lines are made: there, a failure comes after the lines
-// before the failing one have gone out.
+// before the failing one have gone out.  `replace` says what becomes of an
+// existing output file (Skipped: no-clobber kept it, nothing was read).
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, BlockInterpreter& interpreter,
                            PassProgress& progress, const EncodingOptions& encodings = {}, Review* review = nullptr,
-                           const PassOptions& options = {});
+                           const PassOptions& options = {}, const ReplaceOptions& replace = {});
 
 // The pass of ConvertFile over the file for its review alone: nothing is
 // written.  Run beside a conversion (on another thread, with its own

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "convert/OutputRecord.h"
 #include "util/Errors.h"
 #include "util/Paths.h"
 
@@ -337,18 +338,21 @@ void OutputFile::Flush() {
     buffer_.clear();
 }
 
-void OutputFile::Commit() {
+bool OutputFile::Commit(const ReplaceOptions& replace, const std::string& input) {
     Flush();
     struct stat existing {};
     mode_t mode = ::stat(path_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
     if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) Fail(SystemError("cannot write the output file"));
+    const PendingRecord record(fd_, path_);
     if (::close(fd_) != 0) {
         fd_ = -1;
         Fail(SystemError("cannot write the output file"));
     }
     fd_ = -1;
-    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) Fail(SystemError("cannot replace the output file"));
+    if (!PlaceOutput(tempPath_, path_, replace, input)) return false;
     committed_ = true;
+    record.Placed();
+    return true;
 }
 
 }  // namespace mirelto

@@ -19,6 +19,7 @@
 
 #include "convert/Encoding.h"
 #include "convert/LineSink.h"
+#include "convert/OutputReplace.h"
 
 namespace mirelto {
 
@@ -90,8 +91,10 @@ public:
     // Raises EncodeError for a character the encoding cannot hold.
     void AddLine(std::string_view line) override;
     void Clear() override;
-    // Moves the finished program into place.
-    void Commit();
+    // Moves the finished program into place, as `replace` says, with the
+    // record of what it holds (convert/OutputRecord.h).  False when an
+    // existing output was kept (no-clobber).  `input` is never made a backup.
+    bool Commit(const ReplaceOptions& replace = {}, const std::string& input = {});
 
     // The prefix that marks temporary files of ours.
     static constexpr std::string_view kTemporaryMark = ".mirelto-";

@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QVBoxLayout>
 #include <chrono>
+#include <set>
 
 #include "ui/MainWindow.h"
 #include "ui/ReviewWindow.h"
@@ -28,6 +29,7 @@ QString StatusCaption(const BatchItem& item) {
         case BatchStatus::Converted: return QStringLiteral("done");
         case BatchStatus::Failed: return QStringLiteral("failed: ") + QString::fromStdString(item.message);
         case BatchStatus::NotConverted: return QStringLiteral("not converted (stopped)");
+        case BatchStatus::Skipped: return QStringLiteral("skipped: its output exists");
     }
     return {};
 }
@@ -103,6 +105,7 @@ BatchWindow::BatchWindow(std::vector<LibraryFile> files, QWidget* parent) : QDia
         ShowStatus(row, items_[i]);
     }
     lblSummary->setText(QString::number(files.size()) + QStringLiteral(" programs"));
+    AskReplace = [this](const std::vector<std::string>& edited) { return AskAboutEditedOutputs(this, edited); };
 }
 
 BatchWindow::~BatchWindow() {
@@ -112,6 +115,10 @@ BatchWindow::~BatchWindow() {
 
 void BatchWindow::Start(const EncodingOptions& encodings, const PassOptions& pass, int jobs) {
     if (Running()) return;
+    if (!SettleEditedOutputs()) {
+        lblSummary->setText(QStringLiteral("Cancelled: nothing converted."));
+        return;
+    }
     btnStop->setEnabled(true);
     BatchOptions options;
     options.jobs = jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -133,6 +140,24 @@ void BatchWindow::Start(const EncodingOptions& encodings, const PassOptions& pas
             },
             Qt::QueuedConnection);
     });
+}
+
+bool BatchWindow::SettleEditedOutputs() {
+    std::vector<std::string> outputs;
+    outputs.reserve(items_.size());
+    for (const BatchItem& item : items_) outputs.push_back(item.file.output);
+    const std::vector<std::string> edited = EditedOutputs(outputs);
+    if (edited.empty()) return true;
+    const ReplaceChoice choice = AskReplace(edited);
+    if (choice != ReplaceChoice::KeepBoth) return choice == ReplaceChoice::Replace;
+    const std::set<std::string> kept(edited.begin(), edited.end());
+    for (size_t i = 0; i < items_.size(); ++i) {
+        LibraryFile& file = items_[i].file;
+        if (kept.count(file.output) == 0) continue;
+        file.output = NextFreeName(file.output);
+        lstPrograms->item(static_cast<int>(i), ColumnProgram)->setToolTip(FromPath(file.output));
+    }
+    return true;
 }
 
 void BatchWindow::btnStopClick() {
@@ -183,6 +208,8 @@ void BatchWindow::AllDone() {
             if (item.linesToCheck > 0) ++toCheck;
         } else if (item.status == BatchStatus::Failed) {
             ++failed;
+        } else if (item.status == BatchStatus::Skipped) {
+            continue;  // the window never asks for no-clobber
         } else {
             ++notConverted;
         }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "convert/Batch.h"
+#include "ui/ReplacePrompt.h"
 
 namespace mirelto::ui {
 
@@ -31,6 +32,8 @@ public:
     ~BatchWindow() override;
 
     // Converts the files in the background, `jobs` at a time (0: one per core).
+    // Outputs edited since Mirelto wrote them are asked about first, once for
+    // all: replaced, kept beside the new ones, or the run cancelled.
     void Start(const EncodingOptions& encodings, const PassOptions& pass = {}, int jobs = 0);
     bool Running() const { return worker_.joinable(); }
 
@@ -41,6 +44,8 @@ public:
     QLabel* lblSummary;
     QPushButton* btnStop;
     QPushButton* btnClose;
+    // Asks about the edited outputs; the window over this one puts its own in.
+    ReplaceAsker AskReplace;
 
 signals:
     // Every file has its final status and the summary is shown.
@@ -60,6 +65,8 @@ private:
 
     void ShowStatus(int row, const BatchItem& item);
     void AllDone();
+    // Asks about edited outputs; false when the run is cancelled.
+    bool SettleEditedOutputs();
 
     std::vector<BatchItem> items_;  // the worker's until AllDone
     std::atomic<bool> stopRequested_{false};

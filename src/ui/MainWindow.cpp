@@ -163,6 +163,7 @@ MainWindow::MainWindow(QWidget* parent)
         box.exec();
     };
     OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    AskReplace = [this](const std::vector<std::string>& edited) { return AskAboutEditedOutputs(this, edited); };
     ChooseFolder = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("Convert a folder")); };
     EndProgram = [this](int code) {
         QCoreApplication::exit(code);
@@ -342,6 +343,7 @@ BatchWindow* MainWindow::OpenBatch(const std::vector<std::string>& paths) {
         return nullptr;
     }
     auto* batch = new BatchWindow(std::move(files), this);
+    batch->AskReplace = AskReplace;
     batch->setAttribute(Qt::WA_DeleteOnClose);
     batch->show();
     batch->Start({encodingMenu->Input(), "", encodingMenu->Fallback()}, PassOptions{keepModalStateAction->isChecked()});
@@ -355,11 +357,17 @@ void MainWindow::ConvertFolder() {
 
 void MainWindow::Convert() {
     if (converting_) return;  // no second pass inside a running one
+    // The pass takes its paths now; a later drop changes only the window.
+    const std::string inputPath = Names.InputPath;
+    std::string outputPath = Names.OutputPath;
+    if (!EditedOutputs({outputPath}).empty()) {
+        const ReplaceChoice choice = AskReplace({outputPath});
+        if (choice == ReplaceChoice::Cancel) return;
+        if (choice == ReplaceChoice::KeepBoth) outputPath = NextFreeName(outputPath);
+    }
     converting_ = true;
     convertButton->setEnabled(false);
     abortButton->setVisible(true);
-    // The pass takes its paths now; a later drop changes only the window.
-    const std::string inputPath = Names.InputPath, outputPath = Names.OutputPath;
     const EncodingOptions encodings{encodingMenu->Input(), "", encodingMenu->Fallback()};
     const PassOptions options{keepModalStateAction->isChecked()};
     // The review is read beside the pass, on the other core.

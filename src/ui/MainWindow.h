@@ -22,6 +22,7 @@
 #include "convert/Review.h"
 #include "ui/ReviewCollector.h"
 #include "ui/BatchWindow.h"
+#include "ui/ReplacePrompt.h"
 
 namespace mirelto::ui {
 
@@ -57,6 +58,8 @@ public:
     std::function<void(int)> EndProgram;
     // Asks for the folder of "Convert a folder…"; empty when cancelled.
     std::function<QString()> ChooseFolder;
+    // Asks before an output edited since Mirelto wrote it is replaced.
+    ReplaceAsker AskReplace;
     int PumpIntervalMs;
 
     // Controls, by their names.

@@ -84,6 +84,13 @@ public:
     using OutputFileError::OutputFileError;
 };
 
+// The backup of an output about to be replaced cannot be made, or would
+// replace a program of the run.
+class BackupError : public OutputFileError {
+public:
+    using OutputFileError::OutputFileError;
+};
+
 // An encoding name that the system does not know.
 class UnknownEncodingError : public ConversionError {
 public:

@@ -17,6 +17,7 @@
 
 using mirelto::ui::BatchWindow;
 using mirelto::ui::MainWindow;
+Q_DECLARE_METATYPE(mirelto::ui::ReplaceChoice)
 
 using mirelto::ui::testing::ReadAll;
 using mirelto::ui::testing::WriteAll;
@@ -37,6 +38,7 @@ class BatchWindowTest : public QObject {
 
 private:
     QTemporaryDir dir_;
+    QTemporaryDir data_;  // the records of outputs kept aside
     QStringList messages_;
 
     std::unique_ptr<MainWindow> NewForm() {
@@ -48,6 +50,8 @@ private:
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
 private slots:
+    void initTestCase() { qputenv("XDG_DATA_HOME", data_.path().toLocal8Bit()); }
+
     void init() {
         messages_.clear();
         QDir(dir_.path()).removeRecursively();
@@ -144,6 +148,60 @@ private slots:
         }
         QDirIterator temporaries(Path("lib"), {"*.mirelto-*"}, QDir::Files | QDir::Hidden);
         QVERIFY(!temporaries.hasNext());
+    }
+
+    // Outputs that are not what Mirelto wrote are asked about once, before
+    // the run, and the answer holds for all of them; an output Mirelto wrote
+    // is not asked about.
+    void editedOutputsAreAskedAboutOnce_data() {
+        QTest::addColumn<mirelto::ui::ReplaceChoice>("answer");
+        QTest::newRow("replace") << mirelto::ui::ReplaceChoice::Replace;
+        QTest::newRow("keep both") << mirelto::ui::ReplaceChoice::KeepBoth;
+        QTest::newRow("cancel") << mirelto::ui::ReplaceChoice::Cancel;
+    }
+    void editedOutputsAreAskedAboutOnce() {
+        using mirelto::ui::ReplaceChoice;
+        QFETCH(ReplaceChoice, answer);
+        auto form = NewForm();
+        std::vector<std::vector<std::string>> asked;
+        form->AskReplace = [&](const std::vector<std::string>& edited) {
+            asked.push_back(edited);
+            return answer;
+        };
+        WriteAll(Path("lib/B.NC"), "G43H1\n");
+        BatchWindow* first = form->OpenBatch({Path("lib/B.NC").toStdString()});
+        QSignalSpy firstDone(first, &BatchWindow::Finished);
+        QVERIFY(firstDone.wait(20000));
+        const QByteArray earlierB = ReadAll(Path("lib/B.MIN"));
+        first->close();
+
+        const QByteArray program = "G49\n";
+        for (const char* name : {"lib/A.NC", "lib/B.NC", "lib/C.NC", "lib/D.NC"}) WriteAll(Path(name), program);
+        WriteAll(Path("lib/A.MIN"), "edited at the control");
+        WriteAll(Path("lib/D.MIN"), "written by another tool");
+        BatchWindow* batch = form->OpenBatch({Path("lib").toStdString()});
+        QVERIFY(batch != nullptr);
+        QCOMPARE(asked, (std::vector<std::vector<std::string>>{
+                            {Path("lib/A.MIN").toStdString(), Path("lib/D.MIN").toStdString()}}));
+        const QByteArray converted = QByteArray::fromStdString(mirelto::ConvertBytes(program.toStdString(), "P"));
+        if (answer == ReplaceChoice::Cancel) {
+            QVERIFY(!batch->Running());
+            QCOMPARE(batch->lblSummary->text(), QStringLiteral("Cancelled: nothing converted."));
+            QCOMPARE(ReadAll(Path("lib/B.MIN")), earlierB);
+            QVERIFY(!QFile::exists(Path("lib/C.MIN")));
+        } else {
+            QSignalSpy finished(batch, &BatchWindow::Finished);
+            QVERIFY(finished.wait(20000));
+            QCOMPARE(Column(*batch, BatchWindow::ColumnStatus), (QStringList{"done", "done", "done", "done"}));
+            QCOMPARE(ReadAll(Path("lib/B.MIN")), converted);
+            QCOMPARE(ReadAll(Path("lib/C.MIN")), converted);
+        }
+        const bool keep = answer != ReplaceChoice::Replace;
+        QCOMPARE(ReadAll(Path("lib/A.MIN")), keep ? QByteArray("edited at the control") : converted);
+        QCOMPARE(ReadAll(Path("lib/D.MIN")), keep ? QByteArray("written by another tool") : converted);
+        const bool both = answer == ReplaceChoice::KeepBoth;
+        QCOMPARE(ReadAll(Path("lib/A (2).MIN")), both ? converted : QByteArray("<missing>"));
+        QCOMPARE(ReadAll(Path("lib/D (2).MIN")), both ? converted : QByteArray("<missing>"));
     }
 };
 

@@ -26,6 +26,7 @@ using mirelto::ui::ReviewModel;
 using mirelto::ui::ReviewWindow;
 using mirelto::ui::AboutBox;
 using mirelto::ui::MainWindow;
+Q_DECLARE_METATYPE(mirelto::ui::ReplaceChoice)
 
 using mirelto::ui::testing::ReadAll;
 using mirelto::ui::testing::WriteAll;
@@ -58,6 +59,9 @@ private:
     QStringList errors_;
     QList<QUrl> opened_;
     int endedWith_ = 0;
+    QTemporaryDir data_;  // the records of outputs kept aside
+    std::vector<std::vector<std::string>> asked_;  // the edited outputs of every replace prompt
+    mirelto::ui::ReplaceChoice answer_ = mirelto::ui::ReplaceChoice::Replace;
 
     // A window whose message boxes, shell calls and exits are recorded.
     std::unique_ptr<MainWindow> NewForm() {
@@ -66,6 +70,10 @@ private:
         form->ShowError = [this](const QString& text) { errors_ << text; };
         form->OpenUrl = [this](const QUrl& url) { opened_ << url; };
         form->EndProgram = [this](int code) { endedWith_ = code; };
+        form->AskReplace = [this](const std::vector<std::string>& edited) {
+            asked_.push_back(edited);
+            return answer_;
+        };
         form->PumpIntervalMs = 0;
         form->show();
         return form;
@@ -87,6 +95,7 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", data_.path().toLocal8Bit());
         std::setlocale(LC_CTYPE, "C");  // the fallback a non-Japanese locale gives
     }
 
@@ -96,6 +105,8 @@ private slots:
         errors_.clear();
         opened_.clear();
         endedWith_ = 0;
+        asked_.clear();
+        answer_ = mirelto::ui::ReplaceChoice::Replace;
         for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(Path(name));
     }
@@ -186,6 +197,86 @@ private slots:
         QVERIFY(!QFile::exists(Path("Q.MIN")));
         QCOMPARE(messages_, QStringList{Path("P.MIN") + "\nFile conversion is completed."});
         QCOMPARE(form->inputNameBox->text(), QStringLiteral("Q.NC"));  // the window took the drop
+    }
+
+    // An output that is not what Mirelto wrote (here: one it never wrote) is
+    // asked about, and each answer does what it says; "Keep both" takes the
+    // next free number.
+    void editedOutputIsAskedAbout_data() {
+        QTest::addColumn<mirelto::ui::ReplaceChoice>("answer");
+        QTest::addColumn<QString>("written");  // where the new program went; "" nowhere
+        QTest::newRow("replace") << mirelto::ui::ReplaceChoice::Replace << "P.MIN";
+        QTest::newRow("keep both") << mirelto::ui::ReplaceChoice::KeepBoth << "P (3).MIN";
+        QTest::newRow("cancel") << mirelto::ui::ReplaceChoice::Cancel << "";
+    }
+    void editedOutputIsAskedAbout() {
+        QFETCH(mirelto::ui::ReplaceChoice, answer);
+        QFETCH(QString, written);
+        WriteAll(Path("P.NC"), "G49\n");
+        const QMap<QString, QByteArray> before{{"P.MIN", "edited at the control"}, {"P (2).MIN", "kept earlier"}};
+        for (auto it = before.begin(); it != before.end(); ++it) WriteAll(Path(it.key()), it.value());
+        answer_ = answer;
+        auto form = NewForm();
+        Drop(*form, Path("P.NC"));
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+
+        QCOMPARE(asked_, (std::vector<std::vector<std::string>>{{Path("P.MIN").toStdString()}}));
+        const QByteArray converted = QByteArray::fromStdString(mirelto::ConvertBytes("G49\n", "P.NC"));
+        for (const QString name : {"P.MIN", "P (2).MIN", "P (3).MIN"})
+            QCOMPARE(ReadAll(Path(name)), name == written ? converted : before.value(name, "<missing>"));
+        QCOMPARE(messages_, written.isEmpty() ? QStringList()
+                                              : QStringList{Path(written) + "\nFile conversion is completed."});
+        QCOMPARE(form->isVisible(), written.isEmpty());  // a cancel leaves the window as it was
+        QVERIFY(form->convertButton->isEnabled());
+    }
+
+    // What Mirelto wrote is replaced without a word, until it is edited.
+    void ownOutputIsReplacedWithoutAsking() {
+        WriteAll(Path("P.NC"), "G49\n");
+        for (int run = 0; run < 2; ++run) {
+            auto form = NewForm();
+            Drop(*form, Path("P.NC"));
+            QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        }
+        QVERIFY(asked_.empty());
+        QCOMPARE(messages_.size(), 2);
+
+        QFile output(Path("P.MIN"));
+        QVERIFY(output.open(QIODevice::Append));
+        output.write("M30\r\n");
+        output.close();
+        auto form = NewForm();
+        Drop(*form, Path("P.NC"));
+        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        QCOMPARE(asked_.size(), size_t{1});
+    }
+
+    // The box's buttons give their answers; Escape cancels.
+    void replaceBoxButtons_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<mirelto::ui::ReplaceChoice>("answer");
+        QTest::newRow("replace") << "replaceButton" << mirelto::ui::ReplaceChoice::Replace;
+        QTest::newRow("keep both") << "keepBothButton" << mirelto::ui::ReplaceChoice::KeepBoth;
+        QTest::newRow("cancel") << "cancelButton" << mirelto::ui::ReplaceChoice::Cancel;
+        QTest::newRow("escape") << "" << mirelto::ui::ReplaceChoice::Cancel;
+    }
+    void replaceBoxButtons() {
+        QFETCH(QString, button);
+        QFETCH(mirelto::ui::ReplaceChoice, answer);
+        QWidget owner;
+        QString shown;
+        QTimer::singleShot(0, &owner, [&] {
+            auto* box = owner.findChild<QMessageBox*>("replaceBox");
+            QVERIFY(box != nullptr);
+            shown = box->text();
+            if (button.isEmpty())
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->findChild<QPushButton*>(button)->click();
+        });
+        const std::vector<std::string> edited{"/shop/A.MIN", "/shop/B.MIN"};
+        QCOMPARE(mirelto::ui::AskAboutEditedOutputs(&owner, edited), answer);
+        QVERIFY2(shown.contains("/shop/A.MIN") && shown.contains("/shop/B.MIN"), qPrintable(shown));
     }
 
     void failureKeepsTheWindowOpen() {

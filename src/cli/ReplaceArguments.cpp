@@ -1,0 +1,42 @@
+#include "cli/ReplaceArguments.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+#include "convert/FileNaming.h"
+
+namespace mirelto::cli {
+
+void AddReplaceOptions(CLI::App& app, ReplaceArguments& arguments) {
+    arguments.backup = app.add_flag(
+        "--backup{}", arguments.control,
+        "make a backup of each existing output before replacing it; CONTROL: none/off, numbered/t, existing/nil, "
+        "simple/never (default: $VERSION_CONTROL, else existing)");
+    CLI::Option* noClobber =
+        app.add_flag("-n,--no-clobber", arguments.noClobber, "never replace an existing output (it is skipped)");
+    arguments.backup->excludes(noClobber);
+}
+
+ReplaceOptions ResolveReplace(const ReplaceArguments& arguments, const std::vector<std::string>& inputs) {
+    ReplaceOptions replace;
+    replace.noClobber = arguments.noClobber;
+    if (arguments.backup == nullptr || arguments.backup->count() == 0) return replace;
+    const std::optional<BackupControl> control =
+        arguments.control.empty() ? DefaultBackupControl() : ParseBackupControl(arguments.control);
+    if (!control) {
+        const std::string word = arguments.control.empty() ? "$VERSION_CONTROL" : arguments.control;
+        throw CLI::ValidationError("--backup", "invalid CONTROL '" + word +
+                                                   "': none, off, numbered, t, existing, nil, simple or never");
+    }
+    replace.backup = *control;
+    replace.suffix = DefaultBackupSuffix();
+    auto files = std::make_shared<FileSet>();
+    for (const std::string& path : inputs) files->Add(NamesForDrop(path).InputPath);
+    replace.inputs = std::move(files);
+    return replace;
+}
+
+std::string NotReplacedMessage(const std::string& output) { return output + " exists: not replaced (--no-clobber)"; }
+
+}  // namespace mirelto::cli
