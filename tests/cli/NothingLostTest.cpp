@@ -145,6 +145,18 @@ TEST_F(NothingLostTest, FailedFilesAreInTheReport) {
     }
 }
 
+// A file skipped for its existing output has its entry too.
+TEST_F(NothingLostTest, SkippedFilesAreInTheReport) {
+    Put("a.MIN", "kept");
+    CliRun run = RunCli(root_ / "lib", {"-q", "-n", "a.nc", "b.nc", "--report=../r.json", "--report-format=json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json report = nlohmann::json::parse(ReadFile(root_ / "r.json"));
+    ASSERT_EQ(report["files"].size(), 2u) << report.dump();
+    EXPECT_EQ(report["files"][0]["status"], "skipped");
+    EXPECT_EQ(report["files"][1]["status"], "converted");
+    EXPECT_EQ(Get("a.MIN"), "kept");
+}
+
 // A report or summary that cannot be written whole is a failure of the run.
 TEST_F(NothingLostTest, FullDiskWhileWritingTheReportFails) {
     const std::vector<std::vector<std::string>> cases = {
