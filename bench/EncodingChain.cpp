@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ProgramGenerator.h"
-#include "convert/ConvertFile.h"
-#include "convert/Encoding.h"
+#include "run/ConvertFile.h"
+#include "io/Encoding.h"
 
 namespace {
 

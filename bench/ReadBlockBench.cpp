@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ProgramGenerator.h"
-#include "convert/ConvertFile.h"
+#include "convert/ConversionPass.h"
 #include "interp/BlockInterpreter.h"
 
 namespace {
@@ -56,7 +56,11 @@ void BM_PassWithRules(benchmark::State& state) {
         NullSink sink;
         ConversionPass pass(nc, sink, static_cast<long>(lines.size()));
         long number = 0;
-        for (const std::string& line : lines) pass.Convert(line, ++number);
+        std::string line;
+        for (const std::string& text : lines) {
+            line = text;  // the pass's own copy to change, as a reader's buffer is
+            pass.Take(line, ++number);
+        }
         benchmark::DoNotOptimize(sink.bytes);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long>(lines.size()));

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <cstdio>
 
-#include "convert/ConvertFile.h"
+#include "run/ConvertFile.h"
 #include "ui/ReviewWindow.h"
 
 namespace {

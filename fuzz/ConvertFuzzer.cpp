@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/ConvertFile.h"
+#include "run/ConvertFile.h"
 #include "util/Errors.h"
 
 namespace {

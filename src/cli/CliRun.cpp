@@ -17,12 +17,13 @@
 #include "cli/ReportWriter.h"
 #include "cli/Signals.h"
 #include "cli/TerminalProgress.h"
-#include "convert/Batch.h"
-#include "convert/FileNaming.h"
-#include "convert/ProgramFiles.h"
-#include "convert/ProgramInput.h"
-#include "convert/RunFiles.h"
+#include "library/Batch.h"
+#include "run/FileNaming.h"
+#include "library/ProgramFiles.h"
+#include "io/ProgramInput.h"
+#include "library/RunFiles.h"
 #include "interp/BlockInterpreter.h"
+#include "run/ConvertFile.h"
 #include "util/Errors.h"
 #include "util/FileIdentity.h"
 
@@ -65,10 +66,6 @@ std::string NameInMessages(const std::string& inputPath) {
 
 }  // namespace
 
-void Report(const std::string& text) {
-    std::fprintf(stderr, "mirelto-cli: %s\n", text.c_str());
-    std::fflush(stderr);
-}
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "cli/ReplaceArguments.h"
 #include "cli/ReportWriter.h"
 #include "cli/Signals.h"
-#include "convert/Batch.h"
+#include "library/Batch.h"
 #include "util/Errors.h"
 #include "util/JsonText.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "convert/FileNaming.h"
+#include "run/FileNaming.h"
 
 namespace mirelto::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/OutputReplace.h"
+#include "io/OutputReplace.h"
 
 namespace CLI {
 class App;

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/CliRun.h"
-#include "convert/Review.h"
+#include "cli/CliOptions.h"
+#include "review/Review.h"
 #include "util/Errors.h"
 
 namespace mirelto::cli {

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "convert/ConvertFile.h"
+#include "run/ConvertFile.h"
 
 namespace mirelto::cli {
 

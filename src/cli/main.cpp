@@ -12,8 +12,8 @@
 #include "cli/LibraryRun.h"
 #include "cli/ReplaceArguments.h"
 #include "cli/Signals.h"
-#include "convert/Encoding.h"
-#include "convert/EncodingDetection.h"
+#include "io/Encoding.h"
+#include "io/EncodingDetection.h"
 #include "util/Errors.h"
 
 namespace {

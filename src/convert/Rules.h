@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/LineSink.h"
+#include "io/LineSink.h"
 #include "interp/BlockInterpreter.h"
 
 namespace mirelto {

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <set>
 
-#include "ui/MainWindow.h"
+#include "ui/Captions.h"
 #include "ui/ReviewWindow.h"
 #include "util/Errors.h"
 
@@ -18,7 +18,6 @@ namespace mirelto::ui {
 
 namespace {
 
-QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 }  // namespace
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "convert/Batch.h"
+#include "library/Batch.h"
 #include "ui/ReplacePrompt.h"
 
 namespace mirelto::ui {

@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <string>
 
-#include "convert/EncodingDetection.h"
+#include "io/EncodingDetection.h"
 
 namespace mirelto::ui {
 

@@ -19,9 +19,9 @@
 #include <QStyle>
 #include <QUrl>
 
-#include "convert/Batch.h"
-#include "convert/ConvertFile.h"
-#include "convert/EncodingDetection.h"
+#include "library/Batch.h"
+#include "run/ConvertFile.h"
+#include "io/EncodingDetection.h"
 #include "ui/AboutBox.h"
 #include "ui/AppIcon.h"
 #include "ui/ReviewWindow.h"
@@ -36,7 +36,6 @@ constexpr int kLinesBetweenClockReads = 32;
 const QString kBottomCaption = QStringLiteral("Converts FANUC data to OSP.");
 const QSize kClientSize(389, 407);
 
-QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // A panel with a caption, as the window's top and bottom bars.

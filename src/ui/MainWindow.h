@@ -16,21 +16,18 @@
 #include <vector>
 #include <memory>
 
-#include "convert/FileNaming.h"
+#include "run/FileNaming.h"
 #include "interp/BlockInterpreter.h"
 #include "ui/EncodingMenu.h"
-#include "convert/Review.h"
+#include "review/Review.h"
 #include "ui/ReviewCollector.h"
 #include "ui/BatchWindow.h"
+#include "ui/Captions.h"
 #include "ui/ReplacePrompt.h"
 
 namespace mirelto::ui {
 
 class ReviewWindow;
-
-// The captions of the boxes: the completion box's, and every failure's.
-inline const QString kMessageCaption = QStringLiteral("Message");
-inline const QString kErrorCaption = QStringLiteral("Error");
 
 class MainWindow : public QMainWindow {
     Q_OBJECT

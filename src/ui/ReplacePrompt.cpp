@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "convert/ConvertFile.h"
-#include "convert/OutputRecord.h"
+#include "run/ConvertFile.h"
+#include "io/OutputRecord.h"
 
 namespace mirelto::ui {
 

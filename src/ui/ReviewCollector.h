@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "convert/ConvertFile.h"
-#include "convert/Review.h"
+#include "run/ConvertFile.h"
+#include "review/Review.h"
 
 namespace mirelto::ui {
 

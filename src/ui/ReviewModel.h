@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "convert/IndexedLines.h"
-#include "convert/Review.h"
+#include "io/IndexedLines.h"
+#include "review/Review.h"
 
 namespace mirelto::ui {
 

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/EncodingMenu.h"
-#include "ui/MainWindow.h"
+#include "ui/Captions.h"
 
 namespace mirelto::ui {
 
@@ -20,7 +20,6 @@ namespace {
 
 const QSize kDefaultSize(1040, 720);
 
-QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // What the colours and marks of the rows mean.
 QString Legend() {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "convert/Review.h"
+#include "review/Review.h"
 #include "ui/ReviewModel.h"
 
 namespace mirelto::ui {

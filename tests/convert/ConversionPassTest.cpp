@@ -86,10 +86,10 @@ TEST(ConversionPass, CommentSyntaxErrorNamesTheLineWithTheBadComment) {
     BlockInterpreter nc;
     testing::VectorSink sink;
     ConversionPass pass(nc, sink, 10);
-    pass.Convert("X1.", 1);
-    pass.Convert("", 2);
-    pass.Convert("X2)", 3);
-    EXPECT_THROW(pass.Convert("X3.", 4), CommentSyntaxError);
+    testing::Feed(pass, "X1.", 1);
+    testing::Feed(pass, "", 2);
+    testing::Feed(pass, "X2)", 3);
+    EXPECT_THROW(testing::Feed(pass, "X3.", 4), CommentSyntaxError);
     EXPECT_EQ(pass.PreviousInterpretedLine(), 3);
 }
 

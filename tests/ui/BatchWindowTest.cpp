@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "convert/ConvertFile.h"
+#include "run/ConvertFile.h"
 #include "ui/BatchWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/ReviewWindow.h"

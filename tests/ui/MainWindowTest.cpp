@@ -14,7 +14,7 @@
 #include <QtTest>
 #include <clocale>
 
-#include "convert/ConvertFile.h"
+#include "run/ConvertFile.h"
 #include "ui/AboutBox.h"
 #include "ui/AppIcon.h"
 #include "ui/MainWindow.h"

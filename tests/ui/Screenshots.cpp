@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "convert/ConvertFile.h"
+#include "run/ConvertFile.h"
 #include "ui/AboutBox.h"
 #include "ui/MainWindow.h"
 #include "ui/ReviewWindow.h"

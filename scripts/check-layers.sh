@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Lists the includes between the folders of src/ and fails on an arrow that
+# runs back up the layers, or on two files that include each other.
+#
+# The layers, from the bottom up; a folder may include its own files and
+# those of the folders before it.
+set -euo pipefail
+cd "$(dirname "$0")/../src"
+layers=(util io nc interp convert review run library cli ui)
+
+rank() {
+  local i
+  for i in "${!layers[@]}"; do [[ "${layers[$i]}" == "$1" ]] && { echo "$i"; return; }; done
+  echo -1
+}
+
+status=0
+declare -A arrows includes
+while IFS= read -r line; do
+  file="${line%%:*}"
+  target="$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${line#*:}")"
+  from="${file%%/*}" to="${target%%/*}"
+  [[ "$target" == */* ]] || continue
+  [[ -e "$to" ]] || continue  # generated headers and the like
+  includes["${file%.*}>${target%.*}"]=1
+  [[ "$from" == "$to" ]] && continue
+  arrows["$from -> $to"]=$((${arrows["$from -> $to"]:-0} + 1))
+  rf="$(rank "$from")" rt="$(rank "$to")"
+  if ((rf < 0 || rt < 0)); then
+    echo "check-layers: $from or $to is not in the list of layers ($file includes $target)" >&2
+    status=1
+  elif ((rt > rf)); then
+    echo "check-layers: back arrow: $file includes $target ($from is below $to)" >&2
+    status=1
+  fi
+done < <(grep -rn --include='*.h' --include='*.cpp' -E '^#include "' . | sed -E 's#^\./##; s/:[0-9]+:/:/')
+
+# Two units (a header and its source) that include each other.
+for pair in "${!includes[@]}"; do
+  a="${pair%%>*}" b="${pair#*>}"
+  [[ "$a" != "$b" && -n "${includes["$b>$a"]:-}" ]] || continue
+  [[ "$a" < "$b" ]] || continue
+  echo "check-layers: $a and $b include each other" >&2
+  status=1
+done
+
+echo "Includes between folders (layers: ${layers[*]}):"
+for arrow in "${!arrows[@]}"; do printf '  %-22s %4d\n' "$arrow" "${arrows[$arrow]}"; done | sort
+exit "$status"

@@ -1,0 +1,10 @@
+#include "cli/CliOptions.h"
+
+namespace mirelto::cli {
+
+void Report(const std::string& text) {
+    std::fprintf(stderr, "mirelto-cli: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace mirelto::cli

@@ -1,0 +1,47 @@
+// What the command line asked for, and what it answers with: its options,
+// its exit codes, and its messages on standard error.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "convert/ConversionPass.h"
+#include "io/EncodingDetection.h"
+#include "io/OutputReplace.h"
+
+namespace mirelto::cli {
+
+// Exit codes that scripts can rely on.
+inline constexpr int kExitConverted = 0;
+inline constexpr int kExitFileFailed = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitCommentSyntax = 255;  // -1, as the window ends
+
+inline constexpr const char* kVersionText = "mirelto-cli " MIRELTO_VERSION;
+
+struct CliOptions {
+    std::vector<std::string> paths;
+    std::string output;  // -o: only with a single path; "-" is standard output
+    EncodingOptions encodings;
+    PassOptions pass;
+    ReplaceOptions replace;  // --backup, -n
+    bool quiet = false;
+    bool verbose = false;  // -v: the encoding of each input
+    std::string report;  // empty: no report; "-": standard error; else a file
+    std::FILE* reportFile = nullptr;  // the file `report` names, opened before any conversion
+    bool reportJson = false;
+
+    // A library run (-r): every program file under each path.
+    bool recursive = false;
+    std::string outputDir;              // empty: each output beside its input
+    std::vector<std::string> includes;  // globs that replace the usual choice of files
+    int jobs = 0;                       // 0: one per core
+    std::string summaryJson;            // empty: none
+    std::FILE* summaryFile = nullptr;   // the file summaryJson names, opened before any conversion
+};
+
+// A message on standard error.
+void Report(const std::string& text);
+
+}  // namespace mirelto::cli

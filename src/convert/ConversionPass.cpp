@@ -1,0 +1,115 @@
+#include "convert/ConversionPass.h"
+
+#include <vector>
+
+#include "util/Errors.h"
+
+namespace mirelto {
+
+namespace {
+
+constexpr std::string_view kStartOfTape = "%";
+
+}  // namespace
+
+ConversionPass::ConversionPass(BlockInterpreter& interpreter, LineSink& out, long lastContentLine)
+    : nc_(interpreter), out_(out), ruleLines_(out), lastContentLine_(lastContentLine) {}
+
+void ConversionPass::RuleLines::AddLine(std::string_view line) {
+    if (line != kStartOfTape) out_.AddLine(line);
+}
+
+bool ConversionPass::IsTapeMark(std::string_view line) {
+    if (line.find(kStartOfTape) == std::string_view::npos) return false;  // most lines: no copy
+    std::string text(line);
+    RuleState scratch;
+    DetectReferenceReturn(text, scratch);
+    return text == kStartOfTape;
+}
+
+void ConversionPass::Take(std::string& line, long lineNumber) {
+    const std::string asWritten = watcher_ ? line : std::string();
+    DetectReferenceReturn(line, rules_);
+
+    if (line == kStartOfTape && !percentSeen_ && lineNumber < lastContentLine_) {
+        percentSeen_ = true;
+        out_.Clear();
+        // The skipped line runs no rule, so its "G28" has nothing to raise.
+        rules_.ReturnPending = false;
+        return;
+    }
+
+    previousLine_ = currentLine_;
+    currentLine_ = lineNumber;
+    Interpret(line);
+    if (watcher_) {
+        WatchedRewrite(asWritten, line, lineNumber);
+        return;
+    }
+    RewriteLatestBlock(nc_, rules_, ruleLines_, nullptr, code_, comment_);
+    if (code_ != kStartOfTape) out_.AddLine(code_);
+}
+
+// The same steps as Take, with the watcher seeing what the rules add and
+// give; the lines reach the output just the same.
+void ConversionPass::WatchedRewrite(const std::string& asWritten, const std::string& line, long lineNumber) {
+    class Tee : public LineSink {
+    public:
+        explicit Tee(LineSink& out) : out_(out) {}
+        void AddLine(std::string_view text) override {
+            lines.emplace_back(text);
+            out_.AddLine(text);
+        }
+        void Clear() override { out_.Clear(); }
+        std::vector<std::string> lines;
+
+    private:
+        LineSink& out_;
+    } tee(ruleLines_);
+    const RuleState before = rules_;
+    RewriteLatestBlock(nc_, rules_, tee, watcher_, code_, comment_);
+    if (code_ != kStartOfTape) out_.AddLine(code_);
+    tee.lines.push_back(code_);
+    watcher_->Block({lineNumber, asWritten, line, nc_, before, tee.lines});
+}
+
+void ConversionPass::Finish(const std::string& name) {
+    if (currentLine_ == 0 || nc_.GetCommentState(0) != -1) return;
+    CommentSyntaxError error;
+    error.SetLocation(name, currentLine_);
+    throw error;
+}
+
+void ConversionPass::Interpret(const std::string& line) {
+    if (keepModalState_) {
+        nc_.ReadBlock(line);
+        if (nc_.BlockCount() > kForgetAbove) nc_.ForgetOldBlocks(kKeptBlocks);
+        return;
+    }
+    if (readCounter_ <= kReseedThreshold) {
+        nc_.ReadBlock(line);
+        ++readCounter_;
+        return;
+    }
+    // Re-seed: start the interpreter over from the latest blocks.
+    std::vector<std::string> recent;
+    recent.reserve(kReseedDepth);
+    for (int i = nc_.BlockCount() - kReseedDepth; i <= nc_.BlockCount() - 1; ++i)
+        recent.emplace_back(nc_.GetBlockText(i));
+    nc_.Reset();
+    for (const std::string& text : recent) nc_.ReadBlock(text);
+    nc_.ReadBlock(line);
+    readCounter_ = 0;
+}
+
+void RewriteLatestBlock(const BlockInterpreter& nc, RuleState& rules, LineSink& added, RuleObserver* observer,
+                        std::string& code, std::string& comment) {
+    const int c = nc.BlockCount() - 1;
+    comment = nc.GetCommentText(c);
+    std::string scratch;
+    code.assign(nc.CodeTextView(c, scratch));
+    ApplyBlockRules(nc, code, comment, rules, added, observer);
+    code += comment;
+}
+
+}  // namespace mirelto

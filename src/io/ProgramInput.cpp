@@ -1,0 +1,119 @@
+#include "io/ProgramInput.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "util/Errors.h"
+
+namespace mirelto {
+
+namespace {
+
+constexpr size_t kPiece = 1 << 16;
+
+[[noreturn]] void Fail(const std::string& name, const std::string& what) {
+    InputFileError error(what + ": " + std::strerror(errno));
+    error.SetLocation(name, 0);
+    throw error;
+}
+
+// Only what has a fixed content can be opened a second time and read again;
+// a path that is missing or a folder is left to the reader, which says so.
+bool NeedsCopy(const std::string& path) {
+    if (path == kStandardStream) return true;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// A temporary file without a name, in TMPDIR (or /tmp).
+// The folder of temporary files: TMPDIR, as every tool takes it, or /tmp.
+std::string TemporaryFolder() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
+int NamelessTemporary() {
+    const std::string folder = TemporaryFolder();
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    // File systems without O_TMPFILE: a named file, unlinked at once.
+    std::string pattern = folder + "/mirelto-input-XXXXXX";
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(pattern.c_str());
+    return fd;
+}
+
+}  // namespace
+
+ProgramInput::ProgramInput(const std::string& path, const std::function<bool()>& stopRequested)
+    : path_(path), name_(path == kStandardStream ? kStandardInputName : path) {
+    if (!NeedsCopy(path)) return;
+    int from = STDIN_FILENO;
+    if (path != kStandardStream) {
+        // Opening a FIFO waits for its writer; an interruption may end that.
+        while ((from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
+            if (errno != EINTR) Fail(name_, "cannot open");
+            if (stopRequested()) {
+                stopped_ = true;
+                return;
+            }
+        }
+    }
+    try {
+        Spool(from, stopRequested);
+    } catch (...) {
+        if (from != STDIN_FILENO) ::close(from);
+        throw;
+    }
+    if (from != STDIN_FILENO) ::close(from);
+}
+
+ProgramInput::~ProgramInput() {
+    if (copy_ >= 0) ::close(copy_);
+}
+
+void ProgramInput::Spool(int from, const std::function<bool()>& stopRequested) {
+    copy_ = NamelessTemporary();
+    if (copy_ < 0) Fail(name_, "cannot make a temporary copy in " + TemporaryFolder());
+    std::string piece(kPiece, '\0');
+    for (;;) {
+        if (stopRequested()) {
+            stopped_ = true;
+            return;
+        }
+        ssize_t got = ::read(from, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) Fail(name_, "cannot read");
+        if (got == 0) return;
+        for (ssize_t off = 0; off < got;) {
+            ssize_t written = ::write(copy_, piece.data() + off, static_cast<size_t>(got - off));
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0) Fail(name_, "cannot make a temporary copy");
+            off += written;
+        }
+    }
+}
+
+std::unique_ptr<LineReader> ProgramInput::Open(const std::string& encoding) const {
+    if (copy_ < 0) return std::make_unique<LineReader>(path_, encoding);
+    return std::make_unique<LineReader>(OpenBytes(), name_, encoding);
+}
+
+int ProgramInput::OpenBytes() const {
+    if (copy_ < 0) return OpenInputFile(path_);
+    // The readers take turns, so one shared offset, rewound, serves them all.
+    int fd = ::fcntl(copy_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+        if (fd >= 0) ::close(fd);
+        Fail(name_, "cannot read the temporary copy");
+    }
+    return fd;
+}
+
+}  // namespace mirelto

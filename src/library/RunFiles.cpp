@@ -1,0 +1,62 @@
+#include "library/RunFiles.h"
+
+#include "io/ProgramInput.h"
+
+namespace mirelto {
+
+void RunFiles::Add(const std::string& input, const std::string& output) {
+    const size_t order = orderOfInput_.size();
+    orderOfInput_.emplace(input, order);
+    for (const auto& [name, isInput] : {std::pair{input, true}, std::pair{output, false}}) {
+        if (name == kStandardStream) continue;  // standard input or output: no file
+        const FileIdentity identity = IdentityOf(name);
+        entries_.push_back({RunFile{name, isInput, input}, order});
+        // Outputs are replaced as the run goes, by this run or by another at
+        // the same time, and a freed inode is soon another file's: only the
+        // programs, which nobody writes, are known by their inodes.
+        if (identity.exists && isInput) byInode_[{identity.device, identity.inode}].push_back(entries_.size() - 1);
+        byPath_[identity.resolved].push_back(entries_.size() - 1);
+    }
+}
+
+template <typename Keep>
+const RunFiles::Entry* RunFiles::Find(const FileIdentity& identity, Keep keep) const {
+    auto first = [&](const std::vector<size_t>& found) -> const Entry* {
+        for (size_t i : found)
+            if (keep(entries_[i])) return &entries_[i];
+        return nullptr;
+    };
+    if (identity.exists) {
+        auto at = byInode_.find({identity.device, identity.inode});
+        if (at != byInode_.end())
+            if (const Entry* entry = first(at->second)) return entry;
+    }
+    // An entry that did not exist when it was added, or a path not made yet.
+    auto at = byPath_.find(identity.resolved);
+    return at == byPath_.end() ? nullptr : first(at->second);
+}
+
+std::optional<RunFile> RunFiles::OutputClash(const std::string& path, const std::string& input) const {
+    auto own = orderOfInput_.find(input);
+    const size_t order = own == orderOfInput_.end() ? entries_.size() : own->second;
+    // Its own input is the same-file check of the conversion itself.
+    const Entry* entry = Find(IdentityOf(path), [&](const Entry& e) {
+        return e.file.isInput ? e.order != order : e.order < order;
+    });
+    if (entry == nullptr) return std::nullopt;
+    return entry->file;
+}
+
+std::optional<RunFile> RunFiles::Holder(const std::string& path) const {
+    const Entry* entry = Find(IdentityOf(path), [](const Entry&) { return true; });
+    if (entry == nullptr) return std::nullopt;
+    return entry->file;
+}
+
+std::string DescribeClash(const std::string& input, const std::string& output, const RunFile& clash) {
+    const std::string what = clash.isInput ? "is the program " + clash.name + ", which this run converts"
+                                           : "is also the output of " + clash.input;
+    return input + ": its output " + output + " " + what + "; not converted";
+}
+
+}  // namespace mirelto

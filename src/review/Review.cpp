@@ -1,0 +1,158 @@
+#include "review/Review.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "convert/ConversionPass.h"
+#include "review/ReviewChecks.h"
+#include "util/Errors.h"
+#include "util/JsonText.h"
+
+namespace mirelto {
+
+namespace {
+
+constexpr int kKeptBlocks = ConversionPass::kKeptBlocks;
+constexpr int kForgetAbove = ConversionPass::kForgetAbove;
+
+struct ActionLabel {
+    RuleAction action;
+    const char* id;
+    const char* label;
+};
+
+const ActionLabel kActionLabels[] = {
+    {RuleAction::WorkOffsetMoved, "work-offsets", "work offsets moved to G15H lines"},
+    {RuleAction::DwellRewritten, "dwells", "dwells rewritten as G04P in seconds"},
+    {RuleAction::LengthOffsetChanged, "g43-to-g56", "G43 changed to G56"},
+    {RuleAction::LengthCancelChanged, "g49-to-g53", "G49 changed to G53"},
+    {RuleAction::ReferenceReturn, "reference-returns", "reference returns turned into Z raises"},
+    {RuleAction::CycleLevelLine, "cycle-levels", "canned cycles given their return-level line"},
+    {RuleAction::ToolBlockCommentedOut, "tool-blocks-commented", "tool blocks commented out"},
+    {RuleAction::ToolCommentAdded, "tool-comments", "tool comments added"},
+    {RuleAction::BlockCommentedOut, "g5-g8-commented", "G5/G8 blocks commented out"},
+};
+
+class Capture : public LineSink {
+public:
+    void AddLine(std::string_view line) override { lines.emplace_back(line); }
+    void Clear() override { lines.clear(); }
+    std::vector<std::string> lines;
+};
+
+}  // namespace
+
+Review::Review(std::string inputPath, std::string outputPath)
+    : inputPath_(std::move(inputPath)), outputPath_(std::move(outputPath)), full_(std::make_unique<BlockInterpreter>()) {}
+
+Review::~Review() = default;
+
+long Review::Count(RuleAction action) const {
+    auto it = counts_.find(action);
+    return it == counts_.end() ? 0 : it->second;
+}
+
+void Review::LineEnd(long lineNumber, long outputLines) {
+    outputEnds_.resize(static_cast<size_t>(lineNumber), outputLines);
+    outputEnds_.back() = outputLines;
+}
+
+void Review::OutputCleared() { std::fill(outputEnds_.begin(), outputEnds_.end(), 0); }
+
+std::vector<std::string> Review::FullHistoryResult(const std::string& line, const RuleState& before,
+                                                   const std::vector<std::string>& result) {
+    if (fullReadingOff_) return {};
+    try {
+        full_->ReadBlock(line);
+        if (full_->BlockCount() > kForgetAbove) full_->ForgetOldBlocks(kKeptBlocks);
+        RuleState state = before;
+        Capture lines;
+        std::string code, comment;
+        RewriteLatestBlock(*full_, state, lines, nullptr, code, comment);
+        lines.lines.push_back(std::move(code));
+        if (lines.lines == result) return {};
+        return std::move(lines.lines);
+    } catch (const ConversionError&) {
+        fullReadingOff_ = true;  // the whole-history reading fails where the pass did not
+        return {};
+    }
+}
+
+void Review::Block(const WatchedBlock& watched) {
+    const std::string code = watched.nc.GetCodeText(0);
+    const std::vector<std::string> kept = FullHistoryResult(watched.line, watched.before, watched.result);
+    const ReviewedBlock block{watched.nc, code, !kept.empty(), watched.result, kept};
+    for (const ReviewCheck& check : ReviewChecks()) {
+        std::string why = check.why(block);
+        if (why.empty()) continue;
+        entries_.push_back({watched.lineNumber, watched.asWritten, check.id, why, {}, {}});
+        if (block.fullHistoryDiffers && check.showsKeptState) {
+            entries_.back().converted = watched.result;
+            entries_.back().keptState = kept;
+        }
+    }
+}
+
+std::vector<Review::RuleCount> Review::RuleCounts() const {
+    std::vector<RuleCount> counts;
+    for (const ActionLabel& a : kActionLabels) counts.push_back({a.label, Count(a.action)});
+    return counts;
+}
+
+std::string Review::Text() const {
+    std::string out;
+    WriteText([&out](std::string_view piece) { out += piece; });
+    return out;
+}
+
+std::string Review::Json() const {
+    std::string out;
+    WriteJson([&out](std::string_view piece) { out += piece; });
+    return out;
+}
+
+void Review::WriteText(const Piece& write) const {
+    std::string out = std::string(kReviewHeading) + inputPath_ + " -> " + outputPath_ + "\n";
+    if (!encoding_.name.empty()) out += "Encoding: " + DescribeEncoding(encoding_) + "\n";
+    out += "What the rules did:\n";
+    for (const ActionLabel& a : kActionLabels) {
+        char row[96];
+        std::snprintf(row, sizeof row, "  %-46s %8ld\n", a.label, Count(a.action));
+        out += row;
+    }
+    out += "Lines to check: " + std::to_string(entries_.size()) + "\n";
+    write(out);
+    for (const ReviewEntry& e : entries_) {
+        out = "  " + inputPath_ + ":" + std::to_string(e.line) + ": " + e.text + "\n";
+        out += "    [" + e.check + "] " + e.why + "\n";
+        write(out);
+    }
+}
+
+void Review::WriteJson(const Piece& write) const {
+    nlohmann::ordered_json review;
+    SetFileName(review, "input", inputPath_);
+    SetFileName(review, "output", outputPath_);
+    review["status"] = "converted";
+    if (!encoding_.name.empty())
+        review["encoding"] = {{"name", encoding_.name}, {"how", SourceLabel(encoding_.source)}};
+    nlohmann::ordered_json& rules = review["rules"] = nlohmann::ordered_json::object();
+    for (const ActionLabel& a : kActionLabels) rules[a.id] = Count(a.action);
+    // Written up to its entries, which follow one by one.
+    std::string head = JsonText(review);
+    head.back() = ',';
+    write(head + "\"entries\":[");
+    bool first = true;
+    for (const ReviewEntry& e : entries_) {
+        nlohmann::ordered_json entry{{"line", e.line}, {"text", e.text}, {"check", e.check}, {"why", e.why}};
+        if (!e.keptState.empty()) {
+            entry["converted"] = e.converted;
+            entry["kept_state"] = e.keptState;
+        }
+        write((first ? "" : ",") + JsonText(entry));
+        first = false;
+    }
+    write("]}");
+}
+
+}  // namespace mirelto

@@ -1,0 +1,42 @@
+// The checks of the review report: what passes through the conversion
+// unchanged but needs a machinist's look.  One row per check.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interp/BlockInterpreter.h"
+
+namespace mirelto {
+
+// One converted block, as the checks see it.
+struct ReviewedBlock {
+    const BlockInterpreter& nc;  // its latest block is this one
+    std::string_view code;  // the code text before the rules
+    // The rules would have given another result had the interpreter kept the
+    // whole program's history (it is re-seeded every 102 lines).
+    bool fullHistoryDiffers;
+    // What the rules gave (added lines, then the block's own line), and,
+    // when fullHistoryDiffers, what they give with the whole history kept.
+    const std::vector<std::string>& result;
+    const std::vector<std::string>& keptState;
+};
+
+// Lines shown one after another: "G91Z1000. / G90".
+std::string JoinLines(const std::vector<std::string>& lines);
+
+struct ReviewCheck {
+    const char* id;
+    const char* detects;  // what the check looks for
+    // Gives the sentence that says why the block needs a look, or "" when
+    // the check does not fire.
+    std::string (*why)(const ReviewedBlock& block);
+    // Its entries also give what the block converts to, and what it gives
+    // with the whole history kept.
+    bool showsKeptState = false;
+};
+
+const std::vector<ReviewCheck>& ReviewChecks();
+
+}  // namespace mirelto

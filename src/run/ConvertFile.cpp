@@ -1,0 +1,248 @@
+#include "run/ConvertFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "io/ProgramInput.h"
+#include "io/StreamOutput.h"
+#include "io/TextFile.h"
+#include "util/Errors.h"
+
+namespace mirelto {
+
+namespace {
+
+constexpr std::string_view kStartOfTape = "%";
+constexpr std::string_view kCompletedSentence = "\nFile conversion is completed.";
+
+// The output would replace the input: refused before anything is read.
+void RefuseSameFile(const std::string& inputPath, const std::string& outputPath) {
+    if (inputPath.empty() || inputPath == kStandardStream) return;  // a stream is copied first
+    struct stat in {}, out {};
+    bool same = inputPath == outputPath;
+    if (!same && ::stat(inputPath.c_str(), &in) == 0 && ::stat(outputPath.c_str(), &out) == 0)
+        same = in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+    if (same) {
+        SameFileError error("the output would replace the input file itself");
+        error.SetLocation(inputPath, 0);
+        throw error;
+    }
+}
+
+// Where the output goes.  A regular file, or a new one, is replaced whole
+// through a temporary file beside it; a link to one is followed, so that the
+// link stays.  Standard output, a device or a FIFO is written to as the lines
+// come.
+struct OutputTarget {
+    std::string path;
+    bool stream;
+};
+
+OutputTarget TargetOf(const std::string& path) {
+    if (path == kStandardStream) return {path, true};
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {path, false};
+    if (!S_ISREG(info.st_mode)) return {path, true};
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return {path, false};
+    std::string resolved(real);
+    std::free(real);
+    return {resolved, false};
+}
+
+// The descriptor a stream output writes to: standard output, or the device
+// or FIFO opened for writing.
+class StreamDescriptor {
+public:
+    explicit StreamDescriptor(const std::string& path) {
+        if (path == kStandardStream) return;
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            OutputFileError error(std::string("cannot open for writing: ") + std::strerror(errno));
+            error.SetLocation(path, 0);
+            throw error;
+        }
+    }
+    ~StreamDescriptor() {
+        if (fd_ != STDOUT_FILENO) ::close(fd_);
+    }
+    StreamDescriptor(const StreamDescriptor&) = delete;
+    StreamDescriptor& operator=(const StreamDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_ = STDOUT_FILENO;
+};
+
+}  // namespace
+
+bool OutputIsStream(const std::string& outputPath) { return TargetOf(outputPath).stream; }
+
+std::string ProgressText(long index, long count) { return std::to_string(index) + "/" + std::to_string(count); }
+
+std::string CompletionMessage(const std::string& outputPath) {
+    return outputPath + std::string(kCompletedSentence);
+}
+
+namespace {
+
+// Counts the output lines for the watcher, which aligns each input line with
+// the output lines it produced.
+class CountingSink : public LineSink {
+public:
+    CountingSink(LineSink& out, PassWatcher* watcher) : out_(out), watcher_(watcher) {}
+    void AddLine(std::string_view line) override {
+        out_.AddLine(line);
+        ++count_;
+    }
+    void Clear() override {
+        out_.Clear();
+        count_ = 0;
+        if (watcher_) watcher_->OutputCleared();
+    }
+    void LineDone(long lineNumber) {
+        if (watcher_) watcher_->LineEnd(lineNumber, count_);
+    }
+
+private:
+    LineSink& out_;
+    PassWatcher* watcher_;
+    long count_ = 0;
+};
+
+// Every line of the program through the pass; failures get the file and line.
+ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& output, BlockInterpreter& interpreter,
+                       PassProgress& progress, const std::string& name, PassWatcher* watcher,
+                       const PassOptions& options) {
+    interpreter.Reset();
+    CountingSink out(output, watcher);
+    if (watcher && options.keepModalState) watcher->KeepsModalState();
+    ConversionPass pass(interpreter, out, shape.lastContentLine);
+    pass.SetWatcher(watcher);
+    pass.KeepModalState(options.keepModalState);
+    std::string line;
+    for (long i = 0; i < shape.lines; ++i) {
+        if (progress.Cancelled()) return ConvertOutcome::Aborted;
+        if (!reader.Next(line)) break;  // the file shrank since it was counted
+        progress.ShowProgress(i, shape.lines);
+        try {
+            pass.Take(line, i + 1);
+            out.LineDone(i + 1);
+        } catch (CommentSyntaxError& error) {
+            error.SetLocation(name, pass.PreviousInterpretedLine());
+            throw;
+        } catch (ConversionError& error) {
+            if (error.File().empty()) error.SetLocation(name, i + 1);
+            throw;
+        }
+    }
+    pass.Finish(name);
+    return ConvertOutcome::Completed;
+}
+
+}  // namespace
+
+namespace {
+
+// The encoding the program is read in: the detection chain, or the forced one.
+InputEncoding EncodingOf(const ProgramInput& input, const EncodingOptions& encodings) {
+    auto open = [&input] { return input.OpenBytes(); };
+    return IsAutoEncoding(encodings.input) ? DetectOpenedEncoding(open, input.Name(), encodings.fallback)
+                                           : ForcedOpenedEncoding(open, input.Name(), encodings.input);
+}
+
+}  // namespace
+
+ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, BlockInterpreter& interpreter,
+                           PassProgress& progress, const EncodingOptions& encodings, PassWatcher* watcher,
+                           const PassOptions& options, const ReplaceOptions& replace) {
+    RefuseSameFile(inputPath, outputPath);
+    // A stream (a device, a FIFO) is written to, never replaced.
+    if (replace.noClobber && !OutputIsStream(outputPath) && PathTaken(outputPath)) return ConvertOutcome::Skipped;
+    ProgramInput input(inputPath, [&progress] { return progress.Cancelled(); });
+    if (input.Stopped()) return ConvertOutcome::Aborted;
+    const InputEncoding encoding = EncodingOf(input, encodings);
+    progress.ShowEncoding(encoding);
+    if (watcher) watcher->ReadIn(encoding);
+    const std::string outputEncoding = OutputEncodingFor(encoding, encodings);
+    const ProgramShape shape = ScanProgramShape(*input.Open(encoding.name), &ConversionPass::IsTapeMark);
+    std::unique_ptr<LineReader> reader = input.Open(encoding.name);
+    const OutputTarget target = TargetOf(outputPath);
+    if (target.stream) {
+        // The pass empties its output at the first mark, if something follows it.
+        const bool clearComing = shape.firstMarkedLine != 0 && shape.firstMarkedLine < shape.lastContentLine;
+        StreamDescriptor fd(outputPath);
+        StreamOutput output(fd.Get(), outputPath, outputEncoding, clearComing);
+        if (RunPass(*reader, shape, output, interpreter, progress, input.Name(), watcher, options) ==
+            ConvertOutcome::Aborted)
+            return ConvertOutcome::Aborted;
+        output.Finish();
+    } else {
+        OutputFile output(target.path, outputEncoding);
+        if (RunPass(*reader, shape, output, interpreter, progress, input.Name(), watcher, options) ==
+            ConvertOutcome::Aborted)
+            return ConvertOutcome::Aborted;
+        if (!output.Commit(replace, inputPath)) return ConvertOutcome::Skipped;
+    }
+    return ConvertOutcome::Completed;
+}
+
+namespace {
+
+// Takes the lines and forgets them.
+class DiscardedOutput : public LineSink {
+public:
+    void AddLine(std::string_view) override {}
+    void Clear() override {}
+};
+
+// The progress of a pass that nobody watches but that can be called off.
+class CancellableProgress : public PassProgress {
+public:
+    explicit CancellableProgress(const std::atomic<bool>& cancelled) : cancelled_(cancelled) {}
+    bool Cancelled() override { return cancelled_.load(std::memory_order_relaxed); }
+    void ShowProgress(long, long) override {}
+
+private:
+    const std::atomic<bool>& cancelled_;
+};
+
+}  // namespace
+
+ConvertOutcome ReviewFile(const std::string& inputPath, PassWatcher& review, const EncodingOptions& encodings,
+                          const PassOptions& options, const std::atomic<bool>& cancelled) {
+    const InputEncoding input = IsAutoEncoding(encodings.input)
+                                    ? DetectFileEncoding(inputPath, encodings.fallback)
+                                    : ForcedFileEncoding(inputPath, encodings.input);
+    review.ReadIn(input);
+    const ProgramShape shape = ScanProgramShape(inputPath, input.name);
+    LineReader reader(inputPath, input.name);
+    DiscardedOutput output;
+    BlockInterpreter interpreter;
+    CancellableProgress progress(cancelled);
+    return RunPass(reader, shape, output, interpreter, progress, inputPath, &review, options);
+}
+
+std::string ConvertBytes(std::string_view bytes, const std::string& name, const EncodingOptions& encodings,
+                         const PassOptions& options, InputEncoding* used) {
+    const InputEncoding input = IsAutoEncoding(encodings.input) ? DetectEncoding(bytes, encodings.fallback)
+                                                                : ForcedEncoding(bytes, encodings.input);
+    if (used != nullptr) *used = input;
+    LineReader counter(bytes, name, input.name);
+    const ProgramShape shape = ScanProgramShape(counter);
+    LineReader reader(bytes, name, input.name);
+    MemoryOutput output(OutputEncodingFor(input, encodings));
+    BlockInterpreter interpreter;
+    NoProgress progress;
+    RunPass(reader, shape, output, interpreter, progress, name, nullptr, options);
+    return output.Bytes();
+}
+
+}  // namespace mirelto

@@ -1,0 +1,181 @@
+#include "review/Review.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "PassHarness.h"
+#include "review/ReviewChecks.h"
+
+namespace mirelto {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The pass with a review watching; gives the review and the output.
+struct Reviewed {
+    Review review{"P.NC", "P.MIN"};
+    Lines output;
+};
+
+std::unique_ptr<Reviewed> ConvertReviewed(const Lines& input) {
+    auto result = std::make_unique<Reviewed>();
+    BlockInterpreter nc;
+    testing::VectorSink sink;
+    ConversionPass pass(nc, sink, testing::LastContentLine(input));
+    pass.SetWatcher(&result->review);
+    long number = 0;
+    for (const std::string& line : input) testing::Feed(pass, line, ++number);
+    result->output = sink.lines;
+    return result;
+}
+
+std::set<std::string> Fired(const Review& review) {
+    std::set<std::string> ids;
+    for (const ReviewEntry& e : review.Entries()) ids.insert(e.check);
+    return ids;
+}
+
+// Each check fires on its program and stays silent on the clean twin.
+TEST(Review, EachCheckFiresOnItsProgramOnly) {
+    struct Case {
+        const char* check;
+        Lines program, twin;
+    } cases[] = {
+        {"osp-meaning", {"G53G00Z0."}, {"G00Z0."}},
+        {"osp-meaning", {"G15"}, {"G17"}},
+        {"osp-meaning", {"G71Z5."}, {"G01Z5."}},
+        {"osp-meaning", {"M53"}, {"M05"}},
+        {"osp-meaning", {"M54"}, {"M05"}},
+        {"scan-stopped", {"G21G56X1."}, {"G56G21X1."}},
+        {"scan-stopped", {"G94G01X1.F100."}, {"G01G94X1.F100."}},
+        {"subprogram", {"M98P100"}, {"M08"}},
+        {"subprogram", {"M99P20"}, {"M99"}},
+        {"subprogram", {"G65P9000A1."}, {"G01X1."}},
+        {"subprogram", {"G66P9000"}, {"G67"}},
+        {"subprogram", {"#100=1."}, {"X1."}},
+        {"subprogram", {"IF[#1GT0]GOTO10"}, {"N10"}},
+        {"subprogram", {"WHILE[#1LT5]DO1"}, {"END1"}},
+        {"g54.1-form", {"G54.1 P2"}, {"G54.1P2"}},
+        {"g54.1-form", {"G54.1P02"}, {"G54.1P2"}},
+        {"dwell-time", {"G04P500", "G04"}, {"G04P500", "G04P500"}},
+        {"dwell-words", {"G04X1.M05"}, {"N10G04X1."}},
+        {"dwell-words", {"G01G4P500"}, {"G4P500"}},
+        {"dwell-words", {"/G04X1."}, {"G04X1./"}},
+        {"dwell-words", {"G04X1.P500"}, {"G04.0P500"}},
+        {"dwell-words", {"G04G04P5"}, {"G55G04P5"}},
+        {"dwell-words", {"G04P5G54.1P3X1."}, {"G54.1P3G04X1."}},
+    };
+    for (const Case& c : cases) {
+        auto fired = ConvertReviewed(c.program);
+        EXPECT_EQ(Fired(fired->review), std::set<std::string>{c.check}) << c.check << ": " << c.program.back();
+        auto clean = ConvertReviewed(c.twin);
+        EXPECT_TRUE(clean->review.Entries().empty()) << c.check << " twin: " << c.twin.back();
+    }
+}
+
+// The dwell's sentence names what the block loses, as written.
+TEST(Review, DwellNamesTheDroppedWords) {
+    struct Case {
+        const char* line;
+        const char* dropped;
+    } cases[] = {
+        {"G04X1.M05", "M05 of this block is"},
+        {"N10G01G04X2.S100T01", "G01, S100 and T01 of this block are"},
+        {"/2G04P500M8", "the block-delete mark /2 and M8 of this block are"},
+        {"G04X1.P500", "X1. of this block is"},
+    };
+    for (const Case& c : cases) {
+        auto reviewed = ConvertReviewed({c.line});
+        ASSERT_EQ(reviewed->review.Entries().size(), 1u) << c.line;
+        EXPECT_EQ(reviewed->review.Entries()[0].why,
+                  "The dwell is written as G04P and its time alone, so " + std::string(c.dropped) +
+                      " not in the output.")
+            << c.line;
+    }
+}
+
+TEST(Review, ReseedLossIsFoundWhereTheResultDiffers) {
+    // G91 on line 72; the 102nd line re-seeds the interpreter with lines 83
+    // to 101, so its G28 is converted under the seed's G90.
+    Lines program{"G90"};
+    while (program.size() < 71) program.push_back("X1.");
+    program.push_back("G91");
+    while (program.size() < 101) program.push_back("X1.");
+    program.push_back("G28Z0.");
+    auto lost = ConvertReviewed(program);
+    ASSERT_EQ(lost->review.Entries().size(), 1u);
+    EXPECT_EQ(lost->review.Entries()[0].check, "reseed");
+    EXPECT_EQ(lost->review.Entries()[0].line, 102);
+    EXPECT_EQ(lost->review.Entries()[0].text, "G28Z0.");
+    // What the block gives with the whole program's modal state kept is
+    // shown beside what it gave.
+    EXPECT_EQ(lost->review.Entries()[0].converted, (Lines{"Z0.", "G91Z1000.", "G90"}));
+    EXPECT_EQ(lost->review.Entries()[0].keptState, (Lines{"G91Z1000.", "G91"}));
+    EXPECT_TRUE(lost->review.Entries()[0].why.ends_with(
+        "kept it gives G91Z1000. / G91 instead of Z0. / G91Z1000. / G90."))
+        << lost->review.Entries()[0].why;
+    EXPECT_NE(lost->review.Json().find(R"("converted":["Z0.","G91Z1000.","G90"],"kept_state":["G91Z1000.","G91"])"),
+              std::string::npos)
+        << lost->review.Json();
+
+    Lines twin = program;
+    twin[100] = "G91X1.";  // the blocks write their own mode
+    twin.back() = "G91G28Z0.";
+    EXPECT_TRUE(ConvertReviewed(twin)->review.Entries().empty());
+}
+
+TEST(Review, CountsWhatTheRulesDidAndChangesNothing) {
+    Lines program{"%", "G90G54G00X0.Y0.", "T1M6", "M6", "G43H1Z50.", "G98G81Z-5.R1.", "G80", "G04X1.",
+                  "G49", "G91G28Z0.", "G08P1", "M30", "%"};
+    auto reviewed = ConvertReviewed(program);
+    EXPECT_EQ(reviewed->output, testing::ConvertLines(program));
+    const Review& r = reviewed->review;
+    EXPECT_EQ(r.Count(RuleAction::WorkOffsetMoved), 1);
+    EXPECT_EQ(r.Count(RuleAction::DwellRewritten), 1);
+    EXPECT_EQ(r.Count(RuleAction::LengthOffsetChanged), 1);
+    EXPECT_EQ(r.Count(RuleAction::LengthCancelChanged), 1);
+    EXPECT_EQ(r.Count(RuleAction::ReferenceReturn), 1);
+    EXPECT_EQ(r.Count(RuleAction::CycleLevelLine), 1);
+    EXPECT_EQ(r.Count(RuleAction::ToolBlockCommentedOut), 1);
+    EXPECT_EQ(r.Count(RuleAction::ToolCommentAdded), 1);
+    EXPECT_EQ(r.Count(RuleAction::BlockCommentedOut), 1);
+    EXPECT_NE(r.Json().find("\"work-offsets\":1"), std::string::npos);
+    EXPECT_NE(r.Text().find("work offsets moved to G15H lines"), std::string::npos);
+}
+
+TEST(Review, EveryCheckSaysWhatItDetects) {
+    std::set<std::string> ids;
+    for (const ReviewCheck& check : ReviewChecks()) {
+        EXPECT_TRUE(ids.insert(check.id).second) << check.id;
+        EXPECT_GT(std::string(check.detects).size(), 10u);
+    }
+}
+
+// The interpreter that forgets old blocks answers the rules as one that
+// keeps them all.
+TEST(Review, ForgettingOldBlocksKeepsTheModalState) {
+    const Lines pattern{"G90G54G00X10.Y5.", "T3", "M6", "G43H3Z50.", "G01Z-1.F100.", "G02X20.I5.J0.",
+                        "G91X1.(STEP)", "(NOTE)", "G98G81Z-5.R1.", "X2.", "G80", "G90G55X0.", "G04P500",
+                        "G91G28Z0.", "T4M6", "G17G03X1.Y1.R2."};
+    BlockInterpreter whole, forgetting;
+    RuleState stateWhole, stateForgetting;
+    for (int i = 0; i < 3000; ++i) {
+        std::string line = pattern[static_cast<size_t>(i * 7 % static_cast<int>(pattern.size()))];
+        whole.ReadBlock(line);
+        forgetting.ReadBlock(line);
+        if (forgetting.BlockCount() > 40) forgetting.ForgetOldBlocks(5);
+        testing::VectorSink a, b;
+        std::string codeA = whole.GetCodeText(0), commentA = whole.GetCommentText(0);
+        std::string codeB = forgetting.GetCodeText(0), commentB = forgetting.GetCommentText(0);
+        ApplyBlockRules(whole, codeA, commentA, stateWhole, a);
+        ApplyBlockRules(forgetting, codeB, commentB, stateForgetting, b);
+        ASSERT_EQ(a.lines, b.lines) << "line " << i << ": " << line;
+        ASSERT_EQ(codeA + commentA, codeB + commentB) << "line " << i << ": " << line;
+        ASSERT_EQ(whole.GetAbsoluteZ(0), forgetting.GetAbsoluteZ(0));
+    }
+}
+
+}  // namespace
+}  // namespace mirelto

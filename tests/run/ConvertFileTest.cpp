@@ -1,0 +1,130 @@
+// The pass from file to file: what one pass leaves behind for the next, the
+// last line's comment check, and the kept modal state.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "PassHarness.h"
+#include "review/Review.h"
+#include "run/ConvertFile.h"
+#include "TempFolderTest.h"
+#include "util/Errors.h"
+
+namespace mirelto {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConvertFileTest : public mirelto::testing::TempFolderTest {
+protected:
+    mirelto::NoProgress progress_;
+};
+
+// Program B's cycle line gives its return level; a pass that kept program
+// A's state would write A's Z123.
+constexpr const char* kProgramB = "G98G81Z-10.R2.F100.\nX10.\nG80\n";
+
+TEST_F(ConvertFileTest, APassAfterAFailedPassGivesTheBytesOfAFreshPass) {
+    const std::string fresh = ConvertBytes(kProgramB, "B.NC");
+    ASSERT_NE(fresh.find("M53G71Z-10.000"), std::string::npos) << fresh;
+    const struct {
+        const char* what;
+        const char* programA;
+    } failures[] = {
+        {"unreadable number", "G90G00Z123.\nG.X1.\n"},
+        {"comment syntax", "G90G00Z123.(A)\nX1)\nX2.\n"},
+        {"tool number out of range", "G90G00Z123.\nT99999999999\n"},
+    };
+    for (const auto& failure : failures) {
+        BlockInterpreter interpreter;  // one interpreter for both passes, as the window keeps it
+        EXPECT_THROW(ConvertFile(Write("A.NC", failure.programA), (dir_ / "A.MIN").string(), interpreter, progress_),
+                     ConversionError)
+            << failure.what;
+        ConvertFile(Write("B.NC", kProgramB), (dir_ / "B.MIN").string(), interpreter, progress_);
+        EXPECT_EQ(Read((dir_ / "B.MIN").string()), fresh) << failure.what;
+    }
+}
+
+TEST_F(ConvertFileTest, CommentSyntaxErrorOnTheLastLineWritesNothing) {
+    const struct {
+        const char* program;
+        long line;  // 0: converts
+    } cases[] = {
+        {"X0\nX1)\n", 2},
+        {"X0\nX1)", 2},
+        {"X1)\n", 1},
+        {"%\nX0\nX1)\n", 3},
+        {"X0\nX1)\n\n", 2},   // the blank line after it finds it, as any line would
+        {"X0\nX1(OPEN\n", 0},  // an open comment at the end is no syntax error
+        {"X0\n(A)X1.\n", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string out = (dir_ / "P.MIN").string();
+        Write("P.MIN", "earlier output");
+        BlockInterpreter interpreter;
+        try {
+            ConvertFile(Write("P.NC", c.program), out, interpreter, progress_);
+            EXPECT_EQ(c.line, 0) << c.program;
+        } catch (const CommentSyntaxError& error) {
+            EXPECT_EQ(error.Line(), c.line) << c.program;
+            EXPECT_EQ(error.File(), (dir_ / "P.NC").string());
+            EXPECT_EQ(Read(out), "earlier output") << c.program;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << c.program;
+    }
+    EXPECT_THROW(ConvertBytes("X0\nX1)\n", "P.NC"), CommentSyntaxError);
+}
+
+// G91 on line 1, a reference return on line `returnLine`: under the kept G91
+// the return writes the raise and restores G91, under the seed's G90 it
+// writes the block's Z0. first and restores G90.
+std::string ReturnAfter(int returnLine) {
+    std::string program = "G91\n";
+    for (int n = 2; n < returnLine; ++n) program += "X1.\n";
+    return program + "G28Z0.\n";
+}
+
+TEST_F(ConvertFileTest, KeptModalStateSurvivesWhereTheReseedForgets) {
+    const PassOptions keep{true};
+    for (int returnLine : {101, 102, 500, 9000}) {
+        const std::string kept = ConvertBytes(ReturnAfter(returnLine), "P.NC", {}, keep);
+        EXPECT_TRUE(kept.ends_with("X1.\r\nG91Z1000.\r\nG91\r\n")) << returnLine << kept.substr(kept.size() - 30);
+        const std::string reseeded = ConvertBytes(ReturnAfter(returnLine), "P.NC");
+        EXPECT_EQ(reseeded == kept, returnLine < 102) << returnLine;
+    }
+}
+
+TEST_F(ConvertFileTest, KeptModalStateHoldsABoundedHistory) {
+    BlockInterpreter nc;
+    testing::VectorSink sink;
+    ConversionPass pass(nc, sink, 0);
+    pass.KeepModalState(true);
+    testing::Feed(pass, "G91T5M6", 1);
+    int most = 0;
+    for (long n = 2; n <= 20000; ++n) {
+        testing::Feed(pass, "X1.", n);
+        most = std::max(most, nc.BlockCount());
+    }
+    EXPECT_LE(most, ConversionPass::kForgetAbove + 1);
+    EXPECT_EQ(nc.GetActiveTool(0), 5);
+    EXPECT_DOUBLE_EQ(nc.GetAbsoluteX(0), 19999.0);
+}
+
+// Each input line is aligned with the output lines it produced: none, one,
+// or the rule lines before its own.
+TEST_F(ConvertFileTest, ReviewAlignsInputLinesWithTheirOutput) {
+    BlockInterpreter interpreter;
+    Review review("P.NC", "P.MIN");
+    ConvertFile(Write("P.NC", "O1\n%\nG90G54X0.\nG91G28Z0.\nX1.\n%\n"), (dir_ / "P.MIN").string(), interpreter,
+                progress_, {}, &review);
+    // O1 is dropped by the first %, G54 adds G15H1, the return adds two
+    // lines after its block's, the last % writes nothing.
+    EXPECT_EQ(review.OutputEnds(), (std::vector<long>{0, 0, 2, 4, 5, 5}));
+    EXPECT_EQ(Read((dir_ / "P.MIN").string()), "G15H1\r\nG90X0.\r\nG91Z1000.\r\nG90\r\nX1.\r\n");
+}
+
+}  // namespace
+}  // namespace mirelto
