@@ -13,10 +13,13 @@ trap 'rm -rf "$work"' EXIT
 run() {  # run CLI NAME INPUT: leaves NAME.exit, NAME.err, NAME.out, NAME.report
   local cli="$1" name="$2" input="$3" code=0
   cp "$input" "$work/P.NC"
-  "$cli" -q ${options[@]+"${options[@]}"} --report="$work/$name.report" -o "$work/$name.out" "$work/P.NC" \
+  # The same paths for both builds: the report and the messages name them.
+  "$cli" -q ${options[@]+"${options[@]}"} --report="$work/P.report" -o "$work/P.MIN" "$work/P.NC" \
     2>"$work/$name.err" >/dev/null || code=$?
   echo "$code" >"$work/$name.exit"
-  touch "$work/$name.out"
+  touch "$work/P.MIN" "$work/P.report"
+  mv "$work/P.MIN" "$work/$name.out"
+  mv "$work/P.report" "$work/$name.report"
 }
 
 options=("$@")
