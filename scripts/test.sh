@@ -8,6 +8,9 @@ jobs="$(nproc)"
 
 bash scripts/deps.sh
 
+echo "== the layers: no include runs back up, no two units include each other"
+bash scripts/check-layers.sh
+
 echo "== tests"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DMIRELTO_WERROR=ON
 cmake --build build-test -j"$jobs"
