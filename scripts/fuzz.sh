@@ -11,8 +11,12 @@ cmake --build build-fuzz -j"$(nproc)"
 
 seeds=build-fuzz/seeds
 mkdir -p "$seeds" build-fuzz/findings build-fuzz/corpus
-cp examples/*.NC tests/fixtures/golden/*.NC "$seeds"/
-find tests/fixtures/bad -type f -name '*.NC' | while read -r f; do cp "$f" "$seeds/bad-$(basename "$(dirname "$f")").NC"; done
+cp examples/*.NC "$seeds"/
+for kind in golden bad; do
+  find "tests/fixtures/$kind" -type f -name '*.NC' | while read -r f; do
+    cp "$f" "$seeds/$kind-$(basename "$(dirname "$f")").NC"
+  done
+done
 # A per-input timeout of 2 s: every input here is small, and a pathological
 # slow-down (a quadratic scan) shows up as a timeout.
 build-fuzz/fuzz/convert-fuzzer -max_total_time="$seconds" -timeout=2 -max_len=8192 \

@@ -181,7 +181,38 @@ void MainWindow::BuildLayout() {
     client->setMinimumSize(kClientSize);
     client->Resized = [this](QSize size) { Stretch(size - kClientSize); };
     setCentralWidget(client);
+    BuildMenus();
 
+    workingFolderPanel = CaptionPanel(client, QStringLiteral("  Working Folder : "), Qt::AlignLeft);
+    workingFolderPanel->setObjectName("workingFolderPanel");
+    workingFolderPanel->setGeometry(0, 0, 389, 41);
+    // The 3-pixel gaps between the panels stay: they resized nothing, so
+    // they are no longer drawn as splitters.
+    QFrame* namesPanel = Panel(client, {0, 44, 385, 319});
+    namesPanel->setObjectName("namesPanel");
+    statusPanel = CaptionPanel(client, kBottomCaption, Qt::AlignHCenter);
+    statusPanel->setObjectName("statusPanel");
+    statusPanel->setGeometry(0, 366, 389, 41);
+    QFrame* namesBox = BuildNamesBox(namesPanel);
+    QFrame* buttonsBox = BuildButtons(namesPanel);
+
+    // How each part follows a resize: (left, top, width, height) grow by
+    // these shares of the growth of the window.
+    const std::pair<QWidget*, std::array<int, 4>> parts[] = {
+        {workingFolderPanel, {0, 0, 1, 0}},       {namesPanel, {0, 0, 1, 1}},
+        {statusPanel, {0, 1, 1, 0}},    {namesBox, {0, 0, 1, 0}},
+        {inputNameBox, {0, 0, 1, 0}}, {outputNameBox, {0, 0, 1, 0}},
+        {findChild<QLabel*>("inputNameBoxLabel"), {0, 0, 1, 0}},
+        {findChild<QLabel*>("outputNameBoxLabel"), {0, 0, 1, 0}},
+        {openFolderButton, {1, 0, 0, 0}}, {progressBox, {0, 0, 1, 0}},
+        {buttonsBox, {0, 0, 1, 0}},
+    };
+    for (const auto& [widget, share] : parts) stretches_.push_back({widget, share, widget->geometry()});
+    setMinimumSize(sizeHint());
+    resize(sizeHint());
+}
+
+void MainWindow::BuildMenus() {
     QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
     keepModalStateAction = options->addAction(QStringLiteral("Keep the whole program's modal state"));
     keepModalStateAction->setObjectName("keepModalStateAction");
@@ -201,32 +232,22 @@ void MainWindow::BuildLayout() {
     encodingMenu = new EncodingMenu(this);
     menuBar()->insertMenu(options->menuAction(), encodingMenu);
     connect(encodingMenu, &EncodingMenu::Changed, this, &MainWindow::ShowInputEncoding);
+}
 
-    workingFolderPanel = CaptionPanel(client, QStringLiteral("  Working Folder : "), Qt::AlignLeft);
-    workingFolderPanel->setObjectName("workingFolderPanel");
-    workingFolderPanel->setGeometry(0, 0, 389, 41);
-    // The 3-pixel gaps between the panels stay: they resized nothing, so
-    // they are no longer drawn as splitters.
-    QFrame* namesPanel = Panel(client, {0, 44, 385, 319});
-    namesPanel->setObjectName("namesPanel");
-    statusPanel = CaptionPanel(client, kBottomCaption, Qt::AlignHCenter);
-    statusPanel->setObjectName("statusPanel");
-    statusPanel->setGeometry(0, 366, 389, 41);
-
-    QFrame* panel1 = Panel(namesPanel, {0, 3, 377, 198});
-    panel1->setObjectName("namesBox");
-    inputNameBox = LabeledEdit(panel1, QStringLiteral("Original Nc File (Fanuc)"), {16, 32, 289, 24},
-                                   "inputNameBox");
-    openFolderButton = new QToolButton(panel1);
+// The two names, the folder button and the yellow counter box.
+QFrame* MainWindow::BuildNamesBox(QFrame* namesPanel) {
+    QFrame* box = Panel(namesPanel, {0, 3, 377, 198});
+    box->setObjectName("namesBox");
+    inputNameBox = LabeledEdit(box, QStringLiteral("Original Nc File (Fanuc)"), {16, 32, 289, 24}, "inputNameBox");
+    openFolderButton = new QToolButton(box);
     openFolderButton->setObjectName("openFolderButton");
     openFolderButton->setGeometry(330, 11, 39, 38);
     openFolderButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     openFolderButton->setIconSize({24, 24});
     openFolderButton->setAutoRaise(true);
     connect(openFolderButton, &QToolButton::clicked, this, &MainWindow::OpenWorkingFolder);
-    outputNameBox = LabeledEdit(panel1, QStringLiteral("Converted Nc File (Osp)"), {16, 88, 289, 24},
-                                         "outputNameBox");
-    progressBox = new QLineEdit(QStringLiteral("      Drop the FANUC data."), panel1);
+    outputNameBox = LabeledEdit(box, QStringLiteral("Converted Nc File (Osp)"), {16, 88, 289, 24}, "outputNameBox");
+    progressBox = new QLineEdit(QStringLiteral("      Drop the FANUC data."), box);
     progressBox->setObjectName("progressBox");
     progressBox->setGeometry(16, 128, 353, 49);
     progressBox->setAcceptDrops(false);
@@ -234,33 +255,23 @@ void MainWindow::BuildLayout() {
     QFont big(QStringLiteral("Tahoma"));
     big.setPixelSize(19);
     progressBox->setFont(big);
+    return box;
+}
 
-    QFrame* panel2 = Panel(namesPanel, {8, 207, 369, 98});
-    panel2->setObjectName("buttonsBox");
-    convertButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Convert"), panel2);
+// Convert, and Abort in its place while a pass runs.
+QFrame* MainWindow::BuildButtons(QFrame* namesPanel) {
+    QFrame* box = Panel(namesPanel, {8, 207, 369, 98});
+    box->setObjectName("buttonsBox");
+    convertButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Convert"), box);
     convertButton->setObjectName("convertButton");
     convertButton->setGeometry(16, 24, 201, 57);
     connect(convertButton, &QPushButton::clicked, this, &MainWindow::Convert);
-    abortButton = new QPushButton(AbortIcon(style()), QStringLiteral("Abort"), panel2);
+    abortButton = new QPushButton(AbortIcon(style()), QStringLiteral("Abort"), box);
     abortButton->setObjectName("abortButton");
     abortButton->setGeometry(223, 24, 98, 57);
     abortButton->setVisible(false);
     connect(abortButton, &QPushButton::clicked, this, &MainWindow::Abort);
-
-    // How each part follows a resize: (left, top, width, height) grow by
-    // these shares of the growth of the window.
-    const std::pair<QWidget*, std::array<int, 4>> parts[] = {
-        {workingFolderPanel, {0, 0, 1, 0}},       {namesPanel, {0, 0, 1, 1}},
-        {statusPanel, {0, 1, 1, 0}},    {panel1, {0, 0, 1, 0}},
-        {inputNameBox, {0, 0, 1, 0}}, {outputNameBox, {0, 0, 1, 0}},
-        {findChild<QLabel*>("inputNameBoxLabel"), {0, 0, 1, 0}},
-        {findChild<QLabel*>("outputNameBoxLabel"), {0, 0, 1, 0}},
-        {openFolderButton, {1, 0, 0, 0}}, {progressBox, {0, 0, 1, 0}},
-        {panel2, {0, 0, 1, 0}},
-    };
-    for (const auto& [widget, share] : parts) stretches_.push_back({widget, share, widget->geometry()});
-    setMinimumSize(sizeHint());
-    resize(sizeHint());
+    return box;
 }
 
 void MainWindow::Stretch(QSize growth) {

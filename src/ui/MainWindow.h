@@ -4,6 +4,7 @@
 // state, and the completion box that can open the review window.
 #pragma once
 
+#include <QFrame>
 #include <QLabel>
 #include <QMimeData>
 #include <QLineEdit>
@@ -100,6 +101,9 @@ protected:
 
 private:
     void BuildLayout();
+    void BuildMenus();
+    QFrame* BuildNamesBox(QFrame* namesPanel);
+    QFrame* BuildButtons(QFrame* namesPanel);
     // The bottom panel names the encoding the dropped program will be read in.
     void ShowInputEncoding();
     // Follows a resize: the window grew by `growth` over its default size.

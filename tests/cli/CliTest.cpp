@@ -38,29 +38,6 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(CliTest, GoldenPrograms) {
-    fs::path golden = fs::path(MIRELTO_FIXTURES) / "golden";
-    int checked = 0;
-    for (auto& entry : fs::directory_iterator(golden)) {
-        if (entry.path().extension() != ".NC") continue;
-        std::string stem = entry.path().stem().string();
-        fs::path input = dir_ / entry.path().filename();
-        fs::copy_file(entry.path(), input);
-        std::vector<std::string> args;
-        std::istringstream extra(ReadFile(golden / (stem + ".args")));
-        for (std::string arg; std::getline(extra, arg);)
-            if (!arg.empty()) args.push_back(arg);
-        args.push_back(input.string());
-        CliRun run = Cli(args);
-        fs::path output = dir_ / (stem + ".MIN");
-        EXPECT_EQ(run.exitCode, 0) << stem << ": " << run.err;
-        EXPECT_EQ(run.out, output.string() + "\nFile conversion is completed.\n") << stem;
-        EXPECT_EQ(ReadFile(output), ReadFile(golden / (stem + ".MIN"))) << stem;
-        ++checked;
-    }
-    EXPECT_GE(checked, 4);
-}
-
 TEST_F(CliTest, ReportGoesToStandardErrorByDefault) {
     fs::path input = Program("P.NC", "G90G54G00X0.Y0.\nG53Z0.\n");
     CliRun run = Cli({"-q", "--report", input.string()});

@@ -1,7 +1,8 @@
-// The folder of bad programs: each case holds its files, the arguments, and
-// the exit code and exact message it must give.  Nothing may be written by a
-// failing case, no temporary file may be left, and an earlier output stays
-// as it was.
+// Programs as folders of cases, one folder each: its files, the arguments
+// ("args", one a line), the exit code and exact message it must give
+// ("expect"), and, when it converts, the output it must write ("expect.MIN").
+// Nothing may be written by a failing case, no temporary file may be left,
+// and an earlier output stays as it was.  A new case is one folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,9 +23,10 @@ std::vector<std::string> Listing(const fs::path& dir) {
     return names;
 }
 
-TEST(BadPrograms, EachGivesItsExitCodeAndMessage) {
-    fs::path cases = fs::path(MIRELTO_FIXTURES) / "bad";
-    fs::path work = fs::temp_directory_path() / ("mirelto-bad-" + std::to_string(::getpid()));
+// Runs every case under the folder; gives how many there were.
+int CheckCases(const std::string& folder) {
+    fs::path cases = fs::path(MIRELTO_FIXTURES) / folder;
+    fs::path work = fs::temp_directory_path() / ("mirelto-" + folder + "-" + std::to_string(::getpid()));
     int checked = 0;
     for (auto& entry : fs::directory_iterator(cases)) {
         std::string name = entry.path().filename().string();
@@ -59,7 +61,11 @@ TEST(BadPrograms, EachGivesItsExitCodeAndMessage) {
         ++checked;
     }
     fs::remove_all(work);
-    EXPECT_GE(checked, 15);
+    return checked;
 }
+
+TEST(ProgramCases, BadProgramsGiveTheirExitCodeAndMessage) { EXPECT_GE(CheckCases("bad"), 15); }
+
+TEST(ProgramCases, GoldenProgramsGiveTheirOutputs) { EXPECT_GE(CheckCases("golden"), 5); }
 
 }  // namespace
