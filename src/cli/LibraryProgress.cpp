@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <system_error>
 
 namespace mirelto::cli {
 
@@ -13,15 +14,20 @@ constexpr size_t kNameWidth = 48;  // the tail of a long path is what tells file
 
 LibraryProgress::LibraryProgress(std::FILE* stream, bool enabled, size_t files) : stream_(stream), line_(stream), files_(files) {
     if (!enabled || !::isatty(::fileno(stream))) return;
-    drawer_ = std::jthread([this](std::stop_token stop) {
-        std::mutex wait;
-        std::condition_variable_any wake;
-        std::unique_lock lock(wait);
-        while (!wake.wait_for(lock, stop, kRedrawInterval, [] { return false; })) {
-            if (stop.stop_requested()) return;
-            Draw();
-        }
-    });
+    try {
+        drawer_ = std::jthread([this](std::stop_token stop) {
+            std::mutex wait;
+            std::condition_variable_any wake;
+            std::unique_lock lock(wait);
+            while (!wake.wait_for(lock, stop, kRedrawInterval, [] { return false; })) {
+                if (stop.stop_requested()) return;
+                Draw();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare (a process limit): the run goes on without the
+        // progress line; the conversions need the threads more.
+    }
 }
 
 LibraryProgress::~LibraryProgress() { Stop(); }
