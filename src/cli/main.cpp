@@ -24,28 +24,29 @@ bool IsStream(const std::string& path) {
     return path != "-" && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    using namespace mirelto;
-    using namespace mirelto::cli;
-    std::setlocale(LC_CTYPE, "");
-
-    CliOptions options;
-    std::string encoding(kAutoEncoding);
+// What the command line gives, before it becomes the run's options.
+struct Arguments {
+    mirelto::cli::CliOptions options;
+    std::string encoding{mirelto::kAutoEncoding};
     std::string outputEncoding;
-    std::string fallback = DefaultFallbackEncoding();
-    CLI::App app{"Converts FANUC NC programs to OSP programs (.MIN beside each input).", "mirelto-cli"};
+    std::string fallback = mirelto::DefaultFallbackEncoding();
+    std::string reportFormat = "text";
+    mirelto::cli::ReplaceArguments replace;
+};
+
+// The options of every run: paths, encodings, messages, the report.
+void DescribeFileOptions(CLI::App& app, Arguments& a) {
+    mirelto::cli::CliOptions& options = a.options;
     app.add_option("PATH", options.paths, "program file, or folder holding NcFile.NC; - reads standard input")
         ->required();
     app.add_option("-o,--output", options.output, "output file for a single PATH (- for standard output)");
-    app.add_option("--encoding", encoding,
+    app.add_option("--encoding", a.encoding,
                    "encoding of input without a byte-order mark, and of the output; auto: a byte-order mark, "
                    "else UTF-8 if valid, else the detector's guess, else the fallback, else ISO-8859-1")
         ->capture_default_str();
-    app.add_option("--fallback-encoding", fallback, "what auto takes when the detector's guess does not fit")
+    app.add_option("--fallback-encoding", a.fallback, "what auto takes when the detector's guess does not fit")
         ->capture_default_str();
-    app.add_option("--output-encoding", outputEncoding,
+    app.add_option("--output-encoding", a.outputEncoding,
                    "encoding of the output (default: the input's; UTF-16 input gives UTF-8)");
     app.add_flag("-v,--verbose", options.verbose, "say which encoding each input is read in, and why");
     app.add_flag("-q,--quiet", options.quiet, "no progress and no completion messages");
@@ -54,10 +55,13 @@ int main(int argc, char** argv) {
     app.add_flag("--report{-}", options.report,
                  "after each file, a review of what the rules did and of the lines to check "
                  "(--report=FILE writes it to FILE; standard error by default)");
-    std::string reportFormat = "text";
-    app.add_option("--report-format", reportFormat, "text or json")
+    app.add_option("--report-format", a.reportFormat, "text or json")
         ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
+}
+
+// The options of a library run (-r).
+void DescribeLibraryOptions(CLI::App& app, mirelto::cli::CliOptions& options) {
     CLI::Option* recursive = app.add_flag("-r,--recursive", options.recursive,
                                           "convert every program file under each PATH (a program library)");
     app.add_option("--output-dir", options.outputDir, "with -r: outputs under this folder, in the same places")
@@ -74,32 +78,57 @@ int main(int argc, char** argv) {
         ->type_name("FILE")
         ->needs(recursive);
     recursive->excludes("-o");
-    ReplaceArguments replace;
-    AddReplaceOptions(app, replace);
+}
+
+// Paths that give no output name, or that -r cannot take.  Raises
+// CLI::ValidationError.
+void CheckPaths(const mirelto::cli::CliOptions& options) {
+    if (!options.output.empty() && options.paths.size() != 1) throw CLI::ValidationError("-o", "needs exactly one PATH");
+    const bool standardInput = std::count(options.paths.begin(), options.paths.end(), "-") > 0;
+    if (standardInput && options.recursive) throw CLI::ValidationError("-", "standard input cannot be used with -r");
+    if (standardInput && options.output.empty())
+        throw CLI::ValidationError("-", "standard input has no name to make an output name from: "
+                                        "give -o FILE or -o -");
+    for (const std::string& path : options.paths)
+        if (options.output.empty() && !options.recursive && IsStream(path))
+            throw CLI::ValidationError(path, "is a pipe or a device, which has no name to make an output name "
+                                             "from: give -o FILE or -o -");
+}
+
+// Encodings the system does not know, or that cannot write a program.
+// Raises CLI::ValidationError or UnknownEncodingError.
+void CheckEncodings(const Arguments& a) {
+    using namespace mirelto;
+    for (const std::string* name : {&a.encoding, &a.fallback, &a.outputEncoding})
+        if (!name->empty() && !IsAutoEncoding(*name)) CheckEncoding(*name);
+    if (IsAutoEncoding(a.fallback) || IsAutoEncoding(a.outputEncoding))
+        throw CLI::ValidationError("auto", "is only an input encoding");
+    if (!a.outputEncoding.empty() && !KeepsAscii(a.outputEncoding))
+        throw CLI::ValidationError("--output-encoding", a.outputEncoding +
+                                                            " does not write ASCII as ASCII: a program cannot be "
+                                                            "written in it");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace mirelto;
+    using namespace mirelto::cli;
+    std::setlocale(LC_CTYPE, "");
+
+    Arguments arguments;
+    CliOptions& options = arguments.options;
+    CLI::App app{"Converts FANUC NC programs to OSP programs (.MIN beside each input).", "mirelto-cli"};
+    DescribeFileOptions(app, arguments);
+    DescribeLibraryOptions(app, options);
+    AddReplaceOptions(app, arguments.replace);
     app.set_version_flag("--version", kVersionText);
     try {
         app.parse(argc, argv);
-        if (!options.output.empty() && options.paths.size() != 1)
-            throw CLI::ValidationError("-o", "needs exactly one PATH");
-        const bool standardInput = std::count(options.paths.begin(), options.paths.end(), "-") > 0;
-        if (standardInput && options.recursive)
-            throw CLI::ValidationError("-", "standard input cannot be used with -r");
-        if (standardInput && options.output.empty())
-            throw CLI::ValidationError("-", "standard input has no name to make an output name from: "
-                                            "give -o FILE or -o -");
-        for (const std::string& path : options.paths)
-            if (options.output.empty() && !options.recursive && IsStream(path))
-                throw CLI::ValidationError(path, "is a pipe or a device, which has no name to make an output name "
-                                                 "from: give -o FILE or -o -");
-        options.replace = ResolveReplace(replace, options.recursive ? std::vector<std::string>() : options.paths);
-        for (const std::string* name : {&encoding, &fallback, &outputEncoding})
-            if (!name->empty() && !IsAutoEncoding(*name)) CheckEncoding(*name);
-        if (IsAutoEncoding(fallback) || IsAutoEncoding(outputEncoding))
-            throw CLI::ValidationError("auto", "is only an input encoding");
-        if (!outputEncoding.empty() && !KeepsAscii(outputEncoding))
-            throw CLI::ValidationError("--output-encoding", outputEncoding +
-                                                                " does not write ASCII as ASCII: a program cannot be "
-                                                                "written in it");
+        CheckPaths(options);
+        options.replace =
+            ResolveReplace(arguments.replace, options.recursive ? std::vector<std::string>() : options.paths);
+        CheckEncodings(arguments);
     } catch (const CLI::ParseError& error) {
         int code = app.exit(error);
         return code == 0 ? 0 : kExitUsage;
@@ -107,10 +136,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mirelto-cli: %s\n", error.Message().c_str());
         return kExitUsage;
     }
-    options.reportJson = reportFormat == "json";
-    options.encodings.input = encoding;
-    options.encodings.output = outputEncoding;
-    options.encodings.fallback = fallback;
+    options.reportJson = arguments.reportFormat == "json";
+    options.encodings = {arguments.encoding, arguments.outputEncoding, arguments.fallback};
     std::vector<LibraryFile> files;
     try {
         files = FilesOfTheRun(options);
