@@ -2,6 +2,7 @@
 // prints the seconds the Convert click took (for comparing with the CLI).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <cstdio>
 
 #include "ui/MainWindow.h"
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
     form.HandleFileDrop(QString::fromLocal8Bit(argv[1]));
     QElapsedTimer clock;
     clock.start();
-    form.convertButton->click();
+    form.findChild<QPushButton*>("convertButton")->click();
     std::printf("%.3f\n", static_cast<double>(clock.elapsed()) / 1000.0);
     return message.endsWith("File conversion is completed.") ? 0 : 1;
 }

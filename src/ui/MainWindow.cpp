@@ -90,8 +90,11 @@ QLineEdit* LabeledEdit(QWidget* parent, const QString& label, const QRect& place
     return edit;
 }
 
+}  // namespace
+
 // The pass's progress in the window: pending events are pumped, and the line
 // counter written, only every PumpIntervalMs; Abort is read on every line.
+// A friend of the window, whose counter and panel it writes.
 class WindowProgress : public PassProgress {
 public:
     explicit WindowProgress(MainWindow& form) : form_(form) { clock_.start(); }
@@ -135,7 +138,6 @@ private:
     long index_ = -1, count_ = 0;
 };
 
-}  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), PumpIntervalMs(kPumpIntervalMs), VersionText(kVersionText) {

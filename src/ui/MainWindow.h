@@ -29,6 +29,7 @@
 namespace mirelto::ui {
 
 class ReviewWindow;
+class WindowProgress;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -60,21 +61,6 @@ public:
     ReplaceAsker AskReplace;
     int PumpIntervalMs;
 
-    // Controls, by their names.
-    QLabel* workingFolderPanel;
-    QLabel* statusPanel;
-    QLineEdit* inputNameBox;
-    QLineEdit* outputNameBox;
-    QToolButton* openFolderButton;
-    QLineEdit* progressBox;
-    QPushButton* convertButton;
-    QPushButton* abortButton;
-    QAction* convertFolderAction;
-    QAction* aboutAction;
-    EncodingMenu* encodingMenu;
-    // Converts with an interpreter that is never re-seeded; remembered
-    // between runs.
-    QAction* keepModalStateAction;
     // The review window, once "Review…" was chosen in the completion box.
     QPointer<ReviewWindow> ReviewWindowShown;
 
@@ -100,6 +86,24 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    friend class WindowProgress;
+
+    // Controls; each has its name as its object name, which is how tests
+    // and tools find them.
+    QLabel* workingFolderPanel;
+    QLabel* statusPanel;
+    QLineEdit* inputNameBox;
+    QLineEdit* outputNameBox;
+    QToolButton* openFolderButton;
+    QLineEdit* progressBox;
+    QPushButton* convertButton;
+    QPushButton* abortButton;
+    QAction* convertFolderAction;
+    QAction* aboutAction;
+    EncodingMenu* encodingMenu;
+    // Converts with an interpreter that is never re-seeded; remembered
+    // between runs.
+    QAction* keepModalStateAction;
     void BuildLayout();
     void BuildMenus();
     QFrame* BuildNamesBox(QFrame* namesPanel);

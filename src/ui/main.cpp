@@ -2,6 +2,7 @@
 // press Convert, and the OSP program is written beside it.
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <exception>
@@ -43,8 +44,8 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &form, [&form, report] {
             QFile file(report);
             if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                const QStringList fields{form.TopCaption(), form.inputNameBox->text(),
-                                         form.outputNameBox->text(),
+                const QStringList fields{form.TopCaption(), form.findChild<QLineEdit*>("inputNameBox")->text(),
+                                         form.findChild<QLineEdit*>("outputNameBox")->text(),
                                          QString::fromStdString(form.Names.InputPath),
                                          QString::fromStdString(form.Names.OutputPath)};
                 file.write((fields.join('\n') + '\n').toUtf8());

@@ -14,11 +14,13 @@
 #include "ui/MainWindow.h"
 #include "ui/ReviewWindow.h"
 #include "TestFiles.h"
+#include "WindowParts.h"
 
 using mirelto::ui::BatchWindow;
 using mirelto::ui::MainWindow;
 Q_DECLARE_METATYPE(mirelto::ui::ReplaceChoice)
 
+using mirelto::ui::testing::Find;
 using mirelto::ui::testing::ReadAll;
 using mirelto::ui::testing::WriteAll;
 
@@ -67,7 +69,7 @@ private slots:
         WriteAll(Path("lib/README"), "not a program\n");
         auto form = NewForm();
         form->ChooseFolder = [this] { return Path("lib"); };
-        form->convertFolderAction->trigger();
+        Find<QAction>(form.get(), "convertFolderAction")->trigger();
         auto* batch = form->findChild<BatchWindow*>();
         QVERIFY(batch != nullptr);
         QSignalSpy finished(batch, &BatchWindow::Finished);
@@ -113,12 +115,12 @@ private slots:
         QVERIFY(finished.wait(20000));
         QCOMPARE(Column(*batch, BatchWindow::ColumnStatus), (QStringList{"done", "done"}));
         QCOMPARE(ReadAll(Path("Q.MIN")), QByteArray("G56H2\r\n"));
-        QCOMPARE(form->inputNameBox->text(), QString());  // the single-program fields are untouched
+        QCOMPARE(Find<QLineEdit>(form.get(), "inputNameBox")->text(), QString());  // the single-program fields are untouched
 
         QMimeData one;
         one.setUrls({QUrl::fromLocalFile(Path("P.NC"))});
         QVERIFY(form->TakeDrop(&one));
-        QCOMPARE(form->inputNameBox->text(), QStringLiteral("P.NC"));
+        QCOMPARE(Find<QLineEdit>(form.get(), "inputNameBox")->text(), QStringLiteral("P.NC"));
         QCOMPARE(form->findChildren<BatchWindow*>().size(), 1);
     }
 

@@ -21,6 +21,7 @@
 #include "ui/ReviewWindow.h"
 #include "ui/Settings.h"
 #include "TestFiles.h"
+#include "WindowParts.h"
 
 using mirelto::ui::ReviewModel;
 using mirelto::ui::ReviewWindow;
@@ -28,6 +29,7 @@ using mirelto::ui::AboutBox;
 using mirelto::ui::MainWindow;
 Q_DECLARE_METATYPE(mirelto::ui::ReplaceChoice)
 
+using mirelto::ui::testing::Find;
 using mirelto::ui::testing::ReadAll;
 using mirelto::ui::testing::WriteAll;
 
@@ -114,31 +116,31 @@ private slots:
     void captionAndStartState() {
         auto form = NewForm();
         QCOMPARE(form->windowTitle(), QStringLiteral("Mirelto_Form1 Ver1.5 "));
-        QCOMPARE(form->workingFolderPanel->text(), QStringLiteral("  Working Folder : "));
-        QCOMPARE(form->statusPanel->text(), QStringLiteral("Converts FANUC data to OSP."));
-        QCOMPARE(form->progressBox->text(), QStringLiteral("      Drop the FANUC data."));
-        QCOMPARE(form->progressBox->font().pixelSize(), 19);
-        QCOMPARE(form->convertButton->text(), QStringLiteral("Convert"));
-        QVERIFY(!form->abortButton->isVisible());
-        QCOMPARE(form->convertButton->geometry(), QRect(16, 24, 201, 57));
-        QCOMPARE(form->progressBox->geometry(), QRect(16, 128, 353, 49));
+        QCOMPARE(Find<QLabel>(form.get(), "workingFolderPanel")->text(), QStringLiteral("  Working Folder : "));
+        QCOMPARE(Find<QLabel>(form.get(), "statusPanel")->text(), QStringLiteral("Converts FANUC data to OSP."));
+        QCOMPARE(Find<QLineEdit>(form.get(), "progressBox")->text(), QStringLiteral("      Drop the FANUC data."));
+        QCOMPARE(Find<QLineEdit>(form.get(), "progressBox")->font().pixelSize(), 19);
+        QCOMPARE(Find<QPushButton>(form.get(), "convertButton")->text(), QStringLiteral("Convert"));
+        QVERIFY(!Find<QPushButton>(form.get(), "abortButton")->isVisible());
+        QCOMPARE(Find<QPushButton>(form.get(), "convertButton")->geometry(), QRect(16, 24, 201, 57));
+        QCOMPARE(Find<QLineEdit>(form.get(), "progressBox")->geometry(), QRect(16, 128, 353, 49));
         QCOMPARE(form->centralWidget()->size(), QSize(389, 407));
-        QCOMPARE(form->aboutAction->text(), QStringLiteral("About"));
+        QCOMPARE(Find<QAction>(form.get(), "aboutAction")->text(), QStringLiteral("About"));
     }
 
     void dropOfAFileAndOfAFolder() {
         auto form = NewForm();
         Drop(*form, Path("PART1.NC"));
-        QCOMPARE(form->workingFolderPanel->text(), QStringLiteral("  Working Dir :  ") + dir_.path());
-        QCOMPARE(form->inputNameBox->text(), QStringLiteral("PART1.NC"));
-        QCOMPARE(form->outputNameBox->text(), QStringLiteral("PART1.MIN"));
+        QCOMPARE(Find<QLabel>(form.get(), "workingFolderPanel")->text(), QStringLiteral("  Working Dir :  ") + dir_.path());
+        QCOMPARE(Find<QLineEdit>(form.get(), "inputNameBox")->text(), QStringLiteral("PART1.NC"));
+        QCOMPARE(Find<QLineEdit>(form.get(), "outputNameBox")->text(), QStringLiteral("PART1.MIN"));
         QCOMPARE(QString::fromStdString(form->Names.InputPath), Path("PART1.NC"));
         QCOMPARE(QString::fromStdString(form->Names.OutputPath), Path("PART1.MIN"));
 
         Drop(*form, dir_.path());
         QCOMPARE(QString::fromStdString(form->Names.WorkingFolder), dir_.path());
-        QCOMPARE(form->inputNameBox->text(), QStringLiteral("NcFile.NC"));
-        QCOMPARE(form->outputNameBox->text(), QStringLiteral("NcFile.MIN"));
+        QCOMPARE(Find<QLineEdit>(form.get(), "inputNameBox")->text(), QStringLiteral("NcFile.NC"));
+        QCOMPARE(Find<QLineEdit>(form.get(), "outputNameBox")->text(), QStringLiteral("NcFile.MIN"));
         QCOMPARE(QString::fromStdString(form->Names.InputPath), Path("NcFile.NC"));
     }
 
@@ -146,20 +148,20 @@ private slots:
         WriteAll(Path("P.NC"), "%\nG90G54G00X0.Y0.\nG43H1Z50.\n%\n");
         auto form = NewForm();
         Drop(*form, Path("P.NC"));
-        form->inputNameBox->setText("OTHER.NC");  // the boxes only show the names
+        Find<QLineEdit>(form.get(), "inputNameBox")->setText("OTHER.NC");  // the boxes only show the names
         bool abortSeen = false, convertEnabled = false;
         DuringPass(*form, [&] {
-            abortSeen = abortSeen || form->abortButton->isVisible();
-            convertEnabled = convertEnabled || form->convertButton->isEnabled();
+            abortSeen = abortSeen || Find<QPushButton>(form.get(), "abortButton")->isVisible();
+            convertEnabled = convertEnabled || Find<QPushButton>(form.get(), "convertButton")->isEnabled();
         });
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QCOMPARE(ReadAll(Path("P.MIN")), QByteArray("G15H1\r\nG90G00X0.Y0.\r\nG56H1Z50.\r\n"));
         QCOMPARE(messages_, QStringList{Path("P.MIN") + "\nFile conversion is completed."});
-        QCOMPARE(form->progressBox->text(), QStringLiteral("3/4"));
+        QCOMPARE(Find<QLineEdit>(form.get(), "progressBox")->text(), QStringLiteral("3/4"));
         QVERIFY(abortSeen);
         QVERIFY(!convertEnabled);
-        QVERIFY(form->convertButton->isEnabled());
-        QVERIFY(!form->abortButton->isVisible());
+        QVERIFY(Find<QPushButton>(form.get(), "convertButton")->isEnabled());
+        QVERIFY(!Find<QPushButton>(form.get(), "abortButton")->isVisible());
         QVERIFY(!form->isVisible());
     }
 
@@ -169,9 +171,9 @@ private slots:
         auto form = NewForm();
         Drop(*form, Path("P.NC"));
         DuringPass(*form, [&] {
-            if (form->progressBox->text().startsWith("500/")) QTest::mouseClick(form->abortButton, Qt::LeftButton);
+            if (Find<QLineEdit>(form.get(), "progressBox")->text().startsWith("500/")) QTest::mouseClick(Find<QPushButton>(form.get(), "abortButton"), Qt::LeftButton);
         });
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QVERIFY(form->AbortRequested);
         QCOMPARE(ReadAll(Path("P.MIN")), QByteArray("earlier output"));
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary file
@@ -188,15 +190,15 @@ private slots:
         DuringPass(*form, [&] {
             if (++pumps == 10) {
                 Drop(*form, Path("Q.NC"));
-                QTest::mouseClick(form->convertButton, Qt::LeftButton);  // ignored
+                QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);  // ignored
             }
         });
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QVERIFY(pumps >= 10);
         QVERIFY(QFile::exists(Path("P.MIN")));
         QVERIFY(!QFile::exists(Path("Q.MIN")));
         QCOMPARE(messages_, QStringList{Path("P.MIN") + "\nFile conversion is completed."});
-        QCOMPARE(form->inputNameBox->text(), QStringLiteral("Q.NC"));  // the window took the drop
+        QCOMPARE(Find<QLineEdit>(form.get(), "inputNameBox")->text(), QStringLiteral("Q.NC"));  // the window took the drop
     }
 
     // An output that is not what Mirelto wrote (here: one it never wrote) is
@@ -218,7 +220,7 @@ private slots:
         answer_ = answer;
         auto form = NewForm();
         Drop(*form, Path("P.NC"));
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
 
         QCOMPARE(asked_, (std::vector<std::vector<std::string>>{{Path("P.MIN").toStdString()}}));
         const QByteArray converted = QByteArray::fromStdString(mirelto::ConvertBytes("G49\n", "P.NC"));
@@ -227,7 +229,7 @@ private slots:
         QCOMPARE(messages_, written.isEmpty() ? QStringList()
                                               : QStringList{Path(written) + "\nFile conversion is completed."});
         QCOMPARE(form->isVisible(), written.isEmpty());  // a cancel leaves the window as it was
-        QVERIFY(form->convertButton->isEnabled());
+        QVERIFY(Find<QPushButton>(form.get(), "convertButton")->isEnabled());
     }
 
     // What Mirelto wrote is replaced without a word, until it is edited.
@@ -236,7 +238,7 @@ private slots:
         for (int run = 0; run < 2; ++run) {
             auto form = NewForm();
             Drop(*form, Path("P.NC"));
-            QTest::mouseClick(form->convertButton, Qt::LeftButton);
+            QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         }
         QVERIFY(asked_.empty());
         QCOMPARE(messages_.size(), 2);
@@ -247,7 +249,7 @@ private slots:
         output.close();
         auto form = NewForm();
         Drop(*form, Path("P.NC"));
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QCOMPARE(asked_.size(), size_t{1});
     }
 
@@ -281,11 +283,11 @@ private slots:
 
     void failureKeepsTheWindowOpen() {
         auto form = NewForm();
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);  // no drop yet
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);  // no drop yet
         QCOMPARE(errors_.size(), 1);
         QVERIFY(messages_.isEmpty());
         QVERIFY(form->isVisible());
-        QVERIFY(!form->abortButton->isVisible());
+        QVERIFY(!Find<QPushButton>(form.get(), "abortButton")->isVisible());
         QCOMPARE(endedWith_, 0);
     }
 
@@ -306,9 +308,9 @@ private slots:
         WriteAll(Path("B.NC"), program);
         auto form = NewForm();
         Drop(*form, Path("B.NC"));
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QCOMPARE(errors_, QStringList{QStringLiteral("コメント構文エラー\n") + Path("B.NC") + ':' + QString::number(line)});
-        QCOMPARE(form->progressBox->text(), counter);
+        QCOMPARE(Find<QLineEdit>(form.get(), "progressBox")->text(), counter);
         QCOMPARE(endedWith_, -1);
         QVERIFY(messages_.isEmpty());
         QVERIFY(!QFile::exists(Path("B.MIN")));
@@ -323,12 +325,12 @@ private slots:
         WriteAll(Path("SHORT.NC"), "G01X1.(\x89\xC1\x8D\x48)\n");
         WriteAll(Path("ASCII.NC"), "G01X1.\n");
         auto form = NewForm();
-        QCOMPARE(form->encodingMenu->title(), QStringLiteral("Encoding"));
+        QCOMPARE(Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->title(), QStringLiteral("Encoding"));
         QStringList items;
-        for (QAction* action : form->encodingMenu->Inputs->actions()) items << action->text();
+        for (QAction* action : Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->Inputs->actions()) items << action->text();
         QCOMPARE(items, (QStringList{"Auto", "UTF-8", "CP932", "EUC-JP", "CP1252", "ISO-8859-1"}));
-        QCOMPARE(form->encodingMenu->Inputs->checkedAction()->text(), QStringLiteral("Auto"));
-        QCOMPARE(form->encodingMenu->Fallback(), std::string("CP1252"));  // the C locale
+        QCOMPARE(Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->Inputs->checkedAction()->text(), QStringLiteral("Auto"));
+        QCOMPARE(Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->Fallback(), std::string("CP1252"));  // the C locale
         QCOMPARE(form->menuBar()->actions().first()->text(), QStringLiteral("Encoding"));
 
         struct Step {
@@ -342,31 +344,31 @@ private slots:
             {"EUC-JP", "CP1252", "MISSING.NC", "Converts FANUC data to OSP."},
         };
         for (const Step& step : steps) {
-            form->encodingMenu->ChooseInput(step.input);
-            form->encodingMenu->ChooseFallback(step.fallback);
+            Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->ChooseInput(step.input);
+            Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->ChooseFallback(step.fallback);
             Drop(*form, Path(step.file));
-            QCOMPARE(form->statusPanel->text(), step.panel);
+            QCOMPARE(Find<QLabel>(form.get(), "statusPanel")->text(), step.panel);
         }
         // A change of the menu reads the dropped program again.
         Drop(*form, Path("JP.NC"));
-        form->encodingMenu->ChooseInput("Auto");
-        QCOMPARE(form->statusPanel->text(), QStringLiteral("Encoding: CP932 (detected)"));
+        Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->ChooseInput("Auto");
+        QCOMPARE(Find<QLabel>(form.get(), "statusPanel")->text(), QStringLiteral("Encoding: CP932 (detected)"));
 
         // The choices are remembered by the next window.
-        form->encodingMenu->ChooseInput("CP932");
-        form->encodingMenu->ChooseFallback("EUC-JP");
+        Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->ChooseInput("CP932");
+        Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->ChooseFallback("EUC-JP");
         auto next = NewForm();
-        QCOMPARE(next->encodingMenu->Input(), std::string("CP932"));
-        QCOMPARE(next->encodingMenu->Fallback(), std::string("EUC-JP"));
+        QCOMPARE(Find<mirelto::ui::EncodingMenu>(next.get(), "encodingMenu")->Input(), std::string("CP932"));
+        QCOMPARE(Find<mirelto::ui::EncodingMenu>(next.get(), "encodingMenu")->Fallback(), std::string("EUC-JP"));
     }
 
     void convertKeepsTheInputsEncoding() {
         WriteAll(Path("P.NC"), "G43H1(\x89\xC1\x8D\x48)\n");
         auto form = NewForm();
-        form->encodingMenu->ChooseFallback("CP932");
+        Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->ChooseFallback("CP932");
         Drop(*form, Path("P.NC"));
-        QCOMPARE(form->statusPanel->text(), QStringLiteral("Encoding: CP932 (fallback)"));
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        QCOMPARE(Find<QLabel>(form.get(), "statusPanel")->text(), QStringLiteral("Encoding: CP932 (fallback)"));
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QCOMPARE(ReadAll(Path("P.MIN")), QByteArray("G56H1(\x89\xC1\x8D\x48)\r\n"));
     }
 
@@ -383,11 +385,11 @@ private slots:
             box->defaultButton() != nullptr ? box->defaultButton()->click() : box->accept();
         };
         QTimer::singleShot(0, answer);
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);  // no drop yet
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);  // no drop yet
         WriteAll(Path("P.NC"), "X1.\n");
         form->HandleFileDrop(Path("P.NC"));
         QTimer::singleShot(0, answer);
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen[0].first, QMessageBox::Critical);
         QVERIFY(seen[0].second != QStringLiteral("Message"));
@@ -402,18 +404,18 @@ private slots:
         WriteAll(Path("B.NC"), "G98G81Z-10.R2.F100.\nX10.\nG80\n");
         auto fresh = NewForm();
         Drop(*fresh, Path("B.NC"));
-        QTest::mouseClick(fresh->convertButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(fresh.get(), "convertButton"), Qt::LeftButton);
         const QByteArray expected = ReadAll(Path("B.MIN"));
         QVERIFY(expected.contains("M53G71Z-10.000"));
         QFile::remove(Path("B.MIN"));
 
         auto form = NewForm();
         Drop(*form, Path("A.NC"));
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QCOMPARE(errors_.size(), 1);
         QVERIFY(form->isVisible());
         Drop(*form, Path("B.NC"));
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QCOMPARE(ReadAll(Path("B.MIN")), expected);
     }
 
@@ -422,9 +424,9 @@ private slots:
         auto form = NewForm();
         Drop(*form, Path("P.NC"));
         DuringPass(*form, [&] {
-            if (form->progressBox->text().startsWith("500/")) form->close();
+            if (Find<QLineEdit>(form.get(), "progressBox")->text().startsWith("500/")) form->close();
         });
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QVERIFY(form->AbortRequested);
         QVERIFY(!form->isVisible());
         QVERIFY(messages_.isEmpty());
@@ -457,7 +459,7 @@ private slots:
             answered = true;
             (review ? reviewButton : box->defaultButton())->click();
         });
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QVERIFY(answered);
         QVERIFY(!form->isVisible());
         QCOMPARE(!form->ReviewWindowShown.isNull(), review);
@@ -531,17 +533,17 @@ private slots:
             mirelto::ConvertBytes(program.toStdString() + "G28Z0.\n", "P.NC", {}, mirelto::PassOptions{true}));
         {
             auto form = NewForm();
-            QVERIFY(!form->keepModalStateAction->isChecked());
-            form->keepModalStateAction->trigger();
+            QVERIFY(!Find<QAction>(form.get(), "keepModalStateAction")->isChecked());
+            Find<QAction>(form.get(), "keepModalStateAction")->trigger();
         }
         auto form = NewForm();
-        QVERIFY(form->keepModalStateAction->isChecked());
+        QVERIFY(Find<QAction>(form.get(), "keepModalStateAction")->isChecked());
         Drop(*form, Path("P.NC"));
-        QTest::mouseClick(form->convertButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QCOMPARE(ReadAll(Path("P.MIN")), kept);
         QVERIFY(kept.endsWith("G91Z1000.\r\nG91\r\n"));
-        form->keepModalStateAction->trigger();
-        QVERIFY(!NewForm()->keepModalStateAction->isChecked());
+        Find<QAction>(form.get(), "keepModalStateAction")->trigger();
+        QVERIFY(!Find<QAction>(NewForm().get(), "keepModalStateAction")->isChecked());
     }
 
     // The specified size is the default and the least; a wider window gives
@@ -554,20 +556,20 @@ private slots:
         QVERIFY(QDir().mkpath(deep));
         const QString file = deep + "/A-PROGRAM-WITH-A-VERY-LONG-NAME-FOR-A-SMALL-BOX-01.NC";
         form->HandleFileDrop(file);
-        QVERIFY(form->workingFolderPanel->text().contains(QChar(0x2026)));  // elided in the middle
-        QVERIFY(form->workingFolderPanel->text().endsWith("a-rather-long-folder-name"));
-        QCOMPARE(form->workingFolderPanel->toolTip(), deep);
+        QVERIFY(Find<QLabel>(form.get(), "workingFolderPanel")->text().contains(QChar(0x2026)));  // elided in the middle
+        QVERIFY(Find<QLabel>(form.get(), "workingFolderPanel")->text().endsWith("a-rather-long-folder-name"));
+        QCOMPARE(Find<QLabel>(form.get(), "workingFolderPanel")->toolTip(), deep);
         QCOMPARE(form->TopCaption(), QStringLiteral("  Working Dir :  ") + deep);
-        QVERIFY(form->inputNameBox->text().contains(QChar(0x2026)));
-        QCOMPARE(form->inputNameBox->toolTip(), file);
+        QVERIFY(Find<QLineEdit>(form.get(), "inputNameBox")->text().contains(QChar(0x2026)));
+        QCOMPARE(Find<QLineEdit>(form.get(), "inputNameBox")->toolTip(), file);
         QCOMPARE(QString::fromStdString(form->Names.InputPath), file);  // the pass takes the full path
 
         form->resize(form->width() + 2000, form->height() + 100);
         QTest::qWait(0);
-        QCOMPARE(form->progressBox->width(), 353 + 2000);
-        QCOMPARE(form->statusPanel->geometry().bottom(), form->centralWidget()->height() - 1);
-        QCOMPARE(form->inputNameBox->text(), QFileInfo(file).fileName());
-        QCOMPARE(form->openFolderButton->geometry().right(), form->progressBox->geometry().right());
+        QCOMPARE(Find<QLineEdit>(form.get(), "progressBox")->width(), 353 + 2000);
+        QCOMPARE(Find<QLabel>(form.get(), "statusPanel")->geometry().bottom(), form->centralWidget()->height() - 1);
+        QCOMPARE(Find<QLineEdit>(form.get(), "inputNameBox")->text(), QFileInfo(file).fileName());
+        QCOMPARE(Find<QToolButton>(form.get(), "openFolderButton")->geometry().right(), Find<QLineEdit>(form.get(), "progressBox")->geometry().right());
     }
 
     void nameBoxesAreReadOnlyAndRelativePathsAbsolute() {
@@ -577,10 +579,10 @@ private slots:
         form->HandleFileDrop("sub/../P.NC");
         QDir::setCurrent(before);
         QCOMPARE(QString::fromStdString(form->Names.InputPath), Path("P.NC"));
-        QCOMPARE(form->workingFolderPanel->text(), QStringLiteral("  Working Dir :  ") + dir_.path());
-        QTest::keyClicks(form->inputNameBox, "X");
-        QCOMPARE(form->inputNameBox->text(), QStringLiteral("P.NC"));
-        QVERIFY(!form->abortButton->icon().isNull());
+        QCOMPARE(Find<QLabel>(form.get(), "workingFolderPanel")->text(), QStringLiteral("  Working Dir :  ") + dir_.path());
+        QTest::keyClicks(Find<QLineEdit>(form.get(), "inputNameBox"), "X");
+        QCOMPARE(Find<QLineEdit>(form.get(), "inputNameBox")->text(), QStringLiteral("P.NC"));
+        QVERIFY(!Find<QPushButton>(form.get(), "abortButton")->icon().isNull());
     }
 
     void picturesAreDrawnForTheScreensPixelRatio() {
@@ -592,9 +594,9 @@ private slots:
 
     void folderButton() {
         auto form = NewForm();
-        QTest::mouseClick(form->openFolderButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QToolButton>(form.get(), "openFolderButton"), Qt::LeftButton);
         Drop(*form, Path("P.NC"));
-        QTest::mouseClick(form->openFolderButton, Qt::LeftButton);
+        QTest::mouseClick(Find<QToolButton>(form.get(), "openFolderButton"), Qt::LeftButton);
         QCOMPARE(opened_, (QList<QUrl>{QUrl::fromLocalFile(QDir::homePath()), QUrl::fromLocalFile(dir_.path())}));
     }
 
@@ -621,7 +623,7 @@ private slots:
             checked = true;
             box->okButton->click();
         });
-        form->aboutAction->trigger();
+        Find<QAction>(form.get(), "aboutAction")->trigger();
         QVERIFY(checked);
     }
 };
