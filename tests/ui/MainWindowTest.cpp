@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+
+#include <functional>
 #include <clocale>
 
 #include "run/ConvertFile.h"
@@ -64,6 +66,21 @@ private:
     QTemporaryDir data_;  // the records of outputs kept aside
     std::vector<std::vector<std::string>> asked_;  // the edited outputs of every replace prompt
     mirelto::ui::ReplaceChoice answer_ = mirelto::ui::ReplaceChoice::Replace;
+
+    // Answers the next message box once it is up: a pass may pump events
+    // before its box opens, so a timer of 0 can fire too early.
+    static void WhenBoxShown(std::function<void(QMessageBox*)> answer) {
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            timer->stop();
+            timer->deleteLater();
+            answer(box);
+        });
+        timer->start();
+    }
 
     // A window whose message boxes, shell calls and exits are recorded.
     std::unique_ptr<MainWindow> NewForm() {
@@ -378,17 +395,15 @@ private slots:
         auto form = std::make_unique<MainWindow>();
         form->show();
         QList<QPair<QMessageBox::Icon, QString>> seen;
-        auto answer = [&seen] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) return;
+        auto answer = [&seen](QMessageBox* box) {
             seen.append({box->icon(), box->windowTitle()});
             box->defaultButton() != nullptr ? box->defaultButton()->click() : box->accept();
         };
-        QTimer::singleShot(0, answer);
+        WhenBoxShown(answer);
         QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);  // no drop yet
         WriteAll(Path("P.NC"), "X1.\n");
         form->HandleFileDrop(Path("P.NC"));
-        QTimer::singleShot(0, answer);
+        WhenBoxShown(answer);
         QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen[0].first, QMessageBox::Critical);
@@ -448,9 +463,7 @@ private slots:
         form->show();
         form->HandleFileDrop(Path("P.NC"));
         bool answered = false;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box != nullptr);
+        WhenBoxShown([&](QMessageBox* box) {
             QCOMPARE(box->windowTitle(), QStringLiteral("Message"));
             QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
             auto* reviewButton = box->findChild<QPushButton*>("reviewButton");
