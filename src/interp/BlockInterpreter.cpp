@@ -27,7 +27,7 @@ void BlockInterpreter::SetInitialState() {
     ActiveTools.Add(0);
     NextTools.Add(0);
     BlockTexts.Add(kSeedLine);
-    CommentStates.Add(0);
+    CommentStates.Add(CommentState::NoComment);
     CodeTexts.Add({});
     ToolChangePosition = {0.0, 0.0, 500.0};
     ++Blocks;
@@ -66,7 +66,8 @@ void BlockInterpreter::ForgetOldBlocks(int keep) {
     feed_.KeepLast(keep);
     groups_.KeepLast(keep);
     for (History<double>* list : {&AbsoluteX, &AbsoluteY, &AbsoluteZ}) list->KeepLast(keep);
-    for (History<int>* list : {&NextTools, &ActiveTools, &CommentStates}) list->KeepLast(keep);
+    for (History<int>* list : {&NextTools, &ActiveTools}) list->KeepLast(keep);
+    CommentStates.KeepLast(keep);
     BlockTexts.KeepLast(keep);
     CodeTexts.KeepLast(keep);
     Blocks = keep;
@@ -83,7 +84,7 @@ double BlockInterpreter::GetAbsoluteY(int i) const { return AbsoluteY.Get(Latest
 double BlockInterpreter::GetAbsoluteZ(int i) const { return AbsoluteZ.Get(Latest(i)); }
 int BlockInterpreter::GetT(int i) const { return TruncToInt(tools_.T.Get(Latest(i))); }
 int BlockInterpreter::GetActiveTool(int i) const { return ActiveTools.Get(Latest(i)); }
-int BlockInterpreter::GetCommentState(int i) const { return CommentStates.Get(Latest(i)); }
+CommentState BlockInterpreter::GetCommentState(int i) const { return CommentStates.Get(Latest(i)); }
 
 std::string BlockInterpreter::GetDistanceModeText(int i) const {
     return std::string(groups_[Group::Distance].GetText(i));

@@ -28,6 +28,22 @@
 
 namespace mirelto {
 
+// Where a block's line leaves the comments, which decides how the next line
+// is split into code and comments.  The numbers are those the interpreter
+// has always written for them.
+enum class CommentState {
+    SyntaxError = -1,   // an end with no comment open, or more than one comment open at the line end
+    NoComment = 0,      // no delimiter in the line and no comment carried into it
+    ClosedInLine = 1,   // the line ends outside a comment after holding one
+    OpenAtLineEnd = 2,  // the line ends inside a comment that goes on in the next line
+};
+
+// Whether a line of this state ends outside a comment: its code text is then
+// split by every pair in force, not by the first pair alone.
+constexpr bool EndsOutsideComment(CommentState state) {
+    return state == CommentState::NoComment || state == CommentState::ClosedInLine;
+}
+
 // The interpreter owns its word groups and answers through its readers and
 // queries; the groups themselves are open to reading only.
 class BlockInterpreter {
@@ -72,7 +88,7 @@ public:
     double GetAbsoluteZ(int i) const;
     int GetT(int i) const;
     int GetActiveTool(int i) const;
-    int GetCommentState(int i) const;
+    CommentState GetCommentState(int i) const;
 
     // The G word of the distance and the motion group as written for block
     // i; index 0 is the seed block here, and past the end gives "".
@@ -101,7 +117,7 @@ public:
     std::string GetCommentText(int i) const;
     std::string CollectComments(std::string_view t, std::string_view b, std::string_view e, int i) const;
     std::string StripComments(std::string_view t, std::string_view b, std::string_view e, int i) const;
-    int ScanCommentState(std::string_view t, std::string_view b, std::string_view e, int i) const;
+    CommentState ScanCommentState(std::string_view t, std::string_view b, std::string_view e, int i) const;
     // Whether t carries the G or M code c, compared by value (G0 = G00 =
     // G0.0, G54.1 is not G54).  An unreadable number raises
     // NumberFormatError.
@@ -163,15 +179,15 @@ private:
     // The G-code numbers of the stored code text of block i.
     const GCodeNumbers& NumbersOf(int i) const;
     // The code text of a line whose own comment state is taken as `state`.
-    std::string CodeTextOf(std::string_view line, int state) const;
-    void CodeTextInto(std::string& code, std::string_view line, int state) const;
-    void StripInto(std::string& out, std::string_view t, std::string_view b, std::string_view e, int state) const;
-    std::string StripWith(std::string_view t, std::string_view b, std::string_view e, int state) const;
-    std::string CollectWith(std::string_view t, std::string_view b, std::string_view e, int state) const;
-    int ComputeStateOf(std::string_view line, int i) const;
+    std::string CodeTextOf(std::string_view line, CommentState state) const;
+    void CodeTextInto(std::string& code, std::string_view line, CommentState state) const;
+    void StripInto(std::string& out, std::string_view t, std::string_view b, std::string_view e, CommentState state) const;
+    std::string StripWith(std::string_view t, std::string_view b, std::string_view e, CommentState state) const;
+    std::string CollectWith(std::string_view t, std::string_view b, std::string_view e, CommentState state) const;
+    CommentState ComputeStateOf(std::string_view line, int i) const;
     // Whether a line read outside a comment is all code: it holds no
     // delimiter, and the pairs are such that its code text is then the line
-    // itself, its comment text empty and its own state 0.
+    // itself, its comment text empty and its own state NoComment.
     bool IsPlainCode(std::string_view line) const;
 
     // The codes ReadBlock's steps look for in the working text, found in
@@ -206,7 +222,7 @@ private:
     History<double> AbsoluteX, AbsoluteY, AbsoluteZ;
     History<int> NextTools;
     History<int> ActiveTools;
-    History<int> CommentStates;
+    History<CommentState> CommentStates;
     TextList CodeTexts;
     int Blocks = 0;  // BlockCount
 

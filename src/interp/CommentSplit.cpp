@@ -1,9 +1,6 @@
 // The split of a line into its code text and its comment text, the comment
-// state that runs from line to line, and the comparison of codes by value.
-//
-// Comment states: 0 no delimiter and no comment carried in; 1 the line ends
-// outside a comment; 2 the line ends inside a comment that goes on in the
-// next line; -1 comment syntax error.
+// state that runs from line to line (CommentState), and the comparison of
+// codes by value.
 #include <algorithm>
 #include <charconv>
 
@@ -16,11 +13,9 @@ namespace mirelto {
 
 namespace {
 
-constexpr int kOpenState = 2;
 constexpr std::string_view kBareLineFeed = "\n";
 
 bool IsBareLineFeed(std::string_view t) { return t == kBareLineFeed; }
-bool EndsOnly(int state) { return state == 0 || state == 1; }
 
 // 1-based position, 0 when not found or empty.
 size_t Find1(std::string_view t, std::string_view x) { return static_cast<size_t>(Pos(t, x)); }
@@ -112,8 +107,8 @@ bool ForEachCodeNumber(std::string_view t, char l, Visit&& visit) {
 
 // ---- the pieces of one delimiter pair ----
 
-std::string BlockInterpreter::CollectWith(std::string_view t, std::string_view b, std::string_view e, int state) const {
-    if (state == kOpenState) b = {};  // the comment began in a line before
+std::string BlockInterpreter::CollectWith(std::string_view t, std::string_view b, std::string_view e, CommentState state) const {
+    if (state == CommentState::OpenAtLineEnd) b = {};  // the comment began in a line before
     std::string r;
     if (t.empty()) return r;
     size_t p = b.empty() ? 1 : Find1(t, b);
@@ -137,16 +132,16 @@ std::string BlockInterpreter::CollectWith(std::string_view t, std::string_view b
     return r;
 }
 
-std::string BlockInterpreter::StripWith(std::string_view t, std::string_view b, std::string_view e, int state) const {
+std::string BlockInterpreter::StripWith(std::string_view t, std::string_view b, std::string_view e, CommentState state) const {
     std::string out;
     StripInto(out, t, b, e, state);
     return out;
 }
 
 void BlockInterpreter::StripInto(std::string& kept, std::string_view t, std::string_view b, std::string_view e,
-                            int state) const {
+                            CommentState state) const {
     kept.clear();
-    if (state == kOpenState) b = {};
+    if (state == CommentState::OpenAtLineEnd) b = {};
     if (t.empty()) return;
     size_t p = b.empty() ? 1 : Find1(t, b);
     if (p == 0 && e.empty()) {
@@ -190,13 +185,14 @@ std::string BlockInterpreter::StripComments(std::string_view t, std::string_view
     return StripWith(t, b, e, CommentStates.Get(i));
 }
 
-int BlockInterpreter::ScanCommentState(std::string_view t, std::string_view b, std::string_view e, int i) const {
-    int prev = i < 1 ? 0 : CommentStates.Get(i - 1);
-    if (prev != 0 && prev != 1 && prev != 2) return -1;
+CommentState BlockInterpreter::ScanCommentState(std::string_view t, std::string_view b, std::string_view e, int i) const {
+    const CommentState prev = i < 1 ? CommentState::NoComment : CommentStates.Get(i - 1);
+    if (prev == CommentState::SyntaxError) return CommentState::SyntaxError;
     size_t p = Find1(t, b), q = Find1(t, e);
-    if (p != 0 && e.empty()) return 1;
-    if (EndsOnly(prev) && p == 0 && q == 0) return 0;
-    long depth = prev == 0 ? 1 : prev;  // 1: no comment open, 2: one open
+    if (p != 0 && e.empty()) return CommentState::ClosedInLine;
+    if (EndsOutsideComment(prev) && p == 0 && q == 0) return CommentState::NoComment;
+    // 1: no comment open, 2: one open; anything else is a syntax error.
+    long depth = prev == CommentState::OpenAtLineEnd ? 2 : 1;
     const std::string_view whole = t;
     Occurrences begins(whole, b), ends(whole, e);
     while (p != 0 || q != 0) {
@@ -213,21 +209,24 @@ int BlockInterpreter::ScanCommentState(std::string_view t, std::string_view b, s
         p = begins.After(offset);
         q = ends.After(offset);
     }
-    if (depth == 1 || depth == 2) return e.empty() ? static_cast<int>(depth) - 1 : static_cast<int>(depth);
-    return -1;
+    if (depth != 1 && depth != 2) return CommentState::SyntaxError;
+    // Without an end delimiter a comment closes at the line end: one open
+    // counts as closed, none as no comment.
+    if (e.empty()) return depth == 2 ? CommentState::ClosedInLine : CommentState::NoComment;
+    return depth == 2 ? CommentState::OpenAtLineEnd : CommentState::ClosedInLine;
 }
 
 // ---- the texts of a block ----
 
-std::string BlockInterpreter::CodeTextOf(std::string_view line, int state) const {
+std::string BlockInterpreter::CodeTextOf(std::string_view line, CommentState state) const {
     std::string code;
     CodeTextInto(code, line, state);
     return code;
 }
 
-void BlockInterpreter::CodeTextInto(std::string& code, std::string_view line, int state) const {
+void BlockInterpreter::CodeTextInto(std::string& code, std::string_view line, CommentState state) const {
     StripInto(code, line, CommentBegin[0], CommentEnd[0], state);
-    if (!EndsOnly(state)) return;
+    if (!EndsOutsideComment(state)) return;
     for (int k = 1; k < 3; ++k) {
         if (CommentBegin[k].empty() || code.empty() || IsBareLineFeed(code)) continue;
         code = StripWith(code, CommentBegin[k], CommentEnd[k], state);
@@ -244,12 +243,12 @@ std::string BlockInterpreter::GetCodeText(int i) const {
 std::string BlockInterpreter::GetCommentText(int i) const {
     i = Latest(i);
     std::string_view line = GetBlockText(i);
-    int state = CommentStates.Get(i);
-    // A block of state 0 under the first pair alone held no delimiter.
-    if (state == 0 && !CommentBegin[0].empty() && CommentBegin[1].empty() && CommentBegin[2].empty()) return {};
-    if (EndsOnly(state) && IsPlainCode(line)) return {};
+    const CommentState state = CommentStates.Get(i);
+    // A block of no comment under the first pair alone held no delimiter.
+    if (state == CommentState::NoComment && !CommentBegin[0].empty() && CommentBegin[1].empty() && CommentBegin[2].empty()) return {};
+    if (EndsOutsideComment(state) && IsPlainCode(line)) return {};
     std::string comment = CollectWith(line, CommentBegin[0], CommentEnd[0], state);
-    if (!EndsOnly(state) || (CommentBegin[1].empty() && CommentBegin[2].empty())) return comment;
+    if (!EndsOutsideComment(state) || (CommentBegin[1].empty() && CommentBegin[2].empty())) return comment;
     std::string rest = StripWith(line, CommentBegin[0], CommentEnd[0], state);
     for (int k = 1; k < 3; ++k) {
         if (CommentBegin[k].empty()) continue;
@@ -274,13 +273,13 @@ bool BlockInterpreter::IsPlainCode(std::string_view line) const {
     return true;
 }
 
-int BlockInterpreter::ComputeStateOf(std::string_view line, int i) const {
-    int state = ScanCommentState(line, CommentBegin[0], CommentEnd[0], i);
-    int ownState = CommentStates.Get(i);
+CommentState BlockInterpreter::ComputeStateOf(std::string_view line, int i) const {
+    CommentState state = ScanCommentState(line, CommentBegin[0], CommentEnd[0], i);
+    const CommentState ownState = CommentStates.Get(i);
     std::string rest;
     bool restReady = false;
     for (int k = 1; k < 3; ++k) {
-        if (!EndsOnly(state) || CommentBegin[k].empty()) continue;
+        if (!EndsOutsideComment(state) || CommentBegin[k].empty()) continue;
         if (!restReady) {
             rest = StripWith(line, CommentBegin[0], CommentEnd[0], ownState);
             restReady = true;

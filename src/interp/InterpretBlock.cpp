@@ -28,12 +28,12 @@ constexpr std::string_view kAbsoluteModeCode = codes::kAbsoluteText;
 constexpr int kFillDecimals = 5;
 constexpr int kToolChangeDecimals = 3;
 constexpr int kIncrementalMode = codes::kIncremental;
-constexpr int kSyntaxErrorState = -1;
 
-// States that give a line the same code text: open (2), closed (0, 1), error.
-bool OutsideComment(int state) { return state == 0 || state == 1; }
-
-int SplitClass(int state) { return state == 2 ? 2 : (state == 0 || state == 1) ? 0 : -1; }
+// Whether a line gets the same code text under either state: the states
+// that end outside a comment split a line alike.
+bool SplitAlike(CommentState a, CommentState b) {
+    return a == b || (EndsOutsideComment(a) && EndsOutsideComment(b));
+}
 
 }  // namespace
 
@@ -43,7 +43,7 @@ int BlockInterpreter::ReadBlock(std::string_view line) {
 
     // A comment syntax error in the block before ends the program.  It is
     // checked before anything of this block is recorded.
-    if (GetCommentState(n - 1) == kSyntaxErrorState) throw CommentSyntaxError();
+    if (GetCommentState(n - 1) == CommentState::SyntaxError) throw CommentSyntaxError();
 
     Recorded recorded = Recorded::Nothing;
     try {
@@ -62,10 +62,11 @@ int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded
 
     // Step 2: the working text starts as the code text, with the state of the
     // block before standing in for the block's own, not yet known.
-    const int stateBefore = CommentStates.Get(n);
+    const CommentState stateBefore = CommentStates.Get(n);
     // Most lines hold no comment at all: their code text is the line.
-    const int scanStateBefore = n < 1 ? 0 : CommentStates.Get(n - 1);
-    const bool plain = OutsideComment(stateBefore) && OutsideComment(scanStateBefore) && IsPlainCode(line);
+    const CommentState scanStateBefore = n < 1 ? CommentState::NoComment : CommentStates.Get(n - 1);
+    const bool plain =
+        EndsOutsideComment(stateBefore) && EndsOutsideComment(scanStateBefore) && IsPlainCode(line);
     if (plain)
         codeBefore_.assign(line);
     else
@@ -96,9 +97,9 @@ int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded
     // first of all.
 
     // Steps 12 and 13: the block's own comment state, then its code text.
-    const int state = plain ? 0 : ComputeStateOf(line, n);
+    const CommentState state = plain ? CommentState::NoComment : ComputeStateOf(line, n);
     CommentStates.Add(state);
-    const bool sameCodeText = SplitClass(state) == SplitClass(stateBefore);
+    const bool sameCodeText = SplitAlike(state, stateBefore);
     if (sameCodeText)
         CodeTexts.Add(codeBefore_);
     else
