@@ -11,9 +11,9 @@ constexpr std::string_view kSeedLine = "G90G00G17";
 
 BlockInterpreter::BlockInterpreter(int toolChangeCode, std::string begin1, std::string end1, std::string begin2,
                          std::string end2, std::string begin3, std::string end3)
-    : CommentBegin{std::move(begin1), std::move(begin2), std::move(begin3)},
-      CommentEnd{std::move(end1), std::move(end2), std::move(end3)},
-      ToolChangeCode(toolChangeCode) {
+    : commentBegin_{std::move(begin1), std::move(begin2), std::move(begin3)},
+      commentEnd_{std::move(end1), std::move(end2), std::move(end3)},
+      toolChangeCode_(toolChangeCode) {
     SetInitialState();
 }
 
@@ -29,7 +29,7 @@ void BlockInterpreter::SetInitialState() {
     BlockTexts.Add(kSeedLine);
     CommentStates.Add(CommentState::NoComment);
     CodeTexts.Add({});
-    ToolChangePosition = {0.0, 0.0, 500.0};
+    toolChangePosition_ = {0.0, 0.0, 500.0};
     ++Blocks;
 }
 
@@ -51,9 +51,9 @@ void BlockInterpreter::Reset() {
     CodeTexts.Clear();
     Blocks = 0;
     ++generation_;
-    CommentBegin = {"(", "", ""};
-    CommentEnd = {")", "", ""};
-    ToolChangeCode = kStandardToolChangeCode;
+    commentBegin_ = {"(", "", ""};
+    commentEnd_ = {")", "", ""};
+    toolChangeCode_ = kStandardToolChangeCode;
     SetInitialState();
 }
 

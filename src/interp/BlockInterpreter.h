@@ -141,16 +141,22 @@ public:
     static int ProgrammedToolInText(std::string_view t);
     int ToolAtChangeInText(std::string_view t, int m) const;
 
-    // The comment delimiter pairs; pair 1 is always in force.
-    std::array<std::string, 3> CommentBegin;
-    std::array<std::string, 3> CommentEnd;
-    int ToolChangeCode = kStandardToolChangeCode;
+    // ---- the settings Reset restores ----
+
+    // The comment delimiter pairs, begins and ends: pair 1 is always in
+    // force, pair 2 or 3 only with a begin.  Changes nothing.
+    const std::array<std::string, 3>& CommentBegins() const { return commentBegin_; }
+    const std::array<std::string, 3>& CommentEnds() const { return commentEnd_; }
+
+private:
+    std::array<std::string, 3> commentBegin_;
+    std::array<std::string, 3> commentEnd_;
+    int toolChangeCode_ = kStandardToolChangeCode;
     struct Position {
         double X, Y, Z;
     };
-    Position ToolChangePosition{0.0, 0.0, 500.0};
+    Position toolChangePosition_{0.0, 0.0, 500.0};
 
-private:
     // The G-code numbers of one stored code text, read once for the several
     // queries the rules make of the same block.
     struct GCodeNumbers {

@@ -97,14 +97,14 @@ int BlockInterpreter::GetProgrammedTool(int i) const {
 }
 
 bool BlockInterpreter::IsToolChangeBlock(int m) const {
-    if (m == kToolChangeCodeMark) m = ToolChangeCode;
+    if (m == kToolChangeCodeMark) m = toolChangeCode_;
     return TruncToInt(FirstWordOfBlock(0, 'M')) == m;
 }
 
 int BlockInterpreter::GetToolAtChange(int m) const { return IsToolChangeBlock(m) ? GetT(0) : 0; }
 
 bool BlockInterpreter::FirstMCodeIs(std::string_view t, int m) const {
-    if (m == kToolChangeCodeMark) m = ToolChangeCode;
+    if (m == kToolChangeCodeMark) m = toolChangeCode_;
     return FirstWordValue(t, 'M') == m;
 }
 

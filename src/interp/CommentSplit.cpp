@@ -225,11 +225,11 @@ std::string BlockInterpreter::CodeTextOf(std::string_view line, CommentState sta
 }
 
 void BlockInterpreter::CodeTextInto(std::string& code, std::string_view line, CommentState state) const {
-    StripInto(code, line, CommentBegin[0], CommentEnd[0], state);
+    StripInto(code, line, commentBegin_[0], commentEnd_[0], state);
     if (!EndsOutsideComment(state)) return;
     for (int k = 1; k < 3; ++k) {
-        if (CommentBegin[k].empty() || code.empty() || IsBareLineFeed(code)) continue;
-        code = StripWith(code, CommentBegin[k], CommentEnd[k], state);
+        if (commentBegin_[k].empty() || code.empty() || IsBareLineFeed(code)) continue;
+        code = StripWith(code, commentBegin_[k], commentEnd_[k], state);
     }
 }
 
@@ -245,16 +245,16 @@ std::string BlockInterpreter::GetCommentText(int i) const {
     std::string_view line = GetBlockText(i);
     const CommentState state = CommentStates.Get(i);
     // A block of no comment under the first pair alone held no delimiter.
-    if (state == CommentState::NoComment && !CommentBegin[0].empty() && CommentBegin[1].empty() && CommentBegin[2].empty()) return {};
+    if (state == CommentState::NoComment && !commentBegin_[0].empty() && commentBegin_[1].empty() && commentBegin_[2].empty()) return {};
     if (EndsOutsideComment(state) && IsPlainCode(line)) return {};
-    std::string comment = CollectWith(line, CommentBegin[0], CommentEnd[0], state);
-    if (!EndsOutsideComment(state) || (CommentBegin[1].empty() && CommentBegin[2].empty())) return comment;
-    std::string rest = StripWith(line, CommentBegin[0], CommentEnd[0], state);
+    std::string comment = CollectWith(line, commentBegin_[0], commentEnd_[0], state);
+    if (!EndsOutsideComment(state) || (commentBegin_[1].empty() && commentBegin_[2].empty())) return comment;
+    std::string rest = StripWith(line, commentBegin_[0], commentEnd_[0], state);
     for (int k = 1; k < 3; ++k) {
-        if (CommentBegin[k].empty()) continue;
+        if (commentBegin_[k].empty()) continue;
         if (rest.empty() || IsBareLineFeed(rest)) continue;
-        comment += CollectWith(rest, CommentBegin[k], CommentEnd[k], state);
-        rest = StripWith(rest, CommentBegin[k], CommentEnd[k], state);
+        comment += CollectWith(rest, commentBegin_[k], commentEnd_[k], state);
+        rest = StripWith(rest, commentBegin_[k], commentEnd_[k], state);
     }
     return comment;
 }
@@ -262,10 +262,10 @@ std::string BlockInterpreter::GetCommentText(int i) const {
 bool BlockInterpreter::IsPlainCode(std::string_view line) const {
     // An empty first begin delimiter makes every line a comment from its
     // start, and a line-feed end delimiter strips to the end of the line.
-    if (CommentBegin[0].empty()) return false;
-    for (size_t k = 0; k < CommentBegin.size(); ++k) {
-        const std::string& begin = CommentBegin[k];
-        const std::string& end = CommentEnd[k];
+    if (commentBegin_[0].empty()) return false;
+    for (size_t k = 0; k < commentBegin_.size(); ++k) {
+        const std::string& begin = commentBegin_[k];
+        const std::string& end = commentEnd_[k];
         if (begin.empty()) continue;  // the pair is not in force
         if (IsBareLineFeed(end)) return false;
         if (Holds(line, begin) || (!end.empty() && Holds(line, end))) return false;
@@ -274,19 +274,19 @@ bool BlockInterpreter::IsPlainCode(std::string_view line) const {
 }
 
 CommentState BlockInterpreter::ComputeStateOf(std::string_view line, int i) const {
-    CommentState state = ScanCommentState(line, CommentBegin[0], CommentEnd[0], i);
+    CommentState state = ScanCommentState(line, commentBegin_[0], commentEnd_[0], i);
     const CommentState ownState = CommentStates.Get(i);
     std::string rest;
     bool restReady = false;
     for (int k = 1; k < 3; ++k) {
-        if (!EndsOutsideComment(state) || CommentBegin[k].empty()) continue;
+        if (!EndsOutsideComment(state) || commentBegin_[k].empty()) continue;
         if (!restReady) {
-            rest = StripWith(line, CommentBegin[0], CommentEnd[0], ownState);
+            rest = StripWith(line, commentBegin_[0], commentEnd_[0], ownState);
             restReady = true;
         }
         if (rest.empty() || IsBareLineFeed(rest)) continue;
-        state = ScanCommentState(rest, CommentBegin[k], CommentEnd[k], i);
-        rest = StripWith(rest, CommentBegin[k], CommentEnd[k], ownState);
+        state = ScanCommentState(rest, commentBegin_[k], commentEnd_[k], i);
+        rest = StripWith(rest, commentBegin_[k], commentEnd_[k], ownState);
     }
     return state;
 }

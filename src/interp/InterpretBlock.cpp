@@ -208,13 +208,13 @@ void BlockInterpreter::RewriteReferenceReturn(std::string& w, RewriteCodes& foun
 // Step 5: a tool change moves to the tool-change position; an axis that the
 // block writes itself keeps its own value, being read at its first word.
 void BlockInterpreter::RewriteToolChange(std::string& w) const {
-    if (!FirstMCodeIs(w, ToolChangeCode)) return;
+    if (!FirstMCodeIs(w, toolChangeCode_)) return;
     w += 'X';
-    AppendFormatReal(w, ToolChangePosition.X, kToolChangeDecimals);
+    AppendFormatReal(w, toolChangePosition_.X, kToolChangeDecimals);
     w += 'Y';
-    AppendFormatReal(w, ToolChangePosition.Y, kToolChangeDecimals);
+    AppendFormatReal(w, toolChangePosition_.Y, kToolChangeDecimals);
     w += 'Z';
-    AppendFormatReal(w, ToolChangePosition.Z, kToolChangeDecimals);
+    AppendFormatReal(w, toolChangePosition_.Z, kToolChangeDecimals);
 }
 
 // Step 6: a subprogram end returns to the start position.

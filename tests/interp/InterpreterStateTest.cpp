@@ -83,7 +83,8 @@ TEST(InterpreterState, ResetAnswersExactlyAsANewInterpreter) {
     used.ReadBlock("G01(OPEN");
     used.Reset();
     EXPECT_EQ(Snapshot(used), Snapshot(fresh));
-    EXPECT_EQ(used.CommentBegin[1], "");
+    EXPECT_EQ(used.CommentBegins()[1], "");
+    EXPECT_EQ(used.CommentEnds()[1], "");
     used.ReadBlock("G01X5.(A)");
     fresh.ReadBlock("G01X5.(A)");
     EXPECT_EQ(Snapshot(used), Snapshot(fresh));
