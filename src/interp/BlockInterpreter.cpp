@@ -74,28 +74,30 @@ void BlockInterpreter::ForgetOldBlocks(int keep) {
     ++generation_;
 }
 
-std::string_view BlockInterpreter::GetBlockText(int i) const { return BlockTexts.At(i); }
+std::string_view BlockInterpreter::GetBlockText(int block) const { return BlockTexts.At(block); }
 
-double BlockInterpreter::GetX(int i) const { return coordinates_.X.Get(Latest(i)); }
-double BlockInterpreter::GetY(int i) const { return coordinates_.Y.Get(Latest(i)); }
-double BlockInterpreter::GetZ(int i) const { return coordinates_.Z.Get(Latest(i)); }
-double BlockInterpreter::GetAbsoluteX(int i) const { return AbsoluteX.Get(Latest(i)); }
-double BlockInterpreter::GetAbsoluteY(int i) const { return AbsoluteY.Get(Latest(i)); }
-double BlockInterpreter::GetAbsoluteZ(int i) const { return AbsoluteZ.Get(Latest(i)); }
-int BlockInterpreter::GetT(int i) const { return TruncToInt(tools_.T.Get(Latest(i))); }
-int BlockInterpreter::GetActiveTool(int i) const { return ActiveTools.Get(Latest(i)); }
-CommentState BlockInterpreter::GetCommentState(int i) const { return CommentStates.Get(Latest(i)); }
+double BlockInterpreter::GetX(int block) const { return coordinates_.X.Get(Latest(block)); }
+double BlockInterpreter::GetY(int block) const { return coordinates_.Y.Get(Latest(block)); }
+double BlockInterpreter::GetZ(int block) const { return coordinates_.Z.Get(Latest(block)); }
+double BlockInterpreter::GetAbsoluteX(int block) const { return AbsoluteX.Get(Latest(block)); }
+double BlockInterpreter::GetAbsoluteY(int block) const { return AbsoluteY.Get(Latest(block)); }
+double BlockInterpreter::GetAbsoluteZ(int block) const { return AbsoluteZ.Get(Latest(block)); }
+int BlockInterpreter::GetT(int block) const { return TruncToInt(tools_.T.Get(Latest(block))); }
+int BlockInterpreter::GetActiveTool(int block) const { return ActiveTools.Get(Latest(block)); }
+CommentState BlockInterpreter::GetCommentState(int block) const { return CommentStates.Get(Latest(block)); }
 
-std::string BlockInterpreter::GetDistanceModeText(int i) const {
-    return std::string(groups_[Group::Distance].GetText(i));
+std::string BlockInterpreter::GetDistanceModeText(int block) const {
+    return std::string(groups_[Group::Distance].GetText(block));
 }
-std::string BlockInterpreter::GetMotionModeText(int i) const { return std::string(groups_[Group::Motion].GetText(i)); }
-int BlockInterpreter::GetCycleCode(int i) const { return TruncToInt(groups_[Group::Cycle].Get(i)); }
-int BlockInterpreter::GetReturnLevelCode(int i) const { return TruncToInt(groups_[Group::ReturnLevel].Get(i)); }
-int BlockInterpreter::GetStandardWorkOffsetCode(int i) const {
-    return TruncToInt(groups_[Group::WorkOffset].Get(i));
+std::string BlockInterpreter::GetMotionModeText(int block) const {
+    return std::string(groups_[Group::Motion].GetText(block));
+}
+int BlockInterpreter::GetCycleCode(int block) const { return TruncToInt(groups_[Group::Cycle].Get(block)); }
+int BlockInterpreter::GetReturnLevelCode(int block) const { return TruncToInt(groups_[Group::ReturnLevel].Get(block)); }
+int BlockInterpreter::GetStandardWorkOffsetCode(int block) const {
+    return TruncToInt(groups_[Group::WorkOffset].Get(block));
 }
 
-std::string_view BlockInterpreter::StoredCodeText(int i) const { return CodeTexts.At(Latest(i)); }
+std::string_view BlockInterpreter::StoredCodeText(int block) const { return CodeTexts.At(Latest(block)); }
 
 }  // namespace mirelto
