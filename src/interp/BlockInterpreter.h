@@ -180,7 +180,6 @@ public:
     static bool TextHasProgrammedTool(std::string_view text);
     // The tool the first T word of `text` calls up, or 0.
     static int ProgrammedToolInText(std::string_view text);
-    int ToolAtChangeInText(std::string_view text, std::optional<int> toolChangeCode) const;
 
     // ---- the settings Reset restores ----
 

@@ -115,8 +115,4 @@ int BlockInterpreter::ProgrammedToolInText(std::string_view text) {
     return TextHasProgrammedTool(text) ? FirstWordValue(text, 'T') : 0;
 }
 
-int BlockInterpreter::ToolAtChangeInText(std::string_view text, std::optional<int> toolChangeCode) const {
-    return FirstMCodeIs(text, toolChangeCode) ? GetT(0) : 0;
-}
-
 }  // namespace mirelto
