@@ -11,9 +11,9 @@ constexpr std::string_view kSeedLine = "G90G00G17";
 
 BlockInterpreter::BlockInterpreter(int toolChangeCode, std::string begin1, std::string end1, std::string begin2,
                          std::string end2, std::string begin3, std::string end3)
-    : CommentBegin{std::move(begin1), std::move(begin2), std::move(begin3)},
-      CommentEnd{std::move(end1), std::move(end2), std::move(end3)},
-      ToolChangeCode(toolChangeCode) {
+    : commentBegin_{std::move(begin1), std::move(begin2), std::move(begin3)},
+      commentEnd_{std::move(end1), std::move(end2), std::move(end3)},
+      toolChangeCode_(toolChangeCode) {
     SetInitialState();
 }
 
@@ -27,9 +27,9 @@ void BlockInterpreter::SetInitialState() {
     ActiveTools.Add(0);
     NextTools.Add(0);
     BlockTexts.Add(kSeedLine);
-    CommentStates.Add(0);
+    CommentStates.Add(CommentState::NoComment);
     CodeTexts.Add({});
-    ToolChangePosition = {0.0, 0.0, 500.0};
+    toolChangePosition_ = {0.0, 0.0, 500.0};
     ++Blocks;
 }
 
@@ -51,9 +51,9 @@ void BlockInterpreter::Reset() {
     CodeTexts.Clear();
     Blocks = 0;
     ++generation_;
-    CommentBegin = {"(", "", ""};
-    CommentEnd = {")", "", ""};
-    ToolChangeCode = kStandardToolChangeCode;
+    commentBegin_ = {"(", "", ""};
+    commentEnd_ = {")", "", ""};
+    toolChangeCode_ = kStandardToolChangeCode;
     SetInitialState();
 }
 
@@ -66,35 +66,38 @@ void BlockInterpreter::ForgetOldBlocks(int keep) {
     feed_.KeepLast(keep);
     groups_.KeepLast(keep);
     for (History<double>* list : {&AbsoluteX, &AbsoluteY, &AbsoluteZ}) list->KeepLast(keep);
-    for (History<int>* list : {&NextTools, &ActiveTools, &CommentStates}) list->KeepLast(keep);
+    for (History<int>* list : {&NextTools, &ActiveTools}) list->KeepLast(keep);
+    CommentStates.KeepLast(keep);
     BlockTexts.KeepLast(keep);
     CodeTexts.KeepLast(keep);
     Blocks = keep;
     ++generation_;
 }
 
-std::string_view BlockInterpreter::GetBlockText(int i) const { return BlockTexts.At(i); }
+std::string_view BlockInterpreter::GetBlockText(int block) const { return BlockTexts.At(block); }
 
-double BlockInterpreter::GetX(int i) const { return coordinates_.X.Get(Latest(i)); }
-double BlockInterpreter::GetY(int i) const { return coordinates_.Y.Get(Latest(i)); }
-double BlockInterpreter::GetZ(int i) const { return coordinates_.Z.Get(Latest(i)); }
-double BlockInterpreter::GetAbsoluteX(int i) const { return AbsoluteX.Get(Latest(i)); }
-double BlockInterpreter::GetAbsoluteY(int i) const { return AbsoluteY.Get(Latest(i)); }
-double BlockInterpreter::GetAbsoluteZ(int i) const { return AbsoluteZ.Get(Latest(i)); }
-int BlockInterpreter::GetT(int i) const { return TruncToInt(tools_.T.Get(Latest(i))); }
-int BlockInterpreter::GetActiveTool(int i) const { return ActiveTools.Get(Latest(i)); }
-int BlockInterpreter::GetCommentState(int i) const { return CommentStates.Get(Latest(i)); }
+double BlockInterpreter::GetX(int block) const { return coordinates_.X.Get(Latest(block)); }
+double BlockInterpreter::GetY(int block) const { return coordinates_.Y.Get(Latest(block)); }
+double BlockInterpreter::GetZ(int block) const { return coordinates_.Z.Get(Latest(block)); }
+double BlockInterpreter::GetAbsoluteX(int block) const { return AbsoluteX.Get(Latest(block)); }
+double BlockInterpreter::GetAbsoluteY(int block) const { return AbsoluteY.Get(Latest(block)); }
+double BlockInterpreter::GetAbsoluteZ(int block) const { return AbsoluteZ.Get(Latest(block)); }
+int BlockInterpreter::GetT(int block) const { return TruncToInt(tools_.T.Get(Latest(block))); }
+int BlockInterpreter::GetActiveTool(int block) const { return ActiveTools.Get(Latest(block)); }
+CommentState BlockInterpreter::GetCommentState(int block) const { return CommentStates.Get(Latest(block)); }
 
-std::string BlockInterpreter::GetDistanceModeText(int i) const {
-    return std::string(groups_[Group::Distance].GetText(i));
+std::string BlockInterpreter::GetDistanceModeText(int block) const {
+    return std::string(groups_[Group::Distance].GetText(block));
 }
-std::string BlockInterpreter::GetMotionModeText(int i) const { return std::string(groups_[Group::Motion].GetText(i)); }
-int BlockInterpreter::GetCycleCode(int i) const { return TruncToInt(groups_[Group::Cycle].Get(i)); }
-int BlockInterpreter::GetReturnLevelCode(int i) const { return TruncToInt(groups_[Group::ReturnLevel].Get(i)); }
-int BlockInterpreter::GetStandardWorkOffsetCode(int i) const {
-    return TruncToInt(groups_[Group::WorkOffset].Get(i));
+std::string BlockInterpreter::GetMotionModeText(int block) const {
+    return std::string(groups_[Group::Motion].GetText(block));
+}
+int BlockInterpreter::GetCycleCode(int block) const { return TruncToInt(groups_[Group::Cycle].Get(block)); }
+int BlockInterpreter::GetReturnLevelCode(int block) const { return TruncToInt(groups_[Group::ReturnLevel].Get(block)); }
+int BlockInterpreter::GetStandardWorkOffsetCode(int block) const {
+    return TruncToInt(groups_[Group::WorkOffset].Get(block));
 }
 
-std::string_view BlockInterpreter::StoredCodeText(int i) const { return CodeTexts.At(Latest(i)); }
+std::string_view BlockInterpreter::StoredCodeText(int block) const { return CodeTexts.At(Latest(block)); }
 
 }  // namespace mirelto

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,14 +29,30 @@
 
 namespace mirelto {
 
+// Where a block's line leaves the comments, which decides how the next line
+// is split into code and comments.  The numbers are those the interpreter
+// has always written for them.
+enum class CommentState {
+    SyntaxError = -1,   // an end with no comment open, or more than one comment open at the line end
+    NoComment = 0,      // no delimiter in the line and no comment carried into it
+    ClosedInLine = 1,   // the line ends outside a comment after holding one
+    OpenAtLineEnd = 2,  // the line ends inside a comment that goes on in the next line
+};
+
+// Whether a line of this state ends outside a comment: its code text is then
+// split by every pair in force, not by the first pair alone.
+constexpr bool EndsOutsideComment(CommentState state) {
+    return state == CommentState::NoComment || state == CommentState::ClosedInLine;
+}
+
 // The interpreter owns its word groups and answers through its readers and
 // queries; the groups themselves are open to reading only.
 class BlockInterpreter {
 public:
     static constexpr int kStandardToolChangeCode = codes::kToolChange;
-    // Stands for ToolChangeCode in the tool-change questions.
-    static constexpr int kToolChangeCodeMark = -999;
 
+    // A new interpreter holding the seed block, with the M code of a tool
+    // change and up to three comment delimiter pairs (begin, end).
     explicit BlockInterpreter(int toolChangeCode = kStandardToolChangeCode, std::string begin1 = "(",
                          std::string end1 = ")", std::string begin2 = "", std::string end2 = "",
                          std::string begin3 = "", std::string end3 = "");
@@ -53,6 +70,7 @@ public:
     // Starts the history over: afterwards the object answers as a new one
     // built with the standard tool-change code and delimiters.
     void Reset();
+    // The number of blocks held, the seed block included.  Changes nothing.
     int BlockCount() const { return Blocks; }
     // Forgets all but the latest `keep` blocks (at least 3), keeping every
     // modal state: the latest blocks answer as before, under new indexes
@@ -60,29 +78,37 @@ public:
     // program without the pass's re-seed, in bounded memory.
     void ForgetOldBlocks(int keep);
 
-    // The line given to ReadBlock for block i (here 0 means block 0); an
+    // The line given to ReadBlock for `block` (here 0 means block 0); an
     // index outside the history raises std::out_of_range.  The view stays
     // valid until the next ReadBlock or Reset.
-    std::string_view GetBlockText(int i) const;
-    double GetX(int i) const;
-    double GetY(int i) const;
-    double GetZ(int i) const;
-    double GetAbsoluteX(int i) const;
-    double GetAbsoluteY(int i) const;
-    double GetAbsoluteZ(int i) const;
-    int GetT(int i) const;
-    int GetActiveTool(int i) const;
-    int GetCommentState(int i) const;
+    std::string_view GetBlockText(int block) const;
+    // The readers below give a value recorded for `block` (0: the latest
+    // block, an index outside the history: the nearest block held) and
+    // change nothing.
+    // The X, Y and Z words in force, as written (incremental or absolute).
+    double GetX(int block) const;
+    double GetY(int block) const;
+    double GetZ(int block) const;
+    // The absolute position reached.
+    double GetAbsoluteX(int block) const;
+    double GetAbsoluteY(int block) const;
+    double GetAbsoluteZ(int block) const;
+    // The T word in force, cut to an integer.
+    int GetT(int block) const;
+    // The tool in the spindle.
+    int GetActiveTool(int block) const;
+    // Where the block's line leaves the comments.
+    CommentState GetCommentState(int block) const;
 
-    // The G word of the distance and the motion group as written for block
-    // i; index 0 is the seed block here, and past the end gives "".
-    std::string GetDistanceModeText(int i) const;
-    std::string GetMotionModeText(int i) const;
-    // The cycle code and the return-level code of block i, cut to integers.
-    int GetCycleCode(int i) const;
-    int GetReturnLevelCode(int i) const;
-    // The standard work offset (54 ... 59) in force at block i.
-    int GetStandardWorkOffsetCode(int i) const;
+    // The G word of the distance and the motion group as written for
+    // `block`; index 0 is the seed block here, and past the end gives "".
+    std::string GetDistanceModeText(int block) const;
+    std::string GetMotionModeText(int block) const;
+    // The cycle code and the return-level code of `block`, cut to integers.
+    int GetCycleCode(int block) const;
+    int GetReturnLevelCode(int block) const;
+    // The standard work offset (54 ... 59) in force at `block`.
+    int GetStandardWorkOffsetCode(int block) const;
 
     // The word records, read-only.
     const CoordinateWords& Coordinates() const { return coordinates_; }
@@ -93,48 +119,84 @@ public:
 
     // ---- code and comment split ----
 
-    std::string GetCodeText(int i) const;
+    // The code text of `block` (0: the latest): its line without the
+    // comments of every pair in force.  Changes nothing.
+    std::string GetCodeText(int block) const;
     // GetCodeText without a copy for a finished block; `scratch` holds a
     // text that had to be worked out.  The view stays valid until the next
     // ReadBlock or Reset.
-    std::string_view CodeTextView(int i, std::string& scratch) const;
-    std::string GetCommentText(int i) const;
-    std::string CollectComments(std::string_view t, std::string_view b, std::string_view e, int i) const;
-    std::string StripComments(std::string_view t, std::string_view b, std::string_view e, int i) const;
-    int ScanCommentState(std::string_view t, std::string_view b, std::string_view e, int i) const;
-    // Whether t carries the G or M code c, compared by value (G0 = G00 =
-    // G0.0, G54.1 is not G54).  An unreadable number raises
+    std::string_view CodeTextView(int block, std::string& scratch) const;
+    // The comment text of `block` (0: the latest): its comments of every
+    // pair in force, in order.  Changes nothing.
+    std::string GetCommentText(int block) const;
+    // The comments of `text` under the pair (begin, end), taking the
+    // comment state of `block` as the text's own.  Changes nothing.
+    std::string CollectComments(std::string_view text, std::string_view begin, std::string_view end,
+                                int block) const;
+    // `text` without its comments under the pair (begin, end), taking the
+    // comment state of `block` as the text's own.  Changes nothing.
+    std::string StripComments(std::string_view text, std::string_view begin, std::string_view end, int block) const;
+    // The comment state `text` leaves under the pair (begin, end) when the
+    // block before `block` left the one it recorded.  Changes nothing.
+    CommentState ScanCommentState(std::string_view text, std::string_view begin, std::string_view end,
+                                  int block) const;
+    // Whether `text` carries the G or M code `code`, compared by value (G0 =
+    // G00 = G0.0, G54.1 is not G54).  An unreadable number raises
     // NumberFormatError.
-    static bool TextHasCode(std::string_view t, std::string_view c);
+    static bool TextHasCode(std::string_view text, std::string_view code);
     // TextHasCode for a code given as its letter and value.
-    static bool TextHasCodeValue(std::string_view t, char l, double v);
-    static int ExtractCodeNumbers(std::vector<std::string>& list, std::string_view t, char l);
+    static bool TextHasCodeValue(std::string_view text, char letter, double value);
+    // Fills `list` with the number text behind every run of `letter` in
+    // `text` and gives how many; leaves `list` as it was and gives 0 when
+    // `text` has no `letter`.
+    static int ExtractCodeNumbers(std::vector<std::string>& list, std::string_view text, char letter);
 
     // ---- block queries ----
+    // Each gives an answer about `block` (0: the latest) and changes
+    // nothing; a G code compares by value, an unreadable one raises
+    // NumberFormatError.
 
-    bool HasGCode(double v, int i) const;
-    bool HasStandardWorkOffset(int i) const;
-    bool HasExtendedWorkOffset(int i) const;
-    int GetWorkOffset(int i) const;
-    bool HasProgrammedTool(int i) const;
-    int GetProgrammedTool(int i) const;
-    bool IsToolChangeBlock(int m) const;
-    int GetToolAtChange(int m) const;
-    bool FirstMCodeIs(std::string_view t, int m) const;
-    static bool TextHasProgrammedTool(std::string_view t);
-    static int ProgrammedToolInText(std::string_view t);
-    int ToolAtChangeInText(std::string_view t, int m) const;
+    // Whether the code text carries the G code of this value.
+    bool HasGCode(double value, int block) const;
+    // Whether it selects a standard work offset (G54 ... G59).
+    bool HasStandardWorkOffset(int block) const;
+    // Whether it selects an extended work offset (G54.1 P).
+    bool HasExtendedWorkOffset(int block) const;
+    // The work offset it selects: 54 ... 59, the P number of G54.1, or 0.
+    int GetWorkOffset(int block) const;
+    // Whether its first T word calls up a tool (a number above 0).
+    bool HasProgrammedTool(int block) const;
+    // The tool its first T word calls up, or 0.
+    int GetProgrammedTool(int block) const;
+    // Whether the latest block's first M word is `toolChangeCode` (none:
+    // the interpreter's own tool-change code).
+    bool IsToolChangeBlock(std::optional<int> toolChangeCode = std::nullopt) const;
+    // The latest block's T number when it is a tool-change block, or 0.
+    int GetToolAtChange(std::optional<int> toolChangeCode = std::nullopt) const;
+    // Whether the first M word of `text` is `toolChangeCode` (none: the
+    // interpreter's own tool-change code).
+    bool FirstMCodeIs(std::string_view text, std::optional<int> toolChangeCode = std::nullopt) const;
+    // Whether the first T word of `text` calls up a tool.
+    static bool TextHasProgrammedTool(std::string_view text);
+    // The tool the first T word of `text` calls up, or 0.
+    static int ProgrammedToolInText(std::string_view text);
 
-    // The comment delimiter pairs; pair 1 is always in force.
-    std::array<std::string, 3> CommentBegin;
-    std::array<std::string, 3> CommentEnd;
-    int ToolChangeCode = kStandardToolChangeCode;
+    // ---- the settings Reset restores ----
+
+    // The comment delimiter pairs, begins and ends: pair 1 is always in
+    // force, pair 2 or 3 only with a begin.  Changes nothing.
+    const std::array<std::string, 3>& CommentBegins() const { return commentBegin_; }
+    const std::array<std::string, 3>& CommentEnds() const { return commentEnd_; }
+
+private:
+    std::array<std::string, 3> commentBegin_;
+    std::array<std::string, 3> commentEnd_;
+    int toolChangeCode_ = kStandardToolChangeCode;
     struct Position {
         double X, Y, Z;
     };
-    Position ToolChangePosition{0.0, 0.0, 500.0};
+    Position toolChangePosition_{0.0, 0.0, 500.0};
 
-private:
     // The G-code numbers of one stored code text, read once for the several
     // queries the rules make of the same block.
     struct GCodeNumbers {
@@ -150,34 +212,37 @@ private:
     enum class Recorded { Nothing, Text, Words, Position, Block };
 
     void SetInitialState();
-    int Interpret(std::string_view line, int n, Recorded& recorded);
+    int Interpret(std::string_view line, int newBlock, Recorded& recorded);
     void ScanWords(const BlockWords& block);
     void TakeBack(Recorded recorded);
-    int Latest(int i) const { return i == 0 ? Blocks - 1 : i; }
-    // The stored code text of block i (after the 0 rule); raises
+    int Latest(int block) const { return block == 0 ? Blocks - 1 : block; }
+    // The stored code text of `block` (after the 0 rule); raises
     // std::out_of_range outside the history.
-    std::string_view StoredCodeText(int i) const;
+    std::string_view StoredCodeText(int block) const;
 
-    // Whether the stored code text of block i carries the G code of value v.
-    bool StoredTextHasGCode(int i, double v) const;
-    // The G-code numbers of the stored code text of block i.
-    const GCodeNumbers& NumbersOf(int i) const;
+    // Whether the stored code text of `block` carries the G code of `codeValue`.
+    bool StoredTextHasGCode(int block, double codeValue) const;
+    // The G-code numbers of the stored code text of `block`.
+    const GCodeNumbers& NumbersOf(int block) const;
     // The code text of a line whose own comment state is taken as `state`.
-    std::string CodeTextOf(std::string_view line, int state) const;
-    void CodeTextInto(std::string& code, std::string_view line, int state) const;
-    void StripInto(std::string& out, std::string_view t, std::string_view b, std::string_view e, int state) const;
-    std::string StripWith(std::string_view t, std::string_view b, std::string_view e, int state) const;
-    std::string CollectWith(std::string_view t, std::string_view b, std::string_view e, int state) const;
-    int ComputeStateOf(std::string_view line, int i) const;
+    std::string CodeTextOf(std::string_view line, CommentState state) const;
+    void CodeTextInto(std::string& code, std::string_view line, CommentState state) const;
+    void StripInto(std::string& out, std::string_view text,
+                   std::string_view begin, std::string_view end, CommentState state) const;
+    std::string StripWith(std::string_view text,
+                          std::string_view begin, std::string_view end, CommentState state) const;
+    std::string CollectWith(std::string_view text,
+                            std::string_view begin, std::string_view end, CommentState state) const;
+    CommentState ComputeStateOf(std::string_view line, int block) const;
     // Whether a line read outside a comment is all code: it holds no
     // delimiter, and the pairs are such that its code text is then the line
-    // itself, its comment text empty and its own state 0.
+    // itself, its comment text empty and its own state NoComment.
     bool IsPlainCode(std::string_view line) const;
 
     // The codes ReadBlock's steps look for in the working text, found in
     // one walk over its G and M codes.
     struct RewriteCodes {
-        explicit RewriteCodes(std::string_view w);
+        explicit RewriteCodes(std::string_view work);
         bool dwell = false;              // G04 or G4
         bool referenceReturn = false;    // G28
         bool subprogramEnd = false;      // M99
@@ -187,14 +252,14 @@ private:
     };
 
     // ReadBlock's steps on the working text.
-    void RewriteDwell(std::string& w, RewriteCodes& codes) const;
-    void RewriteReferenceReturn(std::string& w, RewriteCodes& codes) const;
-    void RewriteToolChange(std::string& w) const;
-    void RewriteSubprogramEnd(std::string& w, RewriteCodes& codes) const;
-    void RewriteCoordinateSetting(std::string& w, const RewriteCodes& codes) const;
-    void FillAbsolute(std::string& w, const RewriteCodes& codes, int n) const;
-    void RecordAbsolutePosition(const std::string& w, int n);
-    void RecordTools(int n);
+    void RewriteDwell(std::string& work, RewriteCodes& codes) const;
+    void RewriteReferenceReturn(std::string& work, RewriteCodes& codes) const;
+    void RewriteToolChange(std::string& work) const;
+    void RewriteSubprogramEnd(std::string& work, RewriteCodes& codes) const;
+    void RewriteCoordinateSetting(std::string& work, const RewriteCodes& codes) const;
+    void FillAbsolute(std::string& work, const RewriteCodes& codes, int newBlock) const;
+    void RecordAbsolutePosition(const std::string& work, int newBlock);
+    void RecordTools(int newBlock);
 
     CoordinateWords coordinates_;
     ToolWords tools_;
@@ -206,7 +271,7 @@ private:
     History<double> AbsoluteX, AbsoluteY, AbsoluteZ;
     History<int> NextTools;
     History<int> ActiveTools;
-    History<int> CommentStates;
+    History<CommentState> CommentStates;
     TextList CodeTexts;
     int Blocks = 0;  // BlockCount
 
@@ -220,8 +285,8 @@ private:
     };
     LatestToolWords latestTools_;
     void NoteToolWords(const BlockWords* block, bool sameCodeText);
-    // The first number after `letter` in block i's code text, or NoValue.
-    double FirstWordOfBlock(int i, char letter) const;
+    // The first number after `letter` in the code text of `block`, or NoValue.
+    double FirstWordOfBlock(int block, char letter) const;
     long generation_ = 0;  // changes with every block taken and every Reset
     // ReadBlock's code text and working text, kept to reuse their storage.
     std::string codeBefore_, work_;

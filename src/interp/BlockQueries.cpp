@@ -38,35 +38,35 @@ double FirstWordNumber(const BlockWords& block, char address) {
 
 }  // namespace
 
-bool BlockInterpreter::HasGCode(double v, int i) const {
+bool BlockInterpreter::HasGCode(double value, int block) const {
     // Whole numbers, the usual question, are their own value.
-    const bool whole = v >= 0 && v < 1e9 && v == static_cast<double>(static_cast<long>(v));
-    return StoredTextHasGCode(i, whole ? v : CodeValue(v, 1));
+    const bool whole = value >= 0 && value < 1e9 && value == static_cast<double>(static_cast<long>(value));
+    return StoredTextHasGCode(block, whole ? value : CodeValue(value, 1));
 }
 
-bool BlockInterpreter::HasStandardWorkOffset(int i) const {
+bool BlockInterpreter::HasStandardWorkOffset(int block) const {
     // As asking for G54, then G55 ... G59 in turn: an unreadable number fails
     // the first question unless a G54 stands before it.
-    const GCodeNumbers& numbers = NumbersOf(i);
-    if (numbers.hasUnreadable) return StoredTextHasGCode(i, kFirstStandardOffset);
+    const GCodeNumbers& numbers = NumbersOf(block);
+    if (numbers.hasUnreadable) return StoredTextHasGCode(block, kFirstStandardOffset);
     for (double value : numbers.values)
         if (value >= kFirstStandardOffset && value <= kLastStandardOffset && value == static_cast<int>(value))
             return true;
     return false;
 }
 
-bool BlockInterpreter::HasExtendedWorkOffset(int i) const {
+bool BlockInterpreter::HasExtendedWorkOffset(int block) const {
     // Asked of every block: its value is worked out once.
     static const double kExtendedOffsetValue = CodeValue(kExtendedOffsetCode, 1);
-    return StoredTextHasGCode(i, kExtendedOffsetValue);
+    return StoredTextHasGCode(block, kExtendedOffsetValue);
 }
 
-int BlockInterpreter::GetWorkOffset(int i) const {
-    i = Latest(i);
+int BlockInterpreter::GetWorkOffset(int block) const {
+    block = Latest(block);
     int n = 0;
-    if (HasStandardWorkOffset(i)) n = GetStandardWorkOffsetCode(i);
+    if (HasStandardWorkOffset(block)) n = GetStandardWorkOffsetCode(block);
     // Second, so that a block with both selections gives the P number.
-    if (HasExtendedWorkOffset(i)) n = TruncToInt(NumberAfter(StoredCodeText(i), kExtendedOffsetAddress));
+    if (HasExtendedWorkOffset(block)) n = TruncToInt(NumberAfter(StoredCodeText(block), kExtendedOffsetAddress));
     return n;
 }
 
@@ -83,39 +83,36 @@ void BlockInterpreter::NoteToolWords(const BlockWords* block, bool sameCodeText)
     latestTools_ = {generation_, FirstWordNumber(text, 'T'), FirstWordNumber(text, 'M')};
 }
 
-double BlockInterpreter::FirstWordOfBlock(int i, char letter) const {
-    i = Latest(i);
-    if (i == Blocks - 1 && latestTools_.generation == generation_) return letter == 'T' ? latestTools_.t : latestTools_.m;
+double BlockInterpreter::FirstWordOfBlock(int block, char letter) const {
+    block = Latest(block);
+    if (block == Blocks - 1 && latestTools_.generation == generation_)
+        return letter == 'T' ? latestTools_.t : latestTools_.m;
     std::string scratch;
-    return FirstWordNumber(CodeTextView(i, scratch), letter);
+    return FirstWordNumber(CodeTextView(block, scratch), letter);
 }
 
-bool BlockInterpreter::HasProgrammedTool(int i) const { return TruncToInt(FirstWordOfBlock(i, 'T')) > 0; }
+bool BlockInterpreter::HasProgrammedTool(int block) const { return TruncToInt(FirstWordOfBlock(block, 'T')) > 0; }
 
-int BlockInterpreter::GetProgrammedTool(int i) const {
-    return HasProgrammedTool(i) ? TruncToInt(FirstWordOfBlock(i, 'T')) : 0;
+int BlockInterpreter::GetProgrammedTool(int block) const {
+    return HasProgrammedTool(block) ? TruncToInt(FirstWordOfBlock(block, 'T')) : 0;
 }
 
-bool BlockInterpreter::IsToolChangeBlock(int m) const {
-    if (m == kToolChangeCodeMark) m = ToolChangeCode;
-    return TruncToInt(FirstWordOfBlock(0, 'M')) == m;
+bool BlockInterpreter::IsToolChangeBlock(std::optional<int> toolChangeCode) const {
+    return TruncToInt(FirstWordOfBlock(0, 'M')) == toolChangeCode.value_or(toolChangeCode_);
 }
 
-int BlockInterpreter::GetToolAtChange(int m) const { return IsToolChangeBlock(m) ? GetT(0) : 0; }
-
-bool BlockInterpreter::FirstMCodeIs(std::string_view t, int m) const {
-    if (m == kToolChangeCodeMark) m = ToolChangeCode;
-    return FirstWordValue(t, 'M') == m;
+int BlockInterpreter::GetToolAtChange(std::optional<int> toolChangeCode) const {
+    return IsToolChangeBlock(toolChangeCode) ? GetT(0) : 0;
 }
 
-bool BlockInterpreter::TextHasProgrammedTool(std::string_view t) { return FirstWordValue(t, 'T') > 0; }
-
-int BlockInterpreter::ProgrammedToolInText(std::string_view t) {
-    return TextHasProgrammedTool(t) ? FirstWordValue(t, 'T') : 0;
+bool BlockInterpreter::FirstMCodeIs(std::string_view text, std::optional<int> toolChangeCode) const {
+    return FirstWordValue(text, 'M') == toolChangeCode.value_or(toolChangeCode_);
 }
 
-int BlockInterpreter::ToolAtChangeInText(std::string_view t, int m) const {
-    return FirstMCodeIs(t, m) ? GetT(0) : 0;
+bool BlockInterpreter::TextHasProgrammedTool(std::string_view text) { return FirstWordValue(text, 'T') > 0; }
+
+int BlockInterpreter::ProgrammedToolInText(std::string_view text) {
+    return TextHasProgrammedTool(text) ? FirstWordValue(text, 'T') : 0;
 }
 
 }  // namespace mirelto

@@ -1,9 +1,6 @@
 // The split of a line into its code text and its comment text, the comment
-// state that runs from line to line, and the comparison of codes by value.
-//
-// Comment states: 0 no delimiter and no comment carried in; 1 the line ends
-// outside a comment; 2 the line ends inside a comment that goes on in the
-// next line; -1 comment syntax error.
+// state that runs from line to line (CommentState), and the comparison of
+// codes by value.
 #include <algorithm>
 #include <charconv>
 
@@ -16,11 +13,9 @@ namespace mirelto {
 
 namespace {
 
-constexpr int kOpenState = 2;
 constexpr std::string_view kBareLineFeed = "\n";
 
 bool IsBareLineFeed(std::string_view t) { return t == kBareLineFeed; }
-bool EndsOnly(int state) { return state == 0 || state == 1; }
 
 // 1-based position, 0 when not found or empty.
 size_t Find1(std::string_view t, std::string_view x) { return static_cast<size_t>(Pos(t, x)); }
@@ -112,60 +107,62 @@ bool ForEachCodeNumber(std::string_view t, char l, Visit&& visit) {
 
 // ---- the pieces of one delimiter pair ----
 
-std::string BlockInterpreter::CollectWith(std::string_view t, std::string_view b, std::string_view e, int state) const {
-    if (state == kOpenState) b = {};  // the comment began in a line before
+std::string BlockInterpreter::CollectWith(std::string_view text,
+                                          std::string_view begin, std::string_view end, CommentState state) const {
+    if (state == CommentState::OpenAtLineEnd) begin = {};  // the comment began in a line before
     std::string r;
-    if (t.empty()) return r;
-    size_t p = b.empty() ? 1 : Find1(t, b);
-    if (p == 0 && e.empty()) return r;
-    size_t q = e.empty() ? t.size() : Find1(t, e);
-    const std::string_view whole = t;
-    Occurrences begins(whole, b), ends(whole, e);
-    while (!t.empty()) {
+    if (text.empty()) return r;
+    size_t p = begin.empty() ? 1 : Find1(text, begin);
+    if (p == 0 && end.empty()) return r;
+    size_t q = end.empty() ? text.size() : Find1(text, end);
+    const std::string_view whole = text;
+    Occurrences begins(whole, begin), ends(whole, end);
+    while (!text.empty()) {
         if (p == 0 && q != 0) p = 1;  // an end with no begin before it
-        if (p != 0 && q == 0) q = t.size();  // an unclosed comment
+        if (p != 0 && q == 0) q = text.size();  // an unclosed comment
         if (p == 0 || q == 0) break;
         if (q < p) p = 1;
-        size_t last = PieceEnd(t, q, e);
-        r.append(t.substr(p - 1, last - p + 1));
-        t.remove_prefix(last);
-        const size_t offset = whole.size() - t.size();
+        size_t last = PieceEnd(text, q, end);
+        r.append(text.substr(p - 1, last - p + 1));
+        text.remove_prefix(last);
+        const size_t offset = whole.size() - text.size();
         p = begins.After(offset);
         q = ends.After(offset);
-        if (e.empty()) break;
+        if (end.empty()) break;
     }
     return r;
 }
 
-std::string BlockInterpreter::StripWith(std::string_view t, std::string_view b, std::string_view e, int state) const {
+std::string BlockInterpreter::StripWith(std::string_view text,
+                                        std::string_view begin, std::string_view end, CommentState state) const {
     std::string out;
-    StripInto(out, t, b, e, state);
+    StripInto(out, text, begin, end, state);
     return out;
 }
 
-void BlockInterpreter::StripInto(std::string& kept, std::string_view t, std::string_view b, std::string_view e,
-                            int state) const {
+void BlockInterpreter::StripInto(std::string& kept, std::string_view text, std::string_view begin, std::string_view end,
+                            CommentState state) const {
     kept.clear();
-    if (state == kOpenState) b = {};
-    if (t.empty()) return;
-    size_t p = b.empty() ? 1 : Find1(t, b);
-    if (p == 0 && e.empty()) {
-        kept.assign(t);
+    if (state == CommentState::OpenAtLineEnd) begin = {};
+    if (text.empty()) return;
+    size_t p = begin.empty() ? 1 : Find1(text, begin);
+    if (p == 0 && end.empty()) {
+        kept.assign(text);
         return;
     }
-    bool toLineEnd = e.empty() || IsBareLineFeed(e);
-    size_t q = toLineEnd ? t.size() : Find1(t, e);
+    bool toLineEnd = end.empty() || IsBareLineFeed(end);
+    size_t q = toLineEnd ? text.size() : Find1(text, end);
     // The text is kept as `kept` followed by `rest`; a piece is removed at
     // its first occurrence, which is always where it was found: at the
     // first begin delimiter, or at the start of the whole text.
-    std::string_view rest = t;
-    Occurrences begins(t, b), ends(t, e);
+    std::string_view rest = text;
+    Occurrences begins(text, begin), ends(text, end);
     while (!kept.empty() || !rest.empty()) {
         if (p == 0 && q != 0) p = 1;
         if (p != 0 && q == 0) q = kept.size() + rest.size();
         if (p == 0 || q == 0) break;
         if (q < p) p = 1;
-        size_t last = q + (toLineEnd || e.empty() ? 0 : e.size() - 1);
+        size_t last = q + (toLineEnd || end.empty() ? 0 : end.size() - 1);
         if (last > kept.size() + rest.size()) last = kept.size() + rest.size();
         size_t keptBefore = kept.size();
         if (p <= keptBefore)
@@ -173,7 +170,7 @@ void BlockInterpreter::StripInto(std::string& kept, std::string_view t, std::str
         else
             kept.append(rest.substr(0, p - 1 - keptBefore));
         rest.remove_prefix(last > keptBefore ? last - keptBefore : 0);
-        const size_t offset = t.size() - rest.size();
+        const size_t offset = text.size() - rest.size();
         size_t pb = begins.After(offset), qe = ends.After(offset);
         p = pb == 0 ? 0 : pb + kept.size();
         q = qe == 0 ? 0 : qe + kept.size();
@@ -182,80 +179,89 @@ void BlockInterpreter::StripInto(std::string& kept, std::string_view t, std::str
     kept.append(rest);
 }
 
-std::string BlockInterpreter::CollectComments(std::string_view t, std::string_view b, std::string_view e, int i) const {
-    return CollectWith(t, b, e, CommentStates.Get(i));
+std::string BlockInterpreter::CollectComments(std::string_view text,
+                                              std::string_view begin, std::string_view end, int block) const {
+    return CollectWith(text, begin, end, CommentStates.Get(block));
 }
 
-std::string BlockInterpreter::StripComments(std::string_view t, std::string_view b, std::string_view e, int i) const {
-    return StripWith(t, b, e, CommentStates.Get(i));
+std::string BlockInterpreter::StripComments(std::string_view text,
+                                            std::string_view begin, std::string_view end, int block) const {
+    return StripWith(text, begin, end, CommentStates.Get(block));
 }
 
-int BlockInterpreter::ScanCommentState(std::string_view t, std::string_view b, std::string_view e, int i) const {
-    int prev = i < 1 ? 0 : CommentStates.Get(i - 1);
-    if (prev != 0 && prev != 1 && prev != 2) return -1;
-    size_t p = Find1(t, b), q = Find1(t, e);
-    if (p != 0 && e.empty()) return 1;
-    if (EndsOnly(prev) && p == 0 && q == 0) return 0;
-    long depth = prev == 0 ? 1 : prev;  // 1: no comment open, 2: one open
-    const std::string_view whole = t;
-    Occurrences begins(whole, b), ends(whole, e);
+CommentState BlockInterpreter::ScanCommentState(std::string_view text,
+                                                std::string_view begin, std::string_view end, int block) const {
+    const CommentState prev = block < 1 ? CommentState::NoComment : CommentStates.Get(block - 1);
+    if (prev == CommentState::SyntaxError) return CommentState::SyntaxError;
+    size_t p = Find1(text, begin), q = Find1(text, end);
+    if (p != 0 && end.empty()) return CommentState::ClosedInLine;
+    if (EndsOutsideComment(prev) && p == 0 && q == 0) return CommentState::NoComment;
+    // 1: no comment open, 2: one open; anything else is a syntax error.
+    long depth = prev == CommentState::OpenAtLineEnd ? 2 : 1;
+    const std::string_view whole = text;
+    Occurrences begins(whole, begin), ends(whole, end);
     while (p != 0 || q != 0) {
         size_t behind;
         if (p != 0 && (q == 0 || p < q)) {
             ++depth;
-            behind = p - 1 + b.size();
+            behind = p - 1 + begin.size();
         } else {
             --depth;
-            behind = q - 1 + e.size();
+            behind = q - 1 + end.size();
         }
-        t.remove_prefix(behind);
-        const size_t offset = whole.size() - t.size();
+        text.remove_prefix(behind);
+        const size_t offset = whole.size() - text.size();
         p = begins.After(offset);
         q = ends.After(offset);
     }
-    if (depth == 1 || depth == 2) return e.empty() ? static_cast<int>(depth) - 1 : static_cast<int>(depth);
-    return -1;
+    if (depth != 1 && depth != 2) return CommentState::SyntaxError;
+    // Without an end delimiter a comment closes at the line end: one open
+    // counts as closed, none as no comment.
+    if (end.empty()) return depth == 2 ? CommentState::ClosedInLine : CommentState::NoComment;
+    return depth == 2 ? CommentState::OpenAtLineEnd : CommentState::ClosedInLine;
 }
 
 // ---- the texts of a block ----
 
-std::string BlockInterpreter::CodeTextOf(std::string_view line, int state) const {
+std::string BlockInterpreter::CodeTextOf(std::string_view line, CommentState state) const {
     std::string code;
     CodeTextInto(code, line, state);
     return code;
 }
 
-void BlockInterpreter::CodeTextInto(std::string& code, std::string_view line, int state) const {
-    StripInto(code, line, CommentBegin[0], CommentEnd[0], state);
-    if (!EndsOnly(state)) return;
+void BlockInterpreter::CodeTextInto(std::string& code, std::string_view line, CommentState state) const {
+    StripInto(code, line, commentBegin_[0], commentEnd_[0], state);
+    if (!EndsOutsideComment(state)) return;
     for (int k = 1; k < 3; ++k) {
-        if (CommentBegin[k].empty() || code.empty() || IsBareLineFeed(code)) continue;
-        code = StripWith(code, CommentBegin[k], CommentEnd[k], state);
+        if (commentBegin_[k].empty() || code.empty() || IsBareLineFeed(code)) continue;
+        code = StripWith(code, commentBegin_[k], commentEnd_[k], state);
     }
 }
 
-std::string BlockInterpreter::GetCodeText(int i) const {
-    i = Latest(i);
+std::string BlockInterpreter::GetCodeText(int block) const {
+    block = Latest(block);
     // A finished block keeps its code text; the seed block's line is not one.
-    if (i >= 1 && i < CodeTexts.Count()) return std::string(CodeTexts.At(i));
-    return CodeTextOf(GetBlockText(i), CommentStates.Get(i));
+    if (block >= 1 && block < CodeTexts.Count()) return std::string(CodeTexts.At(block));
+    return CodeTextOf(GetBlockText(block), CommentStates.Get(block));
 }
 
-std::string BlockInterpreter::GetCommentText(int i) const {
-    i = Latest(i);
-    std::string_view line = GetBlockText(i);
-    int state = CommentStates.Get(i);
-    // A block of state 0 under the first pair alone held no delimiter.
-    if (state == 0 && !CommentBegin[0].empty() && CommentBegin[1].empty() && CommentBegin[2].empty()) return {};
-    if (EndsOnly(state) && IsPlainCode(line)) return {};
-    std::string comment = CollectWith(line, CommentBegin[0], CommentEnd[0], state);
-    if (!EndsOnly(state) || (CommentBegin[1].empty() && CommentBegin[2].empty())) return comment;
-    std::string rest = StripWith(line, CommentBegin[0], CommentEnd[0], state);
+std::string BlockInterpreter::GetCommentText(int block) const {
+    block = Latest(block);
+    std::string_view line = GetBlockText(block);
+    const CommentState state = CommentStates.Get(block);
+    // A block of no comment under the first pair alone held no delimiter.
+    if (state == CommentState::NoComment && !commentBegin_[0].empty() && commentBegin_[1].empty() &&
+        commentBegin_[2].empty())
+        return {};
+    if (EndsOutsideComment(state) && IsPlainCode(line)) return {};
+    std::string comment = CollectWith(line, commentBegin_[0], commentEnd_[0], state);
+    if (!EndsOutsideComment(state) || (commentBegin_[1].empty() && commentBegin_[2].empty())) return comment;
+    std::string rest = StripWith(line, commentBegin_[0], commentEnd_[0], state);
     for (int k = 1; k < 3; ++k) {
-        if (CommentBegin[k].empty()) continue;
+        if (commentBegin_[k].empty()) continue;
         if (rest.empty() || IsBareLineFeed(rest)) continue;
-        comment += CollectWith(rest, CommentBegin[k], CommentEnd[k], state);
-        rest = StripWith(rest, CommentBegin[k], CommentEnd[k], state);
+        comment += CollectWith(rest, commentBegin_[k], commentEnd_[k], state);
+        rest = StripWith(rest, commentBegin_[k], commentEnd_[k], state);
     }
     return comment;
 }
@@ -263,10 +269,10 @@ std::string BlockInterpreter::GetCommentText(int i) const {
 bool BlockInterpreter::IsPlainCode(std::string_view line) const {
     // An empty first begin delimiter makes every line a comment from its
     // start, and a line-feed end delimiter strips to the end of the line.
-    if (CommentBegin[0].empty()) return false;
-    for (size_t k = 0; k < CommentBegin.size(); ++k) {
-        const std::string& begin = CommentBegin[k];
-        const std::string& end = CommentEnd[k];
+    if (commentBegin_[0].empty()) return false;
+    for (size_t k = 0; k < commentBegin_.size(); ++k) {
+        const std::string& begin = commentBegin_[k];
+        const std::string& end = commentEnd_[k];
         if (begin.empty()) continue;  // the pair is not in force
         if (IsBareLineFeed(end)) return false;
         if (Holds(line, begin) || (!end.empty() && Holds(line, end))) return false;
@@ -274,44 +280,44 @@ bool BlockInterpreter::IsPlainCode(std::string_view line) const {
     return true;
 }
 
-int BlockInterpreter::ComputeStateOf(std::string_view line, int i) const {
-    int state = ScanCommentState(line, CommentBegin[0], CommentEnd[0], i);
-    int ownState = CommentStates.Get(i);
+CommentState BlockInterpreter::ComputeStateOf(std::string_view line, int block) const {
+    CommentState state = ScanCommentState(line, commentBegin_[0], commentEnd_[0], block);
+    const CommentState ownState = CommentStates.Get(block);
     std::string rest;
     bool restReady = false;
     for (int k = 1; k < 3; ++k) {
-        if (!EndsOnly(state) || CommentBegin[k].empty()) continue;
+        if (!EndsOutsideComment(state) || commentBegin_[k].empty()) continue;
         if (!restReady) {
-            rest = StripWith(line, CommentBegin[0], CommentEnd[0], ownState);
+            rest = StripWith(line, commentBegin_[0], commentEnd_[0], ownState);
             restReady = true;
         }
         if (rest.empty() || IsBareLineFeed(rest)) continue;
-        state = ScanCommentState(rest, CommentBegin[k], CommentEnd[k], i);
-        rest = StripWith(rest, CommentBegin[k], CommentEnd[k], ownState);
+        state = ScanCommentState(rest, commentBegin_[k], commentEnd_[k], block);
+        rest = StripWith(rest, commentBegin_[k], commentEnd_[k], ownState);
     }
     return state;
 }
 
 // ---- codes compared by value ----
 
-bool BlockInterpreter::TextHasCode(std::string_view t, std::string_view c) {
-    if (c.empty() || (c.front() != 'G' && c.front() != 'M')) return false;
-    return TextHasCodeValue(t, c.front(), ReadCodeNumber(c.substr(1)));
+bool BlockInterpreter::TextHasCode(std::string_view text, std::string_view code) {
+    if (code.empty() || (code.front() != 'G' && code.front() != 'M')) return false;
+    return TextHasCodeValue(text, code.front(), ReadCodeNumber(code.substr(1)));
 }
 
-bool BlockInterpreter::StoredTextHasGCode(int i, double v) const {
-    const GCodeNumbers& numbers = NumbersOf(i);
+bool BlockInterpreter::StoredTextHasGCode(int block, double codeValue) const {
+    const GCodeNumbers& numbers = NumbersOf(block);
     for (double value : numbers.values)
-        if (value == v) return true;
+        if (value == codeValue) return true;
     if (numbers.hasUnreadable) throw NumberFormatError(numbers.unreadable);
     return false;
 }
 
-const BlockInterpreter::GCodeNumbers& BlockInterpreter::NumbersOf(int i) const {
-    i = Latest(i);
+const BlockInterpreter::GCodeNumbers& BlockInterpreter::NumbersOf(int block) const {
+    block = Latest(block);
     GCodeNumbers& cache = gNumbers_;
-    if (cache.block != i || cache.generation != generation_) {
-        std::string_view text = StoredCodeText(i);
+    if (cache.block != block || cache.generation != generation_) {
+        std::string_view text = StoredCodeText(block);
         cache.values.clear();
         cache.hasUnreadable = false;
         ForEachCodeNumber(text, 'G', [&cache](std::string_view entry) {
@@ -325,29 +331,29 @@ const BlockInterpreter::GCodeNumbers& BlockInterpreter::NumbersOf(int i) const {
                 return true;  // the walk of TextHasCode stops here too
             }
         });
-        cache.block = i;
+        cache.block = block;
         cache.generation = generation_;
     }
     return cache;
 }
 
-std::string_view BlockInterpreter::CodeTextView(int i, std::string& scratch) const {
-    i = Latest(i);
-    if (i >= 1 && i < CodeTexts.Count()) return CodeTexts.At(i);
-    scratch = GetCodeText(i);
+std::string_view BlockInterpreter::CodeTextView(int block, std::string& scratch) const {
+    block = Latest(block);
+    if (block >= 1 && block < CodeTexts.Count()) return CodeTexts.At(block);
+    scratch = GetCodeText(block);
     return scratch;
 }
 
-bool BlockInterpreter::TextHasCodeValue(std::string_view t, char l, double v) {
-    return ForEachCodeNumber(t, l, [v](std::string_view entry) {
-        return !entry.empty() && ReadCodeNumber(entry) == v;
+bool BlockInterpreter::TextHasCodeValue(std::string_view text, char letter, double value) {
+    return ForEachCodeNumber(text, letter, [value](std::string_view entry) {
+        return !entry.empty() && ReadCodeNumber(entry) == value;
     });
 }
 
-int BlockInterpreter::ExtractCodeNumbers(std::vector<std::string>& list, std::string_view t, char l) {
-    if (t.find(l) == std::string_view::npos) return 0;
+int BlockInterpreter::ExtractCodeNumbers(std::vector<std::string>& list, std::string_view text, char letter) {
+    if (text.find(letter) == std::string_view::npos) return 0;
     list.clear();
-    ForEachCodeNumber(t, l, [&list](std::string_view entry) {
+    ForEachCodeNumber(text, letter, [&list](std::string_view entry) {
         list.emplace_back(entry);
         return false;
     });

@@ -28,12 +28,12 @@ constexpr std::string_view kAbsoluteModeCode = codes::kAbsoluteText;
 constexpr int kFillDecimals = 5;
 constexpr int kToolChangeDecimals = 3;
 constexpr int kIncrementalMode = codes::kIncremental;
-constexpr int kSyntaxErrorState = -1;
 
-// States that give a line the same code text: open (2), closed (0, 1), error.
-bool OutsideComment(int state) { return state == 0 || state == 1; }
-
-int SplitClass(int state) { return state == 2 ? 2 : (state == 0 || state == 1) ? 0 : -1; }
+// Whether a line gets the same code text under either state: the states
+// that end outside a comment split a line alike.
+bool SplitAlike(CommentState a, CommentState b) {
+    return a == b || (EndsOutsideComment(a) && EndsOutsideComment(b));
+}
 
 }  // namespace
 
@@ -43,7 +43,7 @@ int BlockInterpreter::ReadBlock(std::string_view line) {
 
     // A comment syntax error in the block before ends the program.  It is
     // checked before anything of this block is recorded.
-    if (GetCommentState(n - 1) == kSyntaxErrorState) throw CommentSyntaxError();
+    if (GetCommentState(n - 1) == CommentState::SyntaxError) throw CommentSyntaxError();
 
     Recorded recorded = Recorded::Nothing;
     try {
@@ -54,7 +54,7 @@ int BlockInterpreter::ReadBlock(std::string_view line) {
     }
 }
 
-int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded) {
+int BlockInterpreter::Interpret(std::string_view line, int newBlock, Recorded& recorded) {
     // Step 1: store the line.
     BlockTexts.Add(line);
     line = BlockTexts.Last();
@@ -62,10 +62,11 @@ int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded
 
     // Step 2: the working text starts as the code text, with the state of the
     // block before standing in for the block's own, not yet known.
-    const int stateBefore = CommentStates.Get(n);
+    const CommentState stateBefore = CommentStates.Get(newBlock);
     // Most lines hold no comment at all: their code text is the line.
-    const int scanStateBefore = n < 1 ? 0 : CommentStates.Get(n - 1);
-    const bool plain = OutsideComment(stateBefore) && OutsideComment(scanStateBefore) && IsPlainCode(line);
+    const CommentState scanStateBefore = newBlock < 1 ? CommentState::NoComment : CommentStates.Get(newBlock - 1);
+    const bool plain =
+        EndsOutsideComment(stateBefore) && EndsOutsideComment(scanStateBefore) && IsPlainCode(line);
     if (plain)
         codeBefore_.assign(line);
     else
@@ -80,7 +81,7 @@ int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded
     RewriteToolChange(w);
     RewriteSubprogramEnd(w, found);
     RewriteCoordinateSetting(w, found);
-    FillAbsolute(w, found, n);
+    FillAbsolute(w, found, newBlock);
 
     // Step 9: every word group records the block.
     const bool replaced = found.replaced;
@@ -89,29 +90,29 @@ int BlockInterpreter::Interpret(std::string_view line, int n, Recorded& recorded
     recorded = Recorded::Words;
 
     // Step 10: the absolute position.
-    RecordAbsolutePosition(w, n);
+    RecordAbsolutePosition(w, newBlock);
     recorded = Recorded::Position;
 
     // Step 11, the comment syntax error of the block before, was checked
     // first of all.
 
     // Steps 12 and 13: the block's own comment state, then its code text.
-    const int state = plain ? 0 : ComputeStateOf(line, n);
+    const CommentState state = plain ? CommentState::NoComment : ComputeStateOf(line, newBlock);
     CommentStates.Add(state);
-    const bool sameCodeText = SplitClass(state) == SplitClass(stateBefore);
+    const bool sameCodeText = SplitAlike(state, stateBefore);
     if (sameCodeText)
         CodeTexts.Add(codeBefore_);
     else
         CodeTexts.Add(CodeTextOf(line, state));  // the block opens or closes a comment
 
-    // Step 14: block n is now the latest block.
+    // Step 14: block newBlock is now the latest block.
     ++Blocks;
     recorded = Recorded::Block;
     NoteToolWords(&block, sameCodeText && !replaced);
 
     // Step 15: the tool called up and the tool in the spindle (recorded
     // only once both are known).
-    RecordTools(n);
+    RecordTools(newBlock);
 
     // Step 16.
     return Blocks;
@@ -168,112 +169,112 @@ static_assert(kDwellCode == "G04" && kShortDwellCode == "G4" && kReferenceReturn
               kCoordinateSettingCode == "G92" && kAbsoluteModeCode == "G90" && kSubprogramEndCode == "M99" &&
               kSubprogramEndMove.find(kAbsoluteModeCode) != std::string_view::npos);
 
-BlockInterpreter::RewriteCodes::RewriteCodes(std::string_view w) {
+BlockInterpreter::RewriteCodes::RewriteCodes(std::string_view work) {
     // The two characters behind a code letter; a NUL never matches a digit.
-    auto next = [w](size_t at, size_t k) { return at + k < w.size() ? w[at + k] : '\0'; };
-    for (size_t at = w.find('G'); at != std::string_view::npos; at = w.find('G', at + 1)) {
+    auto next = [work](size_t at, size_t k) { return at + k < work.size() ? work[at + k] : '\0'; };
+    for (size_t at = work.find('G'); at != std::string_view::npos; at = work.find('G', at + 1)) {
         const char a = next(at, 1), b = next(at, 2);
         dwell = dwell || a == '4' || (a == '0' && b == '4');
         referenceReturn = referenceReturn || (a == '2' && b == '8');
         coordinateSetting = coordinateSetting || (a == '9' && b == '2');
         absolute = absolute || (a == '9' && b == '0');
     }
-    for (size_t at = w.find('M'); at != std::string_view::npos && !subprogramEnd; at = w.find('M', at + 1))
+    for (size_t at = work.find('M'); at != std::string_view::npos && !subprogramEnd; at = work.find('M', at + 1))
         subprogramEnd = next(at, 1) == '9' && next(at, 2) == '9';
 }
 
 // Step 3: G04 X<seconds> becomes G04 P<milliseconds>; the whole working text
 // is replaced, so no other word of the block is recorded.
-void BlockInterpreter::RewriteDwell(std::string& w, RewriteCodes& found) const {
+void BlockInterpreter::RewriteDwell(std::string& work, RewriteCodes& found) const {
     if (!found.dwell) return;
-    if (ModalGroups::NonModalCodeOf(w) != kDwellValue || !Contains(w, "X")) return;
-    double milliseconds = NumberAfter(w, "X") * kDwellFactor;
+    if (ModalGroups::NonModalCodeOf(work) != kDwellValue || !Contains(work, "X")) return;
+    double milliseconds = NumberAfter(work, "X") * kDwellFactor;
     int p = TruncToInt(milliseconds);
-    w = kDwellCode;
-    w += 'P';
-    AppendFormatInt(w, p, 1);
-    found = RewriteCodes(w);
+    work = kDwellCode;
+    work += 'P';
+    AppendFormatInt(work, p, 1);
+    found = RewriteCodes(work);
     found.replaced = true;
 }
 
 // Step 4: the intermediate point of a reference return is no position.
-void BlockInterpreter::RewriteReferenceReturn(std::string& w, RewriteCodes& found) const {
+void BlockInterpreter::RewriteReferenceReturn(std::string& work, RewriteCodes& found) const {
     if (!found.referenceReturn) return;
-    w = kReferenceReturnCode;
-    found = RewriteCodes(w);
+    work = kReferenceReturnCode;
+    found = RewriteCodes(work);
     found.replaced = true;
 }
 
 // Step 5: a tool change moves to the tool-change position; an axis that the
 // block writes itself keeps its own value, being read at its first word.
-void BlockInterpreter::RewriteToolChange(std::string& w) const {
-    if (!FirstMCodeIs(w, ToolChangeCode)) return;
-    w += 'X';
-    AppendFormatReal(w, ToolChangePosition.X, kToolChangeDecimals);
-    w += 'Y';
-    AppendFormatReal(w, ToolChangePosition.Y, kToolChangeDecimals);
-    w += 'Z';
-    AppendFormatReal(w, ToolChangePosition.Z, kToolChangeDecimals);
+void BlockInterpreter::RewriteToolChange(std::string& work) const {
+    if (!FirstMCodeIs(work, toolChangeCode_)) return;
+    work += 'X';
+    AppendFormatReal(work, toolChangePosition_.X, kToolChangeDecimals);
+    work += 'Y';
+    AppendFormatReal(work, toolChangePosition_.Y, kToolChangeDecimals);
+    work += 'Z';
+    AppendFormatReal(work, toolChangePosition_.Z, kToolChangeDecimals);
 }
 
 // Step 6: a subprogram end returns to the start position.
-void BlockInterpreter::RewriteSubprogramEnd(std::string& w, RewriteCodes& found) const {
+void BlockInterpreter::RewriteSubprogramEnd(std::string& work, RewriteCodes& found) const {
     if (!found.subprogramEnd) return;
-    w += kSubprogramEndMove;
+    work += kSubprogramEndMove;
     found.absolute = true;  // the move is absolute
 }
 
 // Step 7: a coordinate setting becomes an incremental move of nothing.
-void BlockInterpreter::RewriteCoordinateSetting(std::string& w, const RewriteCodes& found) const {
-    if (found.coordinateSetting) w += kCoordinateSettingMove;
+void BlockInterpreter::RewriteCoordinateSetting(std::string& work, const RewriteCodes& found) const {
+    if (found.coordinateSetting) work += kCoordinateSettingMove;
 }
 
 // Step 8: an absolute block gets every axis it leaves out written in, at the
 // absolute position of the block before.
-void BlockInterpreter::FillAbsolute(std::string& w, const RewriteCodes& found, int n) const {
+void BlockInterpreter::FillAbsolute(std::string& work, const RewriteCodes& found, int newBlock) const {
     if (!found.absolute) return;
-    const double px = GetAbsoluteX(n - 1), py = GetAbsoluteY(n - 1), pz = GetAbsoluteZ(n - 1);
-    if (!Contains(w, "X")) {
-        w += 'X';
-        AppendFormatReal(w, px, kFillDecimals);
+    const double px = GetAbsoluteX(newBlock - 1), py = GetAbsoluteY(newBlock - 1), pz = GetAbsoluteZ(newBlock - 1);
+    if (!Contains(work, "X")) {
+        work += 'X';
+        AppendFormatReal(work, px, kFillDecimals);
     }
-    if (!Contains(w, "Y")) {
-        w += 'Y';
-        AppendFormatReal(w, py, kFillDecimals);
+    if (!Contains(work, "Y")) {
+        work += 'Y';
+        AppendFormatReal(work, py, kFillDecimals);
     }
-    if (!Contains(w, "Z")) {
-        w += 'Z';
-        AppendFormatReal(w, pz, kFillDecimals);
+    if (!Contains(work, "Z")) {
+        work += 'Z';
+        AppendFormatReal(work, pz, kFillDecimals);
     }
 }
 
 // Step 10: under G91 the written coordinates are added; the block that
 // leaves G91 keeps the previous position; otherwise the coordinate words in
 // force are the position.
-void BlockInterpreter::RecordAbsolutePosition(const std::string& w, int n) {
+void BlockInterpreter::RecordAbsolutePosition(const std::string& work, int newBlock) {
     const AddressWord& distance = groups_[Group::Distance];
-    const int mode = TruncToInt(distance.Get(n));
-    const bool leavesIncremental = TruncToInt(distance.Get(n - 1)) == kIncrementalMode;
+    const int mode = TruncToInt(distance.Get(newBlock));
+    const bool leavesIncremental = TruncToInt(distance.Get(newBlock - 1)) == kIncrementalMode;
     auto position = [&](double before, double word, std::string_view letter) {
-        if (mode == kIncrementalMode) return before + (Contains(w, letter) ? word : 0.0);
+        if (mode == kIncrementalMode) return before + (Contains(work, letter) ? word : 0.0);
         if (leavesIncremental) return before;
         return word;
     };
-    AbsoluteX.Add(position(GetAbsoluteX(n - 1), GetX(n), "X"));
-    AbsoluteY.Add(position(GetAbsoluteY(n - 1), GetY(n), "Y"));
-    AbsoluteZ.Add(position(GetAbsoluteZ(n - 1), GetZ(n), "Z"));
+    AbsoluteX.Add(position(GetAbsoluteX(newBlock - 1), GetX(newBlock), "X"));
+    AbsoluteY.Add(position(GetAbsoluteY(newBlock - 1), GetY(newBlock), "Y"));
+    AbsoluteZ.Add(position(GetAbsoluteZ(newBlock - 1), GetZ(newBlock), "Z"));
 }
 
 // Step 15: T calls up the next tool, M6 puts the called tool into the
 // spindle, T with M6 puts the block's own T there at once.
-void BlockInterpreter::RecordTools(int n) {
-    const int prevNext = NextTools.Get(n - 1);
-    const int prevActive = ActiveTools.Get(n - 1);
+void BlockInterpreter::RecordTools(int newBlock) {
+    const int prevNext = NextTools.Get(newBlock - 1);
+    const int prevActive = ActiveTools.Get(newBlock - 1);
     const bool calls = HasProgrammedTool(0);
-    const bool changes = IsToolChangeBlock(kToolChangeCodeMark);
+    const bool changes = IsToolChangeBlock();
     int next = prevNext, active = prevActive;
     if (calls && changes) {
-        next = active = GetToolAtChange(kToolChangeCodeMark);
+        next = active = GetToolAtChange();
     } else if (calls) {
         next = GetProgrammedTool(0);
     } else if (changes) {

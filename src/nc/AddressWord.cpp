@@ -10,11 +10,11 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-AddressWord::AddressWord(std::string address, int decimal) : Decimal(decimal), Address(std::move(address)) {}
+AddressWord::AddressWord(std::string address, int decimal) : address_(std::move(address)), decimal_(decimal) {}
 
 int AddressWord::SetValue(double value, int digits) {
-    std::string text = Address;
-    if (Decimal == 1)
+    std::string text = address_;
+    if (decimal_ == 1)
         AppendFormatReal(text, value, digits);
     else
         AppendFormatInt(text, TruncToInt(value), digits);
@@ -24,7 +24,7 @@ int AddressWord::SetValue(double value, int digits) {
 }
 
 std::string_view AddressWord::ExtractNumber(std::string_view text) const {
-    return ExtractNumberText(text, Address);
+    return ExtractNumberText(text, address_);
 }
 
 namespace {
@@ -70,7 +70,7 @@ int AddressWord::RecordNumber(std::string_view number) {
     if (number.empty())
         Records.Add(NoValue, {});
     else
-        Records.Add(NumberTextValue(number), Address, number);
+        Records.Add(NumberTextValue(number), address_, number);
     LastFromSetValue = false;
     return TextCount();
 }

@@ -24,11 +24,12 @@ public:
     AddressWord(const AddressWord&) = delete;
     AddressWord& operator=(const AddressWord&) = delete;
 
-    // Appends the value and its text: Address + FormatReal(value, digits)
-    // when Decimal is 1, Address + FormatInt(truncated value, digits) when 0.
+    // Appends the value and its text: the address + FormatReal(value, digits)
+    // for a decimal word, the address + FormatInt(truncated value, digits)
+    // for an integer word.
     int SetValue(double value, int digits);
 
-    // The number text written right after the first Address in the text:
+    // The number text written right after the first address in the text:
     // sign, digits and at most one point, or "$" and the rest of the text.
     // Empty when the address is missing or not followed by a number.
     std::string_view ExtractNumber(std::string_view text) const;
@@ -43,7 +44,7 @@ public:
     // RecordNumber for a number whose value the caller has read already.
     int RecordNumber(std::string_view number, double value) {
         if (number.empty()) return RecordNumber(number);
-        Records.Add(value, Address, number);
+        Records.Add(value, address_, number);
         LastFromSetValue = false;
         return TextCount();
     }
@@ -82,8 +83,8 @@ public:
     // Drops all but the last `keep` entries.
     void KeepLast(int keep);
 
-    int Decimal;
-    const std::string Address;
+    // The address as written in front of the number ("X", "G54.1P").
+    const std::string& Address() const { return address_; }
 
     // Takes back the entry just recorded: for the G-code scan, which keeps
     // one entry per block when a block writes two codes of a group, and for
@@ -92,6 +93,10 @@ public:
 
 private:
     int RepeatLastSetValue();
+
+    const std::string address_;
+    // 1: SetValue writes the value as a decimal, 0: as an integer.
+    const int decimal_;
 
     WordHistory Records;
     // The last entry was rendered by SetValue, so its value may differ from

@@ -21,7 +21,8 @@ void TrimFront(std::vector<T>& items, int keep) {
     if (items.size() > static_cast<std::size_t>(keep)) items.erase(items.begin(), items.end() - keep);
 }
 
-// T is double (marked NoValue when empty) or int (NoValueInt).
+// T is double (marked NoValue when empty), int (NoValueInt) or an enum
+// (its zero value).
 template <class T>
 class History {
 public:
@@ -56,6 +57,8 @@ private:
     static constexpr T Missing() {
         if constexpr (std::is_same_v<T, int>)
             return NoValueInt;
+        else if constexpr (std::is_enum_v<T>)
+            return T{};
         else
             return NoValue;
     }

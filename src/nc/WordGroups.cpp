@@ -7,7 +7,7 @@ namespace {
 // Carrying rule: a word the block does not write repeats its last entry once
 // the group has recorded before.
 void Carry(AddressWord& word, const BlockWords& words, bool recordedBefore) {
-    const BlockWords::Number number = words.NumberAfter(word.Address.front());
+    const BlockWords::Number number = words.NumberAfter(word.Address().front());
     if (number.text.empty() && recordedBefore)
         word.RepeatLast();
     else
@@ -17,7 +17,7 @@ void Carry(AddressWord& word, const BlockWords& words, bool recordedBefore) {
 // Arc-centre rule: an arc-centre word the block does not write reads 0 once
 // the word holds a text (its fixed text, such as I0.000, reads as 0).
 void ArcCentre(AddressWord& word, const BlockWords& words, std::string_view zeroText) {
-    const BlockWords::Number number = words.NumberAfter(word.Address.front());
+    const BlockWords::Number number = words.NumberAfter(word.Address().front());
     if (number.text.empty() && word.TextCount() > 0)
         word.RecordFixed(0.0, zeroText);
     else

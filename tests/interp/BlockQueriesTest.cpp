@@ -50,10 +50,10 @@ TEST(BlockQueries, ToolsCalledAndChanged) {
     nc.ReadBlock("T5");
     EXPECT_EQ(nc.GetProgrammedTool(0), 5);
     EXPECT_TRUE(nc.HasProgrammedTool(0));
-    EXPECT_FALSE(nc.IsToolChangeBlock(-999));
+    EXPECT_FALSE(nc.IsToolChangeBlock());
     nc.ReadBlock("M06");
     EXPECT_EQ(nc.GetToolAtChange(6), 5);
-    EXPECT_TRUE(nc.IsToolChangeBlock(-999));
+    EXPECT_TRUE(nc.IsToolChangeBlock());
     nc.ReadBlock("T7M06");
     EXPECT_EQ(nc.GetProgrammedTool(0), 7);
     EXPECT_EQ(nc.GetToolAtChange(6), 7);
@@ -96,7 +96,7 @@ TEST(BlockQueries, OnlyTheFirstMWordCounts) {
         const char* text;
         bool change;
     } cases[] = {{"M03M06", false}, {"M6", true}, {"M06", true}, {"M6.5", true}, {"X1.", false}, {"M", false}};
-    for (const Case& c : cases) EXPECT_EQ(nc.FirstMCodeIs(c.text, -999), c.change) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(nc.FirstMCodeIs(c.text), c.change) << c.text;
     EXPECT_EQ(BlockInterpreter::ProgrammedToolInText("T-3"), 0);
     EXPECT_EQ(BlockInterpreter::ProgrammedToolInText("M06T12T5"), 12);
 }

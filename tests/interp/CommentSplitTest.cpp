@@ -9,9 +9,11 @@
 namespace mirelto {
 namespace {
 
+using enum CommentState;
+
 struct Split {
     std::string code, comment;
-    int state;
+    CommentState state;
 };
 
 Split Take(BlockInterpreter& nc, const std::string& line) {
@@ -24,21 +26,21 @@ TEST(CommentSplit, OneLineAfterAClosedBlock) {
         const char* line;
         const char* code;
         const char* comment;
-        int state;
+        CommentState state;
     } cases[] = {
-        {"G01X10.(CUT)Y5.", "G01X10.Y5.", "(CUT)", 1},
-        {"G01X1", "G01X1", "", 0},
-        {"", "", "", 0},
-        {"(ONLY)", "", "(ONLY)", 1},
-        {"((NEST))X1", "X1", "((NEST))", 1},
-        {"(A(B)C)D", "D", "(A(B)C)", 1},
-        {"(A (B))X1.(C)", "X1.", "(A (B))(C)", 1},
-        {"X1)Y2", "Y2", "X1)", -1},
-        {"(A)B)C", "C", "(A)B)", -1},
-        {"((OPEN", "", "((OPEN", -1},
-        {"(((X", "", "(((X", -1},
-        {"(A)G01(B)X1", "G01X1", "(A)(B)", 1},
-        {"N1 (A) X1", "N1  X1", "(A)", 1},
+        {"G01X10.(CUT)Y5.", "G01X10.Y5.", "(CUT)", ClosedInLine},
+        {"G01X1", "G01X1", "", NoComment},
+        {"", "", "", NoComment},
+        {"(ONLY)", "", "(ONLY)", ClosedInLine},
+        {"((NEST))X1", "X1", "((NEST))", ClosedInLine},
+        {"(A(B)C)D", "D", "(A(B)C)", ClosedInLine},
+        {"(A (B))X1.(C)", "X1.", "(A (B))(C)", ClosedInLine},
+        {"X1)Y2", "Y2", "X1)", SyntaxError},
+        {"(A)B)C", "C", "(A)B)", SyntaxError},
+        {"((OPEN", "", "((OPEN", SyntaxError},
+        {"(((X", "", "(((X", SyntaxError},
+        {"(A)G01(B)X1", "G01X1", "(A)(B)", ClosedInLine},
+        {"N1 (A) X1", "N1  X1", "(A)", ClosedInLine},
     };
     for (const Case& c : cases) {
         BlockInterpreter nc;
@@ -55,14 +57,14 @@ TEST(CommentSplit, CommentRunningOverSeveralLines) {
         const char* line;
         const char* code;
         const char* comment;
-        int state;
+        CommentState state;
     } rows[] = {
-        {"G01X1(OPEN", "", "G01X1(OPEN", 2},
-        {"MIDDLE", "", "MIDDLE", 2},
-        {"", "", "", 2},
-        {"END)G02X2", "G02X2", "END)", 1},
-        {"G00", "G00", "", 0},
-        {"", "", "", 0},
+        {"G01X1(OPEN", "", "G01X1(OPEN", OpenAtLineEnd},
+        {"MIDDLE", "", "MIDDLE", OpenAtLineEnd},
+        {"", "", "", OpenAtLineEnd},
+        {"END)G02X2", "G02X2", "END)", ClosedInLine},
+        {"G00", "G00", "", NoComment},
+        {"", "", "", NoComment},
     };
     for (const Row& r : rows) {
         Split s = Take(nc, r.line);
@@ -81,7 +83,7 @@ TEST(CommentSplit, CommentRunningOverSeveralLines) {
 TEST(CommentSplit, SyntaxErrorEndsTheNextBlock) {
     BlockInterpreter last;
     last.ReadBlock("X1)");
-    EXPECT_EQ(last.GetCommentState(0), -1);  // the last block: nothing reported
+    EXPECT_EQ(last.GetCommentState(0), SyntaxError);  // the last block: nothing reported
 
     BlockInterpreter nc;
     nc.ReadBlock("X1)");
@@ -95,14 +97,14 @@ TEST(CommentSplit, SyntaxErrorEndsTheNextBlock) {
 
 TEST(CommentSplit, ScanCommentStateDepthRules) {
     BlockInterpreter nc;
-    EXPECT_EQ(nc.ScanCommentState("((A))X1", "(", ")", 1), 1);
-    EXPECT_EQ(nc.ScanCommentState("((A", "(", ")", 1), -1);
-    EXPECT_EQ(nc.ScanCommentState("X1)", "(", ")", 1), -1);
-    EXPECT_EQ(nc.ScanCommentState("G01", "(", ")", 0), 0);
-    EXPECT_EQ(nc.ScanCommentState(";REST", ";", "", 1), 1);  // a comment to the line end
+    EXPECT_EQ(nc.ScanCommentState("((A))X1", "(", ")", 1), ClosedInLine);
+    EXPECT_EQ(nc.ScanCommentState("((A", "(", ")", 1), SyntaxError);
+    EXPECT_EQ(nc.ScanCommentState("X1)", "(", ")", 1), SyntaxError);
+    EXPECT_EQ(nc.ScanCommentState("G01", "(", ")", 0), NoComment);
+    EXPECT_EQ(nc.ScanCommentState(";REST", ";", "", 1), ClosedInLine);  // a comment to the line end
     nc.ReadBlock("(OPEN");
-    EXPECT_EQ(nc.ScanCommentState("B)", "(", ")", 2), 1);
-    EXPECT_EQ(nc.ScanCommentState("B", "(", ")", 2), 2);
+    EXPECT_EQ(nc.ScanCommentState("B)", "(", ")", 2), ClosedInLine);
+    EXPECT_EQ(nc.ScanCommentState("B", "(", ")", 2), OpenAtLineEnd);
 }
 
 TEST(CommentSplit, SecondPairRunsToTheLineEnd) {
@@ -110,7 +112,7 @@ TEST(CommentSplit, SecondPairRunsToTheLineEnd) {
     Split s = Take(nc, "G01X1(A);REST");
     EXPECT_EQ(s.code, "G01X1");
     EXPECT_EQ(s.comment, "(A);REST");
-    EXPECT_EQ(s.state, 1);
+    EXPECT_EQ(s.state, ClosedInLine);
     Split plain = Take(nc, "G00;NOTE");
     EXPECT_EQ(plain.code, "G00");
     EXPECT_EQ(plain.comment, ";NOTE");
@@ -137,7 +139,7 @@ TEST(CommentSplit, LinesWithoutADelimiterUnderOtherPairs) {
         const std::string pairs = std::string(c.begin1) + " " + c.end1 + " " + c.begin2 + " " + c.end2;
         EXPECT_EQ(s.code, c.code) << pairs;
         EXPECT_EQ(s.comment, c.comment) << pairs;
-        EXPECT_EQ(s.state, 0) << pairs;
+        EXPECT_EQ(s.state, NoComment) << pairs;
     }
 }
 
@@ -157,7 +159,7 @@ TEST(CommentSplit, ManyPiecesInOneLineStayCheap) {
     nc.ReadBlock(line);
     EXPECT_EQ(nc.GetCodeText(0).size(), 200000u);
     EXPECT_EQ(nc.GetCommentText(0).size(), 300000u);
-    EXPECT_EQ(nc.GetCommentState(0), 1);
+    EXPECT_EQ(nc.GetCommentState(0), ClosedInLine);
 }
 
 TEST(TextHasCode, ComparesByValue) {

@@ -15,7 +15,7 @@ std::string Snapshot(const BlockInterpreter& nc) {
         s += "|" + std::to_string(nc.GetX(i)) + "," + std::to_string(nc.GetY(i)) + "," + std::to_string(nc.GetZ(i));
         s += "|" + std::to_string(nc.GetAbsoluteX(i)) + "," + std::to_string(nc.GetAbsoluteZ(i));
         s += "|" + std::to_string(nc.GetT(i)) + "," + std::to_string(nc.GetActiveTool(i)) + "," +
-             std::to_string(nc.GetCommentState(i));
+             std::to_string(static_cast<int>(nc.GetCommentState(i)));
         s += "|" + nc.GetDistanceModeText(i) + nc.GetMotionModeText(i);
     }
     s += "|" + nc.GetCodeText(0) + "|" + nc.GetCommentText(0) + "|" + std::to_string(nc.Groups().ScanCount());
@@ -32,7 +32,7 @@ TEST(InterpreterState, NewInterpreterHoldsTheSeedBlock) {
     EXPECT_EQ(nc.GetAbsoluteZ(0), 500.0);
     EXPECT_EQ(nc.GetX(0), 0.0);
     EXPECT_EQ(nc.GetActiveTool(0), 0);
-    EXPECT_EQ(nc.GetCommentState(0), 0);
+    EXPECT_EQ(nc.GetCommentState(0), CommentState::NoComment);
     EXPECT_EQ(nc.Coordinates().X.GetText(0), "X0.000");
     EXPECT_EQ(nc.Coordinates().Z.GetText(0), "Z500.000");
     EXPECT_EQ(nc.Tools().T.GetText(0), "T00");
@@ -83,7 +83,8 @@ TEST(InterpreterState, ResetAnswersExactlyAsANewInterpreter) {
     used.ReadBlock("G01(OPEN");
     used.Reset();
     EXPECT_EQ(Snapshot(used), Snapshot(fresh));
-    EXPECT_EQ(used.CommentBegin[1], "");
+    EXPECT_EQ(used.CommentBegins()[1], "");
+    EXPECT_EQ(used.CommentEnds()[1], "");
     used.ReadBlock("G01X5.(A)");
     fresh.ReadBlock("G01X5.(A)");
     EXPECT_EQ(Snapshot(used), Snapshot(fresh));
@@ -112,7 +113,7 @@ TEST(InterpreterState, AFailedBlockLeavesTheInterpreterAsItWas) {
         const std::string before = Snapshot(nc);
         EXPECT_ANY_THROW(nc.ReadBlock(c.failing)) << c.failing;
         EXPECT_EQ(Snapshot(nc), before) << c.failing;
-        if (clean.GetCommentState(0) == -1) continue;  // the program ends there
+        if (clean.GetCommentState(0) == CommentState::SyntaxError) continue;  // the program ends there
         nc.ReadBlock("X5.");
         clean.ReadBlock("X5.");
         EXPECT_EQ(Snapshot(nc), Snapshot(clean)) << c.failing;
