@@ -9,6 +9,7 @@
 #include "io/Encoding.h"
 #include "io/TextFile.h"
 #include "util/Errors.h"
+#include "util/FileIo.h"
 
 namespace mirelto {
 
@@ -35,8 +36,7 @@ IndexedLines::IndexedLines(const std::string& path, const std::string& encoding)
     std::string chunk(kChunk, '\0');
     uint64_t offset = 0;
     for (;;) {
-        ssize_t got = ::read(fd_, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = ReadSome(fd_, chunk.data(), chunk.size());
         if (got < 0) Unreadable(path);
         if (got == 0) break;
         if (offset == 0 && IsUtf16(std::string_view(chunk.data(), static_cast<size_t>(got)))) {
@@ -88,8 +88,7 @@ std::string IndexedLines::Bytes(uint64_t from, uint64_t to) const {
     std::string bytes(to - from, '\0');
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(from + done));
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = ReadSomeAt(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(from + done));
         if (got <= 0) break;
         done += static_cast<size_t>(got);
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "util/Errors.h"
+#include "util/FileIo.h"
 
 namespace mirelto {
 
@@ -82,21 +83,21 @@ void ProgramInput::Spool(int from, const std::function<bool()>& stopRequested) {
     copy_ = NamelessTemporary();
     if (copy_ < 0) Fail(name_, "cannot make a temporary copy in " + TemporaryFolder());
     std::string piece(kPiece, '\0');
+    // A stop comes as a signal, which ends a read that waits on a pipe.
+    const auto carryOn = [&] { return !stopRequested(); };
     for (;;) {
         if (stopRequested()) {
             stopped_ = true;
             return;
         }
-        ssize_t got = ::read(from, piece.data(), piece.size());
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = ReadSome(from, piece.data(), piece.size(), carryOn);
+        if (got < 0 && errno == EINTR) {
+            stopped_ = true;
+            return;
+        }
         if (got < 0) Fail(name_, "cannot read");
         if (got == 0) return;
-        for (ssize_t off = 0; off < got;) {
-            ssize_t written = ::write(copy_, piece.data() + off, static_cast<size_t>(got - off));
-            if (written < 0 && errno == EINTR) continue;
-            if (written < 0) Fail(name_, "cannot make a temporary copy");
-            off += written;
-        }
+        if (!WriteAll(copy_, piece.data(), static_cast<size_t>(got))) Fail(name_, "cannot make a temporary copy");
     }
 }
 
