@@ -1,7 +1,6 @@
 #include "io/ProgramInput.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,10 +25,7 @@ constexpr size_t kPiece = 1 << 16;
 // Only what has a fixed content can be opened a second time and read again;
 // a path that is missing or a folder is left to the reader, which says so.
 bool NeedsCopy(const std::string& path) {
-    if (path == kStandardStream) return true;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return false;
-    return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    return path == kStandardStream || IsStreamPath(path);
 }
 
 // A temporary file without a name, in TMPDIR (or /tmp).

@@ -24,4 +24,9 @@ ssize_t ReadSomeAt(int fd, void* buffer, size_t size, off_t offset);
 // when one fails.
 bool WriteAll(int fd, const void* data, size_t size);
 
+// Whether `path` names a stream: a pipe, a FIFO, a socket or a device, that
+// is something that exists and is neither a regular file nor a folder. The
+// "-" of standard input is the caller's to decide.
+bool IsStreamPath(const std::string& path);
+
 }  // namespace mirelto

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include <gtest/gtest.h>
+#include "TempFolderTest.h"
 
 namespace mirelto {
 namespace {
@@ -112,6 +114,29 @@ TEST(WriteAll, GivesTheErrorOfAFailedWrite) {
     EXPECT_FALSE(WriteAll(fds[0], "G1", 2));  // the read end cannot be written
     EXPECT_EQ(errno, EBADF);
     ::close(fds[0]);
+}
+
+using IsStreamPathTest = testing::TempFolderTest;
+
+TEST_F(IsStreamPathTest, OnlyWhatIsNeitherAFileNorAFolder) {
+    const std::string fifo = (dir_ / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socketFd, 0);
+    struct Case {
+        std::string path;
+        bool stream;
+    } cases[] = {
+        {Write("PROG.NC", "%\n"), false},
+        {dir_.string(), false},
+        {(dir_ / "missing").string(), false},
+        {"-", false},  // standard input is the caller's to recognise
+        {fifo, true},
+        {"/dev/null", true},
+        {"/proc/self/fd/" + std::to_string(socketFd), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsStreamPath(c.path), c.stream) << c.path;
+    ::close(socketFd);
 }
 
 }  // namespace
