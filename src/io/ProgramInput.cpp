@@ -28,13 +28,13 @@ bool NeedsCopy(const std::string& path) {
     return path == kStandardStream || IsStreamPath(path);
 }
 
-// A temporary file without a name, in TMPDIR (or /tmp).
 // The folder of temporary files: TMPDIR, as every tool takes it, or /tmp.
 std::string TemporaryFolder() {
     const char* dir = std::getenv("TMPDIR");
     return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
+// A temporary file without a name, in TemporaryFolder().
 int NamelessTemporary() {
     const std::string folder = TemporaryFolder();
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
