@@ -1,6 +1,4 @@
 // mirelto-cli: converts FANUC programs to OSP programs from the command line.
-#include <sys/stat.h>
-
 #include <clocale>
 #include <cstdio>
 
@@ -15,13 +13,13 @@
 #include "io/Encoding.h"
 #include "io/EncodingDetection.h"
 #include "util/Errors.h"
+#include "util/FileIo.h"
 
 namespace {
 
 // A pipe, a FIFO or a device: read as a stream, with no file name of its own.
 bool IsStream(const std::string& path) {
-    struct stat info {};
-    return path != "-" && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    return path != "-" && mirelto::IsStreamPath(path);
 }
 
 // What the command line gives, before it becomes the run's options.

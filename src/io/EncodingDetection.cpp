@@ -15,6 +15,7 @@
 #include "io/Encoding.h"
 #include "io/TextFile.h"
 #include "util/Errors.h"
+#include "util/FileIo.h"
 
 namespace mirelto {
 
@@ -34,8 +35,7 @@ InputScan ScanDescriptor(const std::function<int()>& open, const std::string& na
         std::unique_ptr<const int, void (*)(const int*)> closer(&fd, [](const int* f) { ::close(*f); });
         std::string buffer(kChunk, '\0');
         for (;;) {
-            ssize_t got = ::read(fd, buffer.data(), buffer.size());
-            if (got < 0 && errno == EINTR) continue;
+            const ssize_t got = ReadSome(fd, buffer.data(), buffer.size());
             if (got < 0) {
                 InputFileError error(std::string("cannot read: ") + std::strerror(errno));
                 error.SetLocation(name, 0);

@@ -9,6 +9,7 @@
 #include "io/Encoding.h"
 #include "io/TextFile.h"
 #include "util/Errors.h"
+#include "util/FileIo.h"
 
 namespace mirelto {
 
@@ -23,9 +24,6 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     throw error;
 }
 
-// A UTF-16 file is decoded as a whole: its line breaks are not single bytes.
-bool IsUtf16(std::string_view head) { return head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF"); }
-
 }  // namespace
 
 IndexedLines::IndexedLines(const std::string& path, const std::string& encoding) : encoding_(encoding) {
@@ -35,11 +33,14 @@ IndexedLines::IndexedLines(const std::string& path, const std::string& encoding)
     std::string chunk(kChunk, '\0');
     uint64_t offset = 0;
     for (;;) {
-        ssize_t got = ::read(fd_, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = ReadSome(fd_, chunk.data(), chunk.size());
         if (got < 0) Unreadable(path);
         if (got == 0) break;
-        if (offset == 0 && IsUtf16(std::string_view(chunk.data(), static_cast<size_t>(got)))) {
+        const std::string_view piece(chunk.data(), static_cast<size_t>(got));
+        std::string mark;
+        const size_t markLength = offset == 0 ? ByteOrderMark(piece, mark) : 0;
+        // A UTF-16 file is decoded as a whole: its line breaks are not single bytes.
+        if (markLength > 0 && !IsUtf8Name(mark)) {
             ::close(fd_);
             fd_ = -1;
             LineReader reader(path, encoding);
@@ -51,12 +52,12 @@ IndexedLines::IndexedLines(const std::string& path, const std::string& encoding)
             offset = memory_.size();
             break;
         }
-        if (offset == 0 && std::string_view(chunk.data(), static_cast<size_t>(got)).starts_with("\xEF\xBB\xBF")) {
-            starts_[0] = 3;
-            encoding_ = "UTF-8";
+        if (markLength > 0) {
+            starts_[0] = markLength;
+            encoding_ = mark;
         }
-        Index(chunk.data(), static_cast<size_t>(got), offset);
-        offset += static_cast<uint64_t>(got);
+        Index(piece.data(), piece.size(), offset);
+        offset += piece.size();
     }
     // The text's end closes the last line; a break at the very end adds none.
     if (starts_.back() != offset) starts_.push_back(offset);
@@ -88,8 +89,7 @@ std::string IndexedLines::Bytes(uint64_t from, uint64_t to) const {
     std::string bytes(to - from, '\0');
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(from + done));
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = ReadSomeAt(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(from + done));
         if (got <= 0) break;
         done += static_cast<size_t>(got);
     }

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "util/FileIo.h"
+
 namespace mirelto {
 
 namespace {
@@ -48,7 +50,6 @@ std::string Sha256Of(Read read) {
     std::string chunk(kReadChunk, '\0');
     for (;;) {
         const ssize_t got = read(chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) continue;
         if (got < 0) return {};
         if (got == 0) break;
         if (EVP_DigestUpdate(context.get(), chunk.data(), static_cast<size_t>(got)) != 1) return {};
@@ -70,7 +71,7 @@ bool Describe(int fd, WrittenRecord& record) {
     if (::fstat(fd, &info) != 0) return false;
     off_t at = 0;
     record.sha256 = Sha256Of([fd, &at](char* data, size_t size) {
-        const ssize_t got = ::pread(fd, data, size, at);
+        const ssize_t got = ReadSomeAt(fd, data, size, at);
         if (got > 0) at += got;
         return got;
     });
@@ -123,17 +124,6 @@ std::string CanonicalPath(const std::string& path) {
     return error ? fs::absolute(path).lexically_normal().string() : canonical.string();
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // Each writer its own temporary file, renamed over the record: concurrent
 // runs leave one whole record, never a mix.
 bool StoreAside(const std::string& path, const WrittenRecord& record) {
@@ -143,7 +133,8 @@ bool StoreAside(const std::string& path, const WrittenRecord& record) {
     std::string temporary = target.string() + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    const bool written = WriteAll(fd, RecordText(record)) && ::fsync(fd) == 0;
+    const std::string text = RecordText(record);
+    const bool written = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (written && closed && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
     ::unlink(temporary.c_str());

@@ -1,7 +1,6 @@
 #include "io/ProgramInput.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "util/Errors.h"
+#include "util/FileIo.h"
 
 namespace mirelto {
 
@@ -25,19 +25,16 @@ constexpr size_t kPiece = 1 << 16;
 // Only what has a fixed content can be opened a second time and read again;
 // a path that is missing or a folder is left to the reader, which says so.
 bool NeedsCopy(const std::string& path) {
-    if (path == kStandardStream) return true;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return false;
-    return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    return path == kStandardStream || IsStreamPath(path);
 }
 
-// A temporary file without a name, in TMPDIR (or /tmp).
 // The folder of temporary files: TMPDIR, as every tool takes it, or /tmp.
 std::string TemporaryFolder() {
     const char* dir = std::getenv("TMPDIR");
     return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
+// A temporary file without a name, in TemporaryFolder().
 int NamelessTemporary() {
     const std::string folder = TemporaryFolder();
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -82,21 +79,21 @@ void ProgramInput::Spool(int from, const std::function<bool()>& stopRequested) {
     copy_ = NamelessTemporary();
     if (copy_ < 0) Fail(name_, "cannot make a temporary copy in " + TemporaryFolder());
     std::string piece(kPiece, '\0');
+    // A stop comes as a signal, which ends a read that waits on a pipe.
+    const auto carryOn = [&] { return !stopRequested(); };
     for (;;) {
         if (stopRequested()) {
             stopped_ = true;
             return;
         }
-        ssize_t got = ::read(from, piece.data(), piece.size());
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = ReadSome(from, piece.data(), piece.size(), carryOn);
+        if (got < 0 && errno == EINTR) {
+            stopped_ = true;
+            return;
+        }
         if (got < 0) Fail(name_, "cannot read");
         if (got == 0) return;
-        for (ssize_t off = 0; off < got;) {
-            ssize_t written = ::write(copy_, piece.data() + off, static_cast<size_t>(got - off));
-            if (written < 0 && errno == EINTR) continue;
-            if (written < 0) Fail(name_, "cannot make a temporary copy");
-            off += written;
-        }
+        if (!WriteAll(copy_, piece.data(), static_cast<size_t>(got))) Fail(name_, "cannot make a temporary copy");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "util/Errors.h"
+#include "util/FileIo.h"
 
 namespace mirelto {
 
@@ -45,16 +46,8 @@ void StreamOutput::Clear() {
 void StreamOutput::Finish() { Flush(); }
 
 void StreamOutput::Flush() {
-    const char* data = buffer_.data();
-    size_t left = buffer_.size();
-    if (left > 0) written_ = true;
-    while (left > 0) {
-        ssize_t written = ::write(fd_, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) Fail(std::string("cannot write: ") + std::strerror(errno));
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
+    if (!buffer_.empty()) written_ = true;
+    if (!WriteAll(fd_, buffer_.data(), buffer_.size())) Fail(std::string("cannot write: ") + std::strerror(errno));
     buffer_.clear();
 }
 

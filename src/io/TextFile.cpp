@@ -18,6 +18,7 @@
 
 #include "io/OutputRecord.h"
 #include "util/Errors.h"
+#include "util/FileIo.h"
 #include "util/Paths.h"
 
 namespace mirelto {
@@ -190,9 +191,7 @@ bool LineReader::Fill() {
         memory_.remove_prefix(static_cast<size_t>(got));
     } else {
         raw_.resize(kChunk);
-        do {
-            got = ::read(fd_, raw_.data(), raw_.size());
-        } while (got < 0 && errno == EINTR);
+        got = ReadSome(fd_, raw_.data(), raw_.size());
         if (got > 0) bytes = std::string_view(raw_.data(), static_cast<size_t>(got));
     }
     if (got < 0) {
@@ -326,15 +325,7 @@ void OutputFile::Clear() {
 }
 
 void OutputFile::Flush() {
-    const char* data = buffer_.data();
-    size_t left = buffer_.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd_, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) Fail(SystemError("cannot write the output file"));
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
+    if (!WriteAll(fd_, buffer_.data(), buffer_.size())) Fail(SystemError("cannot write the output file"));
     buffer_.clear();
 }
 

@@ -14,6 +14,7 @@
 #include "io/StreamOutput.h"
 #include "io/TextFile.h"
 #include "util/Errors.h"
+#include "util/FileIo.h"
 
 namespace mirelto {
 
@@ -46,10 +47,9 @@ struct OutputTarget {
 };
 
 OutputTarget TargetOf(const std::string& path) {
-    if (path == kStandardStream) return {path, true};
+    if (path == kStandardStream || IsStreamPath(path)) return {path, true};
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {path, false};
-    if (!S_ISREG(info.st_mode)) return {path, true};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {path, false};
     char* real = ::realpath(path.c_str(), nullptr);
     if (real == nullptr) return {path, false};
     std::string resolved(real);

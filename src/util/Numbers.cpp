@@ -229,20 +229,6 @@ double NumberAfter(std::string_view text, std::string_view letters) {
     return ParseDecimalPrefix(rest.substr(start));
 }
 
-double NumberAt(std::string_view text, long position) {
-    if (text.empty()) return 0.0;
-    if (position < 1) position = 1;
-    if (static_cast<size_t>(position) > text.size()) return 0.0;
-    std::string_view rest = text.substr(static_cast<size_t>(position - 1));
-    std::string withoutBlanks;
-    if (HasBlanks(rest)) {
-        withoutBlanks = RemoveBlanks(rest);
-        rest = withoutBlanks;
-    }
-    if (rest.empty() || !StartsNumber(rest.front())) return 0.0;
-    return ParseDecimalPrefix(rest);
-}
-
 void ThrowOutOfIntRange(double value) { throw NumberRangeError(value); }
 
 }  // namespace mirelto

@@ -1,8 +1,8 @@
 // Numbers written into NC text and read out of it.
 //
 // Every number written into NC text goes through FormatInt and FormatReal,
-// every number read out of it through NumberAfter and NumberAt, so the system
-// writes and reads numbers one way only.  Positions count bytes from 1.
+// every number read out of it through NumberAfter, so the system writes and
+// reads numbers one way only.
 #pragma once
 
 #include <string>
@@ -35,10 +35,6 @@ void AppendFormatRealBySignificantDigits(std::string& out, double x, int decimal
 // first); 0 when there is none.  Decimal numbers only: sign, digits, point,
 // digits, optional exponent.
 double NumberAfter(std::string_view text, std::string_view letters);
-
-// The number that begins at the 1-based position (blanks removed), or 0 when
-// the text there does not begin with "+", "-", "." or a digit.
-double NumberAt(std::string_view text, long position);
 
 // A decimal number as the C library reads it (sign, digits, point, digits,
 // exponent), written in full; the caller has checked its syntax.

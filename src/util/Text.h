@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace mirelto {
 
@@ -22,16 +21,9 @@ inline bool Contains(std::string_view text, std::string_view part) {
 }
 
 std::string ReplaceFirst(std::string_view text, std::string_view old, std::string_view replacement);
-std::string ReplaceAll(std::string_view text, std::string_view old, std::string_view replacement);
 
 // Removes blanks, ideographic blanks (U+3000) and tabs.
 std::string RemoveBlanks(std::string_view text);
 bool HasBlanks(std::string_view text);
-
-// At most `count` characters from the 1-based position.
-std::string CopyText(std::string_view text, long position, long count);
-
-// Tokens between runs of the (ASCII) separator characters; no empty tokens.
-std::vector<std::string> SplitText(std::string_view text, std::string_view separators);
 
 }  // namespace mirelto

@@ -68,17 +68,6 @@ TEST(NumberAfter, OverflowGivesInfinityAsTheCLibraryDoes) {
     EXPECT_EQ(NumberAfter("X1e-999", "X"), 0.0);
 }
 
-TEST(NumberAt, ReadsOnlyWhereANumberBegins) {
-    struct Case {
-        const char* text;
-        long position;
-        double value;
-    } cases[] = {
-        {"ABC", 1, 0}, {"X10", 2, 10}, {"", 1, 0}, {" -5", 1, -5}, {"10", 5, 0}, {"$AB", 1, 0}, {"12X3", 1, 12},
-    };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(NumberAt(c.text, c.position), c.value) << c.text;
-}
-
 TEST(TruncToInt, CutsTowardZeroAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(TruncToInt(2.9), 2);
     EXPECT_EQ(TruncToInt(-2.9), -2);
