@@ -1,6 +1,9 @@
 // Runs the real mirelto-cli for the end-to-end tests.
 #pragma once
 
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -44,6 +47,16 @@ inline CliRun RunCli(const std::filesystem::path& workDir, const std::vector<std
     std::filesystem::remove(out);
     std::filesystem::remove(err);
     return run;
+}
+
+// In a forked child that is about to run mirelto-cli and be stopped by a
+// signal: the stop signals at their defaults (not ignored, even when the
+// tests run in the background), no core file for SIGQUIT, and its own TMPDIR.
+inline void PrepareStoppedChild(const std::filesystem::path& tmpdir) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::setenv("TMPDIR", tmpdir.c_str(), 1);
 }
 
 }  // namespace mirelto::testing

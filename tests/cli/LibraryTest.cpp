@@ -3,7 +3,6 @@
 // a stop signal part-way, and read-only outputs.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,11 +251,7 @@ TEST_F(LibraryTest, InterruptedRunLeavesNoPartialFiles) {
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Not ignored, even when the tests run in the background; no core file.
-            for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
-            const rlimit noCore{0, 0};
-            ::setrlimit(RLIMIT_CORE, &noCore);
-            ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+            PrepareStoppedChild(root_ / "tmp");
             ::freopen(out.c_str(), "w", stdout);
             ::freopen(err.c_str(), "w", stderr);
             const std::string report = "--report=" + (root_ / "report.json").string();

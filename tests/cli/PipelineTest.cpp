@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,11 +149,7 @@ TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Not ignored, even when the tests run in the background; no core file.
-            for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
-            const rlimit noCore{0, 0};
-            ::setrlimit(RLIMIT_CORE, &noCore);
-            ::setenv("TMPDIR", tmp_.c_str(), 1);
+            PrepareStoppedChild(tmp_);
             if (!std::freopen((root_ / "err").c_str(), "w", stderr)) ::_exit(127);
             ::execl(MIRELTO_CLI, MIRELTO_CLI, "-q", report.c_str(), "-o", output.c_str(), input.c_str(),
                     static_cast<char*>(nullptr));
