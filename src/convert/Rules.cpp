@@ -1,7 +1,7 @@
 #include "convert/Rules.h"
 
 #include "nc/BlockWords.h"
-#include "nc/NcCodes.h"
+#include "nc/Codes.h"
 #include "util/Numbers.h"
 #include "util/Text.h"
 
@@ -9,18 +9,10 @@ namespace mirelto {
 
 namespace {
 
-constexpr std::string_view kReferenceReturnCode = codes::kReferenceReturnText;
-constexpr int kToolChangeCode = codes::kToolChange;
-constexpr int kDwellCode = codes::kDwell;
-constexpr int kToolLengthOffsetCode = codes::kToolLengthOffset;
-constexpr int kToolLengthCancelCode = codes::kToolLengthCancel;
 // Blocks with no OSP counterpart.
-constexpr int kCommentedOutCodes[] = {codes::kHighSpeedMachining, codes::kLookAhead};
-constexpr int kCycleCancelCode = codes::kCycleCancel;
-constexpr int kInitialLevelReturn = codes::kInitialLevelReturn;
-constexpr int kRLevelReturn = codes::kRLevelReturn;
-constexpr int kFirstStandardOffset = codes::kFirstStandardOffset;
-constexpr std::string_view kExtendedOffsetAddress = codes::kExtendedOffsetAddress;
+constexpr CodeRole kCommentedOutCodes[] = {CodeRole::HighSpeedMachining, CodeRole::LookAhead};
+// The words that ask a canned cycle for no hole in its defining block.
+constexpr std::string_view kNoRepeatWords[] = {"L0", "K0"};
 // The words a reference-return block left out of the output still has to
 // give the control: spindle, tool, feed and offset numbers.
 constexpr std::string_view kCarriedLetters = "MSTFHD";
@@ -48,6 +40,9 @@ std::string_view LeadingMark(std::string_view text) {
     if (text.empty() || text.front() != kBlockDelete) return {};
     return text.substr(0, text.size() > 1 && IsDigit(text[1]) ? 2 : 1);
 }
+
+// A code's text.
+std::string_view Text(CodeRole role) { return Code(role).text; }
 
 // A code and its number, such as G15H1 or G54.1P3.
 std::string Word(std::string_view address, int n) {
@@ -103,7 +98,7 @@ void CommentOut(Block& b) {
 
 // Rule 3.
 void AnnounceTool(Block& b) {
-    const int atChange = b.nc.GetToolAtChange(kToolChangeCode);
+    const int atChange = b.nc.GetToolAtChange(CodeValue(CodeRole::ToolChange));
     const int programmed = b.nc.GetProgrammedTool(b.c);
     int& last = b.state.LastTool;
     if (atChange != 0 && programmed != 0) {
@@ -133,51 +128,51 @@ void MoveWorkOffset(Block& b) {
     const bool standard = b.nc.HasStandardWorkOffset(b.c);
     const bool extended = b.nc.HasExtendedWorkOffset(b.c);
     if (standard && extended) {
-        b.code = ReplaceFirst(b.code, Word(kExtendedOffsetAddress, n), "");
+        b.code = ReplaceFirst(b.code, Word(Code(CodeRole::ExtendedWorkOffset).address, n), "");
         b.code = ReplaceFirst(b.code, Word("G", b.nc.GetStandardWorkOffsetCode(b.c)), "");
     } else {
         std::string selection;
         if (standard) {
             selection = Word("G", n);
-            n -= kFirstStandardOffset - 1;
+            n -= CodeValue(CodeRole::WorkOffset1) - 1;
         }
-        if (extended) selection = Word(kExtendedOffsetAddress, n);
+        if (extended) selection = Word(Code(CodeRole::ExtendedWorkOffset).address, n);
         b.code = ReplaceFirst(b.code, selection, "");
     }
-    b.Add(Word("G15H", n));
+    b.Add(Word(Code(CodeRole::OspWorkOffset).address, n));
     b.Note(RuleAction::WorkOffsetMoved);
 }
 
 // Rule 5.  A value written without a point counts in thousandths.
 void RewriteDwell(Block& b) {
-    if (!b.nc.HasGCode(kDwellCode, b.c)) return;
+    if (!b.nc.HasGCode(CodeValue(CodeRole::Dwell), b.c)) return;
     double& time = b.state.DwellTime;
     if (Contains(b.code, "X")) time = NumberAfter(b.code, "X");
     if (Contains(b.code, "P")) time = NumberAfter(b.code, "P");
     if (!Contains(b.code, ".")) time /= 1000;
-    b.code = "G04P";
+    b.code = Code(CodeRole::OspDwell).address;
     AppendFormatReal(b.code, time, 3);
     b.Note(RuleAction::DwellRewritten);
 }
 
 // Rule 6.
 void ToolLengthOffset(Block& b) {
-    if (!b.nc.HasGCode(kToolLengthOffsetCode, b.c)) return;
-    b.code = ReplaceFirst(b.code, codes::kToolLengthOffsetText, "G56");
+    if (!b.nc.HasGCode(CodeValue(CodeRole::ToolLengthOffset), b.c)) return;
+    b.code = ReplaceFirst(b.code, Text(CodeRole::ToolLengthOffset), Text(CodeRole::OspLengthOffset));
     b.Note(RuleAction::LengthOffsetChanged);
 }
 
 // Rule 7.
 void ToolLengthCancel(Block& b) {
-    if (!b.nc.HasGCode(kToolLengthCancelCode, b.c)) return;
-    b.code = ReplaceFirst(b.code, codes::kToolLengthCancelText, "G53");
+    if (!b.nc.HasGCode(CodeValue(CodeRole::ToolLengthCancel), b.c)) return;
+    b.code = ReplaceFirst(b.code, Text(CodeRole::ToolLengthCancel), Text(CodeRole::OspLengthCancel));
     b.Note(RuleAction::LengthCancelChanged);
 }
 
 // Rule 8.
 void CommentOutG5G8(Block& b) {
-    for (int code : kCommentedOutCodes) {
-        if (b.nc.HasGCode(code, b.c)) {
+    for (CodeRole code : kCommentedOutCodes) {
+        if (b.nc.HasGCode(CodeValue(code), b.c)) {
             b.code = Enclosed("(", b.code, ")");
             b.Note(RuleAction::BlockCommentedOut);
             return;
@@ -201,13 +196,13 @@ void ReturnToReference(Block& b) {
     if (!b.state.ReturnPending) return;
     const std::string distance = b.nc.GetDistanceModeText(b.c);
     const std::string motion = b.nc.GetMotionModeText(b.c);
-    const bool leftOut = distance == "G91" && b.nc.GetZ(b.c) == 0.0;
+    const bool leftOut = distance == Text(CodeRole::Incremental) && b.nc.GetZ(b.c) == 0.0;
     if (!leftOut) b.out.AddLine(b.code);  // the block's own text, with its own mark
-    if (motion != "G00") {
-        b.Add("G00G91Z1000.");
+    if (motion != Text(CodeRole::Rapid)) {
+        b.Add(std::string(Text(CodeRole::Rapid)) + std::string(Text(CodeRole::OspRaise)));
         b.Add(motion);
     } else {
-        b.Add("G91Z1000.");
+        b.Add(Text(CodeRole::OspRaise));
     }
     const std::string carried = leftOut ? CarriedWords(b.code) : std::string();
     b.code = b.nc.GetDistanceModeText(b.c - 1);
@@ -219,25 +214,29 @@ void ReturnToReference(Block& b) {
 // Rule 10.
 void OpenCannedCycle(Block& b) {
     const int cycle = b.nc.GetCycleCode(b.c);
-    if (cycle == kCycleCancelCode) {
+    if (cycle == CodeValue(CodeRole::CycleCancel)) {
         b.state.CycleOpen = false;
         return;
     }
     if (b.state.CycleOpen) return;
     b.state.CycleOpen = true;
-    if (Contains(b.code, "L0") || Contains(b.code, "K0")) b.code = Enclosed("NCYL ", b.code, "");
+    if (Contains(b.code, kNoRepeatWords[0]) || Contains(b.code, kNoRepeatWords[1]))
+        b.code = Enclosed(std::string(Text(CodeRole::OspCycleWithoutHole)) + " ", b.code, "");
     const int level = b.nc.GetReturnLevelCode(b.c);
-    if (level == kInitialLevelReturn) {
-        std::string line = "M53G71Z";
+    if (level == CodeValue(CodeRole::InitialLevelReturn)) {
+        std::string line(Text(CodeRole::OspReturnToLevel));
+        line += Code(CodeRole::OspCycleLevel).address;
         AppendFormatReal(line, b.nc.GetZ(b.c - 1), 3);
         b.Add(line);
         b.Note(RuleAction::CycleLevelLine);
     }
-    if (level == kRLevelReturn) {
-        b.Add("M54");
+    if (level == CodeValue(CodeRole::RLevelReturn)) {
+        b.Add(Text(CodeRole::OspReturnToR));
         b.Note(RuleAction::CycleLevelLine);
     }
-    for (const char* word : {"L0", "K0", "G98", "G99"}) b.code = ReplaceFirst(b.code, word, "");
+    for (std::string_view word : {kNoRepeatWords[0], kNoRepeatWords[1], Text(CodeRole::InitialLevelReturn),
+                                  Text(CodeRole::RLevelReturn)})
+        b.code = ReplaceFirst(b.code, word, "");
 }
 
 }  // namespace
@@ -269,9 +268,10 @@ std::string_view BlockDeleteMark(const BlockInterpreter& nc, std::string_view co
 }
 
 void DetectReferenceReturn(std::string& line, RuleState& state) {
-    size_t at = line.find(kReferenceReturnCode);
+    const std::string_view code = Text(CodeRole::ReferenceReturn);
+    size_t at = line.find(code);
     if (at == std::string::npos) return;
-    line.erase(at, kReferenceReturnCode.size());
+    line.erase(at, code.size());
     state.ReturnPending = true;
 }
 

@@ -23,7 +23,7 @@
 
 #include "nc/History.h"
 #include "nc/ModalGroups.h"
-#include "nc/NcCodes.h"
+#include "nc/Codes.h"
 #include "nc/TextList.h"
 #include "nc/WordGroups.h"
 
@@ -49,7 +49,7 @@ constexpr bool EndsOutsideComment(CommentState state) {
 // queries; the groups themselves are open to reading only.
 class BlockInterpreter {
 public:
-    static constexpr int kStandardToolChangeCode = codes::kToolChange;
+    static constexpr int kStandardToolChangeCode = CodeValue(CodeRole::ToolChange);
 
     // A new interpreter holding the seed block, with the M code of a tool
     // change and up to three comment delimiter pairs (begin, end).
@@ -140,11 +140,9 @@ public:
     // block before `block` left the one it recorded.  Changes nothing.
     CommentState ScanCommentState(std::string_view text, std::string_view begin, std::string_view end,
                                   int block) const;
-    // Whether `text` carries the G or M code `code`, compared by value (G0 =
-    // G00 = G0.0, G54.1 is not G54).  An unreadable number raises
-    // NumberFormatError.
-    static bool TextHasCode(std::string_view text, std::string_view code);
-    // TextHasCode for a code given as its letter and value.
+    // Whether `text` carries the code of this letter and value, compared by
+    // value (G0 = G00 = G0.0, G54.1 is not G54).  An unreadable number
+    // raises NumberFormatError.
     static bool TextHasCodeValue(std::string_view text, char letter, double value);
     // Fills `list` with the number text behind every run of `letter` in
     // `text` and gives how many; leaves `list` as it was and gives 0 when

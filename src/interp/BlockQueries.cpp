@@ -7,10 +7,10 @@ namespace mirelto {
 
 namespace {
 
-using codes::kExtendedOffsetAddress;
-constexpr double kExtendedOffsetCode = codes::kExtendedOffset;
-using codes::kFirstStandardOffset;
-using codes::kLastStandardOffset;
+constexpr std::string_view kExtendedOffsetAddress = Code(CodeRole::ExtendedWorkOffset).address;
+constexpr double kExtendedOffsetCode = Code(CodeRole::ExtendedWorkOffset).number;
+constexpr int kFirstStandardOffset = CodeValue(CodeRole::WorkOffset1);
+constexpr int kLastStandardOffset = CodeValue(CodeRole::WorkOffset6);
 
 // The value of the code "G" + FormatReal(v, decimals) that the queries look
 // for; whole numbers, the usual case, need no text.

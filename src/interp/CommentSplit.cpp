@@ -300,11 +300,6 @@ CommentState BlockInterpreter::ComputeStateOf(std::string_view line, int block) 
 
 // ---- codes compared by value ----
 
-bool BlockInterpreter::TextHasCode(std::string_view text, std::string_view code) {
-    if (code.empty() || (code.front() != 'G' && code.front() != 'M')) return false;
-    return TextHasCodeValue(text, code.front(), ReadCodeNumber(code.substr(1)));
-}
-
 bool BlockInterpreter::StoredTextHasGCode(int block, double codeValue) const {
     const GCodeNumbers& numbers = NumbersOf(block);
     for (double value : numbers.values)

@@ -15,19 +15,19 @@ namespace mirelto {
 
 namespace {
 
-constexpr std::string_view kDwellCode = codes::kDwellText;
-constexpr std::string_view kShortDwellCode = codes::kShortDwellText;
-constexpr int kDwellValue = codes::kDwell;
+constexpr std::string_view kDwellCode = Code(CodeRole::Dwell).text;
+constexpr std::string_view kDwellAddress = Code(CodeRole::Dwell).address;
+constexpr int kDwellValue = CodeValue(CodeRole::Dwell);
 constexpr double kDwellFactor = 1000.0;  // seconds written with X, milliseconds with P
-constexpr std::string_view kReferenceReturnCode = codes::kReferenceReturnText;
-constexpr std::string_view kSubprogramEndCode = codes::kSubprogramEndText;
+constexpr std::string_view kReferenceReturnCode = Code(CodeRole::ReferenceReturn).text;
+constexpr std::string_view kSubprogramEndCode = Code(CodeRole::SubprogramEnd).text;
 constexpr std::string_view kSubprogramEndMove = "\nG90G00X0Y0Z500.";
-constexpr std::string_view kCoordinateSettingCode = codes::kCoordinateSettingText;
+constexpr std::string_view kCoordinateSettingCode = Code(CodeRole::CoordinateSetting).text;
 constexpr std::string_view kCoordinateSettingMove = "\nG91G00X0Y0Z0.";
-constexpr std::string_view kAbsoluteModeCode = codes::kAbsoluteText;
+constexpr std::string_view kAbsoluteModeCode = Code(CodeRole::Absolute).text;
 constexpr int kFillDecimals = 5;
 constexpr int kToolChangeDecimals = 3;
-constexpr int kIncrementalMode = codes::kIncremental;
+constexpr int kIncrementalMode = CodeValue(CodeRole::Incremental);
 
 // Whether a line gets the same code text under either state: the states
 // that end outside a comment split a line alike.
@@ -165,7 +165,7 @@ void BlockInterpreter::TakeBack(Recorded recorded) {
 
 // The codes are compared as text, as written: "G4" is also the start of G40
 // and G49, "G90" of G90.5.
-static_assert(kDwellCode == "G04" && kShortDwellCode == "G4" && kReferenceReturnCode == "G28" &&
+static_assert(kDwellCode == "G04" && kDwellAddress == "G04P" && kReferenceReturnCode == "G28" &&
               kCoordinateSettingCode == "G92" && kAbsoluteModeCode == "G90" && kSubprogramEndCode == "M99" &&
               kSubprogramEndMove.find(kAbsoluteModeCode) != std::string_view::npos);
 
@@ -190,8 +190,7 @@ void BlockInterpreter::RewriteDwell(std::string& work, RewriteCodes& found) cons
     if (ModalGroups::NonModalCodeOf(work) != kDwellValue || !Contains(work, "X")) return;
     double milliseconds = NumberAfter(work, "X") * kDwellFactor;
     int p = TruncToInt(milliseconds);
-    work = kDwellCode;
-    work += 'P';
+    work = kDwellAddress;
     AppendFormatInt(work, p, 1);
     found = RewriteCodes(work);
     found.replaced = true;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "nc/BlockWords.h"
-#include "nc/NcCodes.h"
+#include "nc/Codes.h"
 #include "util/Numbers.h"
 
 namespace mirelto {
@@ -20,9 +20,9 @@ constexpr bool RowsInGroupOrder() {
 }
 static_assert(RowsInGroupOrder());
 
-using codes::kExtendedOffsetAddress;
-using codes::kExtendedOffsetNumber;
-constexpr std::string_view kExtendedOffsetCode = codes::kExtendedOffsetText;
+constexpr std::string_view kExtendedOffsetAddress = Code(CodeRole::ExtendedWorkOffset).address;
+constexpr std::string_view kExtendedOffsetCode = Code(CodeRole::ExtendedWorkOffset).text;
+constexpr std::string_view kExtendedOffsetNumber = kExtendedOffsetCode.substr(1);
 
 // The front code's number cut to an integer: its integer digits, when the
 // number is short enough that reading it as a real could not round it up.
@@ -45,8 +45,11 @@ constexpr int kNoGroup = -1;
 constexpr std::array<int, kCodeValues> GroupsOfCodes() {
     std::array<int, kCodeValues> groups{};
     for (int& g : groups) g = kNoGroup;
-    for (const ModalGroupRow& row : kModalGroupTable)
-        for (int code : row.codes) groups[static_cast<size_t>(code)] = static_cast<int>(row.group);
+    for (const CodeRow& row : kCodeCatalogue) {
+        const bool wholeNumber = row.number == static_cast<int>(row.number);
+        if (row.letter == 'G' && row.group && wholeNumber)
+            groups[static_cast<size_t>(row.number)] = static_cast<int>(*row.group);
+    }
     return groups;
 }
 constexpr std::array<int, kCodeValues> kGroupOfCode = GroupsOfCodes();

@@ -1,7 +1,7 @@
 // The G codes of a block sorted into their modal groups, block by block.
 //
-// The groups are one table, kModalGroupTable: what each group holds, its
-// codes and its seed.  The scan, the seed record, the restart and the
+// The groups are one table, kModalGroupTable: what each group holds and its
+// seed; its codes are the catalogue's rows of the group (nc/Codes.h).  The scan, the seed record, the restart and the
 // forgetting of old blocks all follow from it.
 //
 // Each group has one word recording the code in force at every block:
@@ -16,53 +16,38 @@
 #pragma once
 
 #include <array>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "nc/AddressWord.h"
 #include "nc/BlockWords.h"
+#include "nc/Codes.h"
 
 namespace mirelto {
-
-enum class Group {
-    NonModal,
-    Motion,
-    Plane,
-    Distance,
-    CutterComp,
-    LengthComp,
-    Cycle,
-    ReturnLevel,
-    MacroCall,
-    WorkOffset,          // G54 ... G59; its test also finds G54.1 P n
-    ExtendedWorkOffset,  // G54.1 P n; the word's value is n
-};
 
 struct ModalGroupRow {
     Group group;
     std::string_view name;
-    std::string_view address;           // of the group's word
-    std::initializer_list<int> codes;   // the code values the scan tests, cut to integers
-    int seed;                           // the seed record's value
-    int seedDigits;                     // and the digits it is written with
+    std::string_view address;  // of the group's word
+    int seed;                  // the seed record's value
+    int seedDigits;            // and the digits it is written with
 };
 
 // In the order of the scan's tests.  The extended work offset has no test of
 // its own: the work-offset test hands it G54.1.
 inline constexpr std::array<ModalGroupRow, 11> kModalGroupTable{{
-    {Group::NonModal, "NonModal", "G", {4, 28, 29, 30, 52, 53, 65, 92}, 28, 2},
-    {Group::Motion, "Motion", "G", {0, 1, 2, 3, 33}, 0, 2},
-    {Group::Plane, "Plane", "G", {17, 18, 19}, 17, 2},
-    {Group::Distance, "Distance", "G", {90, 91}, 90, 2},
-    {Group::CutterComp, "CutterComp", "G", {40, 41, 42}, 40, 2},
-    {Group::LengthComp, "LengthComp", "G", {43, 44, 49}, 49, 2},
-    {Group::Cycle, "Cycle", "G", {73, 74, 76, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89}, 80, 2},
-    {Group::ReturnLevel, "ReturnLevel", "G", {98, 99}, 98, 2},
-    {Group::MacroCall, "MacroCall", "G", {66, 67}, 66, 2},
-    {Group::WorkOffset, "WorkOffset", "G", {54, 55, 56, 57, 58, 59}, 54, 2},
-    {Group::ExtendedWorkOffset, "ExtendedWorkOffset", "G54.1P", {}, 1, 1},
+    {Group::NonModal, "NonModal", "G", CodeValue(CodeRole::ReferenceReturn), 2},
+    {Group::Motion, "Motion", "G", CodeValue(CodeRole::Rapid), 2},
+    {Group::Plane, "Plane", "G", CodeValue(CodeRole::PlaneXY), 2},
+    {Group::Distance, "Distance", "G", CodeValue(CodeRole::Absolute), 2},
+    {Group::CutterComp, "CutterComp", "G", CodeValue(CodeRole::CutterCompCancel), 2},
+    {Group::LengthComp, "LengthComp", "G", CodeValue(CodeRole::ToolLengthCancel), 2},
+    {Group::Cycle, "Cycle", "G", CodeValue(CodeRole::CycleCancel), 2},
+    {Group::ReturnLevel, "ReturnLevel", "G", CodeValue(CodeRole::InitialLevelReturn), 2},
+    {Group::MacroCall, "MacroCall", "G", CodeValue(CodeRole::ModalMacroCall), 2},
+    {Group::WorkOffset, "WorkOffset", "G", CodeValue(CodeRole::WorkOffset1), 2},
+    {Group::ExtendedWorkOffset, "ExtendedWorkOffset", Code(CodeRole::ExtendedWorkOffset).address, 1, 1},
 }};
 
 class ModalGroups {

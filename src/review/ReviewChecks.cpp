@@ -5,7 +5,7 @@
 #include "convert/ConversionPass.h"
 #include "convert/Rules.h"
 #include "nc/BlockWords.h"
-#include "nc/NcCodes.h"
+#include "nc/Codes.h"
 #include "util/Errors.h"
 #include "util/Numbers.h"
 #include "util/Text.h"
@@ -14,9 +14,10 @@ namespace mirelto {
 
 namespace {
 
-bool Has(std::string_view code, std::string_view wanted) {
+bool Has(std::string_view code, CodeRole wanted) {
     try {
-        return BlockInterpreter::TextHasCode(code, wanted);
+        const CodeRow& row = Code(wanted);
+        return BlockInterpreter::TextHasCodeValue(code, row.letter, row.number);
     } catch (const NumberFormatError&) {
         return false;  // the conversion itself reports an unreadable number
     }
@@ -26,19 +27,19 @@ bool Has(std::string_view code, std::string_view wanted) {
 // which an OSP control reads differently.
 std::string OspMeaning(const ReviewedBlock& b) {
     struct Meaning {
-        const char* code;
+        CodeRole code;
         const char* sentence;
     };
     static const Meaning kMeanings[] = {
-        {"G53", "G53 passes through unchanged: on the OSP control it cancels the tool length offset, "
+        {CodeRole::OspLengthCancel, "G53 passes through unchanged: on the OSP control it cancels the tool length offset, "
                 "while on a FANUC control it moves in machine coordinates."},
-        {"G15", "G15 passes through unchanged: on the OSP control G15 with H selects a work offset, "
+        {CodeRole::OspWorkOffset, "G15 passes through unchanged: on the OSP control G15 with H selects a work offset, "
                 "while on a FANUC control it turns polar coordinates off."},
-        {"G71", "G71 passes through unchanged: on the OSP control G71 with Z sets the return level of "
+        {CodeRole::OspCycleLevel, "G71 passes through unchanged: on the OSP control G71 with Z sets the return level of "
                 "canned cycles."},
-        {"M53", "M53 passes through unchanged: on the OSP control it selects the return-level mode of "
+        {CodeRole::OspReturnToLevel, "M53 passes through unchanged: on the OSP control it selects the return-level mode of "
                 "canned cycles."},
-        {"M54", "M54 passes through unchanged: on the OSP control it selects the return-level mode of "
+        {CodeRole::OspReturnToR, "M54 passes through unchanged: on the OSP control it selects the return-level mode of "
                 "canned cycles."},
     };
     std::string why;
@@ -70,10 +71,14 @@ std::string ScanStopped(const ReviewedBlock& b) {
 // Subprogram and macro constructs, which are passed through as written.
 std::string Subprogram(const ReviewedBlock& b) {
     std::vector<std::string> found;
-    if (Has(b.code, "M98")) found.emplace_back("M98");
-    if (Has(b.code, codes::kSubprogramEndText) && Contains(b.code, "P")) found.emplace_back("M99 P");
-    if (Has(b.code, "G65")) found.emplace_back("G65");
-    if (Has(b.code, "G66")) found.emplace_back("G66");
+    for (CodeRole call : {CodeRole::SubprogramCall, CodeRole::SubprogramEnd, CodeRole::MacroCall,
+                          CodeRole::ModalMacroCall}) {
+        if (!Has(b.code, call)) continue;
+        if (call != CodeRole::SubprogramEnd)
+            found.emplace_back(Code(call).text);
+        else if (Contains(b.code, "P"))
+            found.emplace_back(std::string(Code(call).text) + " P");
+    }
     if (Contains(b.code, "#")) found.emplace_back("#-variables");
     for (const char* word : {"IF", "WHILE", "GOTO"})
         if (Contains(b.code, word)) found.emplace_back(word);
@@ -94,9 +99,9 @@ std::string ReseedLoss(const ReviewedBlock& b) {
 }
 
 std::string ExtendedOffsetNotVerbatim(const ReviewedBlock& b) {
-    if (!Has(b.code, codes::kExtendedOffsetText)) return "";
+    if (!Has(b.code, CodeRole::ExtendedWorkOffset)) return "";
     try {
-        std::string rendered = std::string(codes::kExtendedOffsetAddress) + FormatInt(b.nc.GetWorkOffset(0), 1);
+        std::string rendered = std::string(Code(CodeRole::ExtendedWorkOffset).address) + FormatInt(b.nc.GetWorkOffset(0), 1);
         if (Contains(b.code, rendered)) return "";
         return "G54.1 is not written exactly as " + rendered +
                ", so the work-offset rule left it in the block beside its G15H line.";
@@ -106,7 +111,7 @@ std::string ExtendedOffsetNotVerbatim(const ReviewedBlock& b) {
 }
 
 std::string DwellWithoutTime(const ReviewedBlock& b) {
-    if (!Has(b.code, codes::kShortDwellText) || Contains(b.code, "X") || Contains(b.code, "P")) return "";
+    if (!Has(b.code, CodeRole::Dwell) || Contains(b.code, "X") || Contains(b.code, "P")) return "";
     return "The dwell has neither X nor P: it reuses the time of the previous dwell, divided again by 1000 "
            "when the block has no decimal point.";
 }
@@ -123,9 +128,10 @@ std::vector<std::string_view> WordsDroppedByDwell(const ReviewedBlock& b) {
         const bool code = word.front() == 'G';
         const double value = BlockWords::DecodeNumber(word.substr(1)).value;
         const bool standardOffset = offsetMoved && code && value == static_cast<int>(value) &&
-                                    value >= codes::kFirstStandardOffset && value <= codes::kLastStandardOffset;
-        const bool extendedOffset = offsetMoved && code && value == codes::kExtendedOffset;
-        const bool dwell = !dwellSeen && code && value == codes::kDwell;
+                                    value >= CodeValue(CodeRole::WorkOffset1) &&
+                                    value <= CodeValue(CodeRole::WorkOffset6);
+        const bool extendedOffset = offsetMoved && code && value == Code(CodeRole::ExtendedWorkOffset).number;
+        const bool dwell = !dwellSeen && code && value == Code(CodeRole::Dwell).number;
         dwellSeen = dwellSeen || dwell;
         const bool kept = word.front() == 'N' || standardOffset || extendedOffset || dwell ||
                           (afterExtendedOffset && word.front() == 'P');
@@ -140,7 +146,7 @@ std::vector<std::string_view> WordsDroppedByDwell(const ReviewedBlock& b) {
 }
 
 std::string DwellDropsWords(const ReviewedBlock& b) {
-    if (!Has(b.code, codes::kShortDwellText)) return "";
+    if (!Has(b.code, CodeRole::Dwell)) return "";
     std::vector<std::string> dropped;
     const std::string_view mark = BlockDeleteMark(b.nc, b.code);
     if (!mark.empty()) dropped.push_back("the block-delete mark " + std::string(mark));

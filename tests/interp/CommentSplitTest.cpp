@@ -165,24 +165,20 @@ TEST(CommentSplit, ManyPiecesInOneLineStayCheap) {
 TEST(TextHasCode, ComparesByValue) {
     struct Case {
         const char* text;
-        const char* code;
+        char letter;
+        double value;
         bool has;
     } cases[] = {
-        {"G90G00X1.", "G0.0", true}, {"G01X1", "G0.0", false}, {"G54.1P2", "G54.0", false},
-        {"X1.", "G0.0", false},      {"N10G04X1.", "G4.0", true}, {"G4", "G04", true},
-        {"G43.4", "G43.0", false},   {"M03M06", "M6", true},   {"G90", "X90", false},
-        {"...", "G4.0", false},      {"G1.2.3G4", "G1.2", false},
+        {"G90G00X1.", 'G', 0, true}, {"G01X1", 'G', 0, false},   {"G54.1P2", 'G', 54, false},
+        {"G54.1P2", 'G', 54.1, true}, {"X1.", 'G', 0, false},      {"N10G04X1.", 'G', 4, true},
+        {"G4", 'G', 4, true},         {"G43.4", 'G', 43, false},   {"M03M06", 'M', 6, true},
+        {"G90", 'X', 90, false},      {"...", 'G', 4, false},
     };
-    for (const Case& c : cases) {
-        if (std::string(c.text) == "G1.2.3G4") {
-            EXPECT_THROW(BlockInterpreter::TextHasCode(c.text, c.code), NumberFormatError);
-            continue;
-        }
-        EXPECT_EQ(BlockInterpreter::TextHasCode(c.text, c.code), c.has) << c.text << " " << c.code;
-    }
-    EXPECT_THROW(BlockInterpreter::TextHasCode("G.X1", "G4.0"), NumberFormatError);
-    EXPECT_TRUE(BlockInterpreter::TextHasCode("G4G.", "G4.0"));  // found before the bad entry
-    EXPECT_THROW(BlockInterpreter::TextHasCode("G4", "G"), NumberFormatError);
+    for (const Case& c : cases)
+        EXPECT_EQ(BlockInterpreter::TextHasCodeValue(c.text, c.letter, c.value), c.has) << c.text << " " << c.value;
+    EXPECT_THROW(BlockInterpreter::TextHasCodeValue("G1.2.3G4", 'G', 1.2), NumberFormatError);
+    EXPECT_THROW(BlockInterpreter::TextHasCodeValue("G.X1", 'G', 4), NumberFormatError);
+    EXPECT_TRUE(BlockInterpreter::TextHasCodeValue("G4G.", 'G', 4));  // found before the bad entry
 }
 
 TEST(TextHasCode, ExtractCodeNumbersListsTheLeadingRuns) {
