@@ -9,14 +9,9 @@
 #include "convert/ConversionPass.h"
 #include "io/EncodingDetection.h"
 #include "io/OutputReplace.h"
+#include "util/Messages.h"
 
 namespace mirelto::cli {
-
-// Exit codes that scripts can rely on.
-inline constexpr int kExitConverted = 0;
-inline constexpr int kExitFileFailed = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitCommentSyntax = 255;  // -1, as the window ends
 
 inline constexpr const char* kVersionText = "mirelto-cli " MIRELTO_VERSION;
 

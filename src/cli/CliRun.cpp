@@ -94,8 +94,7 @@ bool CheckOwnFile(const std::string& path, const char* what, std::vector<Library
         std::erase_if(files, [&](const LibraryFile& file) { return file.input == holder->name; });
         return true;
     }
-    Report(path + ": the " + std::string(what) + " would replace a program or an output of this run (" +
-           (holder->isInput ? "the program " : "the output ") + holder->name + ")");
+    Report(MessageText(Msg::OwnFileHeld, {path, what, holder->isInput ? "the program" : "the output", holder->name}));
     return false;
 }
 
@@ -110,7 +109,7 @@ bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file)
     file = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (fd >= 0 && file == nullptr) ::close(fd);
     if (file != nullptr) return true;
-    Report(path + ": cannot write the " + what + ": " + std::strerror(errno));
+    Report(MessageText(Msg::CannotOpenOwnFile, {path, what, SystemReason()}));
     return false;
 }
 
@@ -146,7 +145,7 @@ std::vector<LibraryFile> FilesOfTheRun(const CliOptions& options) {
 bool OpenReportFiles(CliOptions& options, std::vector<LibraryFile>& files) {
     const bool reportToFile = WritesAFile(options.report);
     if (reportToFile && WritesAFile(options.summaryJson) && SameFile(options.report, options.summaryJson)) {
-        Report(options.summaryJson + ": the report and the summary would be written to one file");
+        Report(MessageText(Msg::ReportIsSummary, {options.summaryJson}));
         return false;
     }
     if (reportToFile && !CheckOwnFile(options.report, "report", files)) return false;
@@ -191,14 +190,13 @@ int RunConversions(const CliOptions& options, const std::vector<LibraryFile>& fi
             }
             if (outcome == ConvertOutcome::Aborted) {
                 progress.Finish();
-                Report(std::string("stopped by ") + StopSignalName(StopSignal()) + ": " +
-                       NameInMessages(inputPath) + " was not converted");
+                Report(MessageText(Msg::Stopped, {StopSignalName(StopSignal()), NameInMessages(inputPath)}));
                 notConverted(i, StoppedWhy());
                 reports.Finish(StopSignalName(StopSignal()));
                 return StoppedExitCode(StopSignal());
             }
             if (!progress.ShowCompletion(CompletionMessage(outputPath))) {
-                Report(std::string("cannot write the completion message: ") + std::strerror(errno));
+                Report(MessageText(Msg::CannotWriteCompletion, {SystemReason()}));
                 exitCode = kExitFileFailed;
             }
             if (review) reports.AddConverted(*review);
@@ -208,7 +206,7 @@ int RunConversions(const CliOptions& options, const std::vector<LibraryFile>& fi
             reports.AddFailed(inputPath, outputPath, error.Describe(), error.File(), error.Line());
             notConverted(i + 1, "the run ended at the comment syntax error in " + NameInMessages(inputPath));
             reports.Finish("");
-            return kExitCommentSyntax;
+            return error.ExitCode();
         } catch (const ConversionError& error) {
             progress.Finish();
             const std::string message =

@@ -183,7 +183,7 @@ int RunLibrary(CliOptions& options, std::vector<LibraryFile> files) {
     if (options.summaryFile != nullptr) {
         // The summary is written on a stop too: it says what was not done.
         if (!ReplaceContent(options.summaryFile, SummaryJson(items, totals, batch.review))) {
-            Report(options.summaryJson + ": cannot write the summary: " + std::strerror(errno));
+            Report(MessageText(Msg::CannotWriteOwnFile, {options.summaryJson, "summary", SystemReason()}));
             written = false;
         }
         if (options.summaryFile != stdout && std::fclose(options.summaryFile) != 0) written = false;

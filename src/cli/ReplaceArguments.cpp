@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "run/FileNaming.h"
+#include "util/Messages.h"
 
 namespace mirelto::cli {
 
@@ -26,8 +27,7 @@ ReplaceOptions ResolveReplace(const ReplaceArguments& arguments, const std::vect
         arguments.control.empty() ? DefaultBackupControl() : ParseBackupControl(arguments.control);
     if (!control) {
         const std::string word = arguments.control.empty() ? "$VERSION_CONTROL" : arguments.control;
-        throw CLI::ValidationError("--backup", "invalid CONTROL '" + word +
-                                                   "': none, off, numbered, t, existing, nil, simple or never");
+        throw CLI::ValidationError("--backup", MessageText(Msg::InvalidBackupControl, {word}));
     }
     replace.backup = *control;
     replace.suffix = DefaultBackupSuffix();
@@ -37,6 +37,6 @@ ReplaceOptions ResolveReplace(const ReplaceArguments& arguments, const std::vect
     return replace;
 }
 
-std::string NotReplacedMessage(const std::string& output) { return output + " exists: not replaced (--no-clobber)"; }
+std::string NotReplacedMessage(const std::string& output) { return MessageText(Msg::NotReplaced, {output}); }
 
 }  // namespace mirelto::cli

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "util/JsonText.h"
+#include "util/Messages.h"
 
 namespace mirelto::cli {
 
@@ -128,8 +129,9 @@ bool ReportWriter::Finish(const std::string& stoppedBy) {
     if (file_ != stderr && error_ == 0 && ::fsync(::fileno(file_)) != 0 && errno != EINVAL && errno != EROFS)
         error_ = errno;
     if (error_ != 0) {
-        Report((path_.empty() ? std::string("standard error") : path_) +
-               ": cannot write the report: " + std::strerror(error_));
+        errno = error_;
+        Report(MessageText(Msg::CannotWriteOwnFile,
+                           {path_.empty() ? std::string("standard error") : path_, "report", SystemReason()}));
         return false;
     }
     return true;

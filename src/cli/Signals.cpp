@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "util/Messages.h"
+
 namespace mirelto::cli {
 
 namespace {
@@ -64,7 +66,7 @@ void InstallStopSignals() {
 
 int StopSignal() { return stopSignal.load(); }
 
-int StoppedExitCode(int signal) { return 128 + signal; }
+int StoppedExitCode(int signal) { return kExitStoppedBase + signal; }
 
 const char* StopSignalName(int signal) {
     for (const StopSignalEntry& entry : kStopSignals)

@@ -81,16 +81,16 @@ void DescribeLibraryOptions(CLI::App& app, mirelto::cli::CliOptions& options) {
 // Paths that give no output name, or that -r cannot take.  Raises
 // CLI::ValidationError.
 void CheckPaths(const mirelto::cli::CliOptions& options) {
-    if (!options.output.empty() && options.paths.size() != 1) throw CLI::ValidationError("-o", "needs exactly one PATH");
+    using mirelto::MessageText, mirelto::Msg;
+    if (!options.output.empty() && options.paths.size() != 1)
+        throw CLI::ValidationError("-o", MessageText(Msg::OneOutputOnePath));
     const bool standardInput = std::count(options.paths.begin(), options.paths.end(), "-") > 0;
-    if (standardInput && options.recursive) throw CLI::ValidationError("-", "standard input cannot be used with -r");
+    if (standardInput && options.recursive) throw CLI::ValidationError("-", MessageText(Msg::StandardInputRecursive));
     if (standardInput && options.output.empty())
-        throw CLI::ValidationError("-", "standard input has no name to make an output name from: "
-                                        "give -o FILE or -o -");
+        throw CLI::ValidationError("-", MessageText(Msg::StandardInputUnnamed));
     for (const std::string& path : options.paths)
         if (options.output.empty() && !options.recursive && IsStream(path))
-            throw CLI::ValidationError(path, "is a pipe or a device, which has no name to make an output name "
-                                             "from: give -o FILE or -o -");
+            throw CLI::ValidationError(path, MessageText(Msg::StreamUnnamed));
 }
 
 // Encodings the system does not know, or that cannot write a program.
@@ -100,11 +100,10 @@ void CheckEncodings(const Arguments& a) {
     for (const std::string* name : {&a.encoding, &a.fallback, &a.outputEncoding})
         if (!name->empty() && !IsAutoEncoding(*name)) CheckEncoding(*name);
     if (IsAutoEncoding(a.fallback) || IsAutoEncoding(a.outputEncoding))
-        throw CLI::ValidationError("auto", "is only an input encoding");
+        throw CLI::ValidationError("auto", MessageText(Msg::AutoOnlyForInput));
     if (!a.outputEncoding.empty() && !KeepsAscii(a.outputEncoding))
-        throw CLI::ValidationError("--output-encoding", a.outputEncoding +
-                                                            " does not write ASCII as ASCII: a program cannot be "
-                                                            "written in it");
+        throw CLI::ValidationError("--output-encoding",
+                                   MessageText(Msg::OutputEncodingLosesAscii, {a.outputEncoding}));
 }
 
 }  // namespace
@@ -132,7 +131,7 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : kExitUsage;
     } catch (const UnknownEncodingError& error) {
         std::fprintf(stderr, "mirelto-cli: %s\n", error.Message().c_str());
-        return kExitUsage;
+        return error.ExitCode();
     }
     options.reportJson = arguments.reportFormat == "json";
     options.encodings = {arguments.encoding, arguments.outputEncoding, arguments.fallback};
@@ -141,7 +140,7 @@ int main(int argc, char** argv) {
         files = FilesOfTheRun(options);
     } catch (const ConversionError& error) {
         Report(error.Describe());
-        return kExitUsage;
+        return error.ExitCode();
     }
     if (!OpenReportFiles(options, files)) return kExitUsage;
     InstallStopSignals();

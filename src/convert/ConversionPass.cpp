@@ -75,9 +75,7 @@ void ConversionPass::WatchedRewrite(const std::string& asWritten, const std::str
 
 void ConversionPass::Finish(const std::string& name) {
     if (currentLine_ == 0 || nc_.GetCommentState(0) != CommentState::SyntaxError) return;
-    CommentSyntaxError error;
-    error.SetLocation(name, currentLine_);
-    throw error;
+    throw CommentSyntaxError({name, currentLine_});
 }
 
 void ConversionPass::Interpret(const std::string& line) {

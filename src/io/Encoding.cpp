@@ -138,7 +138,7 @@ bool KeepsAscii(const std::string& encoding) {
 IconvHandle::IconvHandle(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {
     if (cd_ != reinterpret_cast<iconv_t>(-1)) return;
     const std::string& unknown = IsUtf8Name(from) ? to : from;
-    throw UnknownEncodingError("unknown encoding \"" + unknown + "\"");
+    throw UnknownEncodingError(Msg::UnknownEncoding, {unknown});
 }
 
 // ---- Decoder ----

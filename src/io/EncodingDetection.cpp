@@ -36,11 +36,7 @@ InputScan ScanDescriptor(const std::function<int()>& open, const std::string& na
         std::string buffer(kChunk, '\0');
         for (;;) {
             const ssize_t got = ReadSome(fd, buffer.data(), buffer.size());
-            if (got < 0) {
-                InputFileError error(std::string("cannot read: ") + std::strerror(errno));
-                error.SetLocation(name, 0);
-                throw error;
-            }
+            if (got < 0) throw InputFileError(Msg::CannotRead, {SystemReason()}, {name});
             if (got == 0 || !take(std::string_view(buffer.data(), static_cast<size_t>(got)))) break;
         }
     };

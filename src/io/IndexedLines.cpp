@@ -19,9 +19,7 @@ constexpr size_t kChunk = 1 << 18;
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 [[noreturn]] void Unreadable(const std::string& path) {
-    InputFileError error(std::string("cannot read: ") + std::strerror(errno));
-    error.SetLocation(path, 0);
-    throw error;
+    throw InputFileError(Msg::CannotRead, {SystemReason()}, {path});
 }
 
 }  // namespace

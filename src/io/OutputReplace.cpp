@@ -40,16 +40,13 @@ constexpr std::array<ControlWord, 8> kControlWords{{
     {"t", BackupControl::Numbered},
 }};
 
-[[noreturn]] void Fail(const std::string& what, const std::string& path, bool backup) {
-    const std::string message = what + ": " + std::strerror(errno);
-    if (backup) {
-        BackupError error(message);
-        error.SetLocation(path, 0);
-        throw error;
-    }
-    OutputFileError error(message);
-    error.SetLocation(path, 0);
-    throw error;
+// Raises the failure with the system's reason for it.
+[[noreturn]] void Fail(Msg what, const std::string& path) {
+    throw OutputFileError(what, {SystemReason()}, {path});
+}
+
+[[noreturn]] void FailBackup(const std::string& path, const std::string& backup) {
+    throw BackupError(Msg::CannotMakeBackup, {backup, SystemReason()}, {path});
 }
 
 // The highest N of the "NAME.~N~" beside `path`; 0 when there is none.
@@ -100,17 +97,17 @@ void MakeBackup(const std::string& path, const std::string& backup) {
         const int error = errno;
         ::unlink(link.c_str());
         errno = error;
-        Fail("cannot make the backup " + backup, path, true);
+        FailBackup(path, backup);
     }
     if (errno == ENOENT) return;  // nothing to keep any more
-    if (!NoHardLinks(errno) || !CopyInto(path, backup)) Fail("cannot make the backup " + backup, path, true);
+    if (!NoHardLinks(errno) || !CopyInto(path, backup)) FailBackup(path, backup);
 }
 
 // Moves `temporary` to `path` unless something is there; false if it is.
 bool PlaceWithoutReplacing(const std::string& temporary, const std::string& path) {
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno == EEXIST) return false;
-    if (errno != EINVAL && errno != ENOSYS) Fail("cannot move the output into place", path, false);
+    if (errno != EINVAL && errno != ENOSYS) Fail(Msg::CannotMoveIntoPlace, path);
     // A file system that cannot say: a link fails on an existing name too.
     if (::link(temporary.c_str(), path.c_str()) == 0) {
         ::unlink(temporary.c_str());
@@ -118,7 +115,7 @@ bool PlaceWithoutReplacing(const std::string& temporary, const std::string& path
     }
     if (errno == EEXIST) return false;
     if (PathTaken(path)) return false;
-    if (::rename(temporary.c_str(), path.c_str()) != 0) Fail("cannot move the output into place", path, false);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) Fail(Msg::CannotMoveIntoPlace, path);
     return true;
 }
 
@@ -181,14 +178,10 @@ bool PlaceOutput(const std::string& temporary, const std::string& path, const Re
         const bool isInput = (!input.empty() && ::stat(input.c_str(), &in) == 0 && ::stat(backup.c_str(), &kept) == 0 &&
                               in.st_dev == kept.st_dev && in.st_ino == kept.st_ino) ||
                              (options.inputs && options.inputs->Holds(backup));
-        if (isInput) {
-            BackupError error("the backup " + backup + " would replace a program of this run");
-            error.SetLocation(path, 0);
-            throw error;
-        }
+        if (isInput) throw BackupError(Msg::BackupReplacesProgram, {backup}, {path});
         MakeBackup(path, backup);
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) Fail("cannot replace the output file", path, false);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) Fail(Msg::CannotReplaceOutput, path);
     return true;
 }
 

@@ -16,10 +16,11 @@ namespace {
 
 constexpr size_t kPiece = 1 << 16;
 
-[[noreturn]] void Fail(const std::string& name, const std::string& what) {
-    InputFileError error(what + ": " + std::strerror(errno));
-    error.SetLocation(name, 0);
-    throw error;
+// Raises the failure with the system's reason for it.
+[[noreturn]] void Fail(const std::string& name, Msg what, std::string_view detail = {}) {
+    const std::string reason = SystemReason();
+    if (detail.empty()) throw InputFileError(what, {reason}, {name});
+    throw InputFileError(what, {detail, reason}, {name});
 }
 
 // Only what has a fixed content can be opened a second time and read again;
@@ -55,7 +56,7 @@ ProgramInput::ProgramInput(const std::string& path, const std::function<bool()>&
     if (path != kStandardStream) {
         // Opening a FIFO waits for its writer; an interruption may end that.
         while ((from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
-            if (errno != EINTR) Fail(name_, "cannot open");
+            if (errno != EINTR) Fail(name_, Msg::CannotOpen);
             if (stopRequested()) {
                 stopped_ = true;
                 return;
@@ -77,7 +78,7 @@ ProgramInput::~ProgramInput() {
 
 void ProgramInput::Spool(int from, const std::function<bool()>& stopRequested) {
     copy_ = NamelessTemporary();
-    if (copy_ < 0) Fail(name_, "cannot make a temporary copy in " + TemporaryFolder());
+    if (copy_ < 0) Fail(name_, Msg::CannotCopyTo, TemporaryFolder());
     std::string piece(kPiece, '\0');
     // A stop comes as a signal, which ends a read that waits on a pipe.
     const auto carryOn = [&] { return !stopRequested(); };
@@ -91,9 +92,9 @@ void ProgramInput::Spool(int from, const std::function<bool()>& stopRequested) {
             stopped_ = true;
             return;
         }
-        if (got < 0) Fail(name_, "cannot read");
+        if (got < 0) Fail(name_, Msg::CannotRead);
         if (got == 0) return;
-        if (!WriteAll(copy_, piece.data(), static_cast<size_t>(got))) Fail(name_, "cannot make a temporary copy");
+        if (!WriteAll(copy_, piece.data(), static_cast<size_t>(got))) Fail(name_, Msg::CannotCopy);
     }
 }
 
@@ -108,7 +109,7 @@ int ProgramInput::OpenBytes() const {
     int fd = ::fcntl(copy_, F_DUPFD_CLOEXEC, 0);
     if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
         if (fd >= 0) ::close(fd);
-        Fail(name_, "cannot read the temporary copy");
+        Fail(name_, Msg::CannotReadCopy);
     }
     return fd;
 }

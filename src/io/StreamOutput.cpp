@@ -18,15 +18,11 @@ constexpr std::string_view kCrLf = "\r\n";
 StreamOutput::StreamOutput(int fd, const std::string& name, const std::string& encoding, bool dropUntilClear)
     : fd_(fd), name_(name), encoder_(encoding), dropping_(dropUntilClear) {}
 
-void StreamOutput::Fail(const std::string& what) {
-    OutputFileError error(what);
-    error.SetLocation(name_, 0);
-    throw error;
-}
+void StreamOutput::Fail(Msg what, std::string_view detail) { throw OutputFileError(what, {detail}, {name_}); }
 
 void StreamOutput::AddLine(std::string_view line) {
     if (!encoder_.Encode(line, buffer_))
-        throw EncodeError("a character of this line cannot be written in the output encoding");
+        throw EncodeError(Msg::Unencodable);
     buffer_ += kCrLf;
     if (dropping_) {
         buffer_.clear();
@@ -38,7 +34,7 @@ void StreamOutput::AddLine(std::string_view line) {
 void StreamOutput::Clear() {
     // Lines already out cannot be taken back; that happens only when the
     // program changed between the two readings.
-    if (written_) Fail("the program changed while it was being converted");
+    if (written_) Fail(Msg::ProgramChanged);
     buffer_.clear();
     dropping_ = false;
 }
@@ -47,7 +43,7 @@ void StreamOutput::Finish() { Flush(); }
 
 void StreamOutput::Flush() {
     if (!buffer_.empty()) written_ = true;
-    if (!WriteAll(fd_, buffer_.data(), buffer_.size())) Fail(std::string("cannot write: ") + std::strerror(errno));
+    if (!WriteAll(fd_, buffer_.data(), buffer_.size())) Fail(Msg::CannotWriteStream, SystemReason());
     buffer_.clear();
 }
 

@@ -12,6 +12,7 @@
 
 #include "io/Encoding.h"
 #include "io/LineSink.h"
+#include "util/Messages.h"
 
 namespace mirelto {
 
@@ -32,7 +33,7 @@ public:
 
 private:
     void Flush();
-    [[noreturn]] void Fail(const std::string& what);
+    [[noreturn]] void Fail(Msg what, std::string_view detail = {});
 
     int fd_;
     std::string name_;

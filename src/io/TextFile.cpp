@@ -30,8 +30,6 @@ constexpr size_t kFlushAt = 1 << 20;
 constexpr std::string_view kCrLf = "\r\n";
 constexpr size_t kTemporaryUniquePart = 6;  // the XXXXXX mkostemp fills in
 
-std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
 // Line breaks (CR LF, LF or CR) in a text.
 long CountBreaks(std::string_view text) {
     long breaks = 0;
@@ -147,18 +145,10 @@ mode_t NewFileMode() { return 0666 & ~CurrentUmask(); }
 // ---- LineReader ----
 
 int OpenInputFile(const std::string& path) {
-    if (path.empty()) throw InputFileError("no input file was given");
-    if (IsDirectory(path)) {
-        InputFileError error("is a folder, not a program file");
-        error.SetLocation(path, 0);
-        throw error;
-    }
+    if (path.empty()) throw InputFileError(Msg::NoInputFile);
+    if (IsDirectory(path)) throw InputFileError(Msg::InputIsFolder, {}, {path});
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        InputFileError error(SystemError("cannot open"));
-        error.SetLocation(path, 0);
-        throw error;
-    }
+    if (fd < 0) throw InputFileError(Msg::CannotOpen, {SystemReason()}, {path});
     return fd;
 }
 
@@ -175,10 +165,9 @@ LineReader::~LineReader() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void LineReader::Invalid(const std::string& what) {
-    DecodeError error(what);
-    error.SetLocation(path_, lineNumber_ + CountBreaks(std::string_view(pending_).substr(consumed_)) + 1);
-    throw error;
+void LineReader::Invalid(Msg what, std::string_view detail) {
+    const long line = lineNumber_ + CountBreaks(std::string_view(pending_).substr(consumed_)) + 1;
+    throw DecodeError(what, {detail}, {path_, line});
 }
 
 bool LineReader::Fill() {
@@ -194,11 +183,7 @@ bool LineReader::Fill() {
         got = ReadSome(fd_, raw_.data(), raw_.size());
         if (got > 0) bytes = std::string_view(raw_.data(), static_cast<size_t>(got));
     }
-    if (got < 0) {
-        InputFileError error(SystemError("cannot read"));
-        error.SetLocation(path_, lineNumber_ + 1);
-        throw error;
-    }
+    if (got < 0) throw InputFileError(Msg::CannotRead, {SystemReason()}, {path_, lineNumber_ + 1});
     if (!started_) {
         started_ = true;
         bytes.remove_prefix(ByteOrderMark(bytes, encoding_));
@@ -210,16 +195,16 @@ bool LineReader::Fill() {
     }
     if (got == 0) {
         eof_ = true;
-        if (!decoder_->Finish()) Invalid("the file ends inside a character");
+        if (!decoder_->Finish()) Invalid(Msg::EndsInsideCharacter);
         return false;
     }
     size_t before = pending_.size();
     bool ok = decoder_->Feed(bytes.data(), bytes.size(), pending_);
     if (pending_.find('\0', before) != std::string::npos) {
         pending_.resize(pending_.find('\0', before));
-        Invalid("NUL character in the program");
+        Invalid(Msg::NulCharacter);
     }
-    if (!ok) Invalid("bytes that are not valid " + encoding_ + " text");
+    if (!ok) Invalid(Msg::InvalidText, encoding_);
     return true;
 }
 
@@ -288,7 +273,7 @@ OutputFile::OutputFile(const std::string& path, const std::string& encoding) : p
     fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         tempPath_.clear();
-        Fail(SystemError("cannot create the output file"));
+        Fail(Msg::CannotCreateOutput);
     }
     ::flock(fd_, LOCK_EX | LOCK_NB);  // marks the file as in use
 }
@@ -298,34 +283,26 @@ OutputFile::~OutputFile() {
     if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
-void OutputFile::Fail(const std::string& what) {
-    OutputFileError error(what);
-    error.SetLocation(path_, 0);
-    throw error;
-}
-
-namespace {
-constexpr const char* kUnencodable = "a character of this line cannot be written in the output encoding";
-}  // namespace
+void OutputFile::Fail(Msg what) { throw OutputFileError(what, {SystemReason()}, {path_}); }
 
 void MemoryOutput::AddLine(std::string_view line) {
-    if (!encoder_.Encode(line, bytes_)) throw EncodeError(kUnencodable);
+    if (!encoder_.Encode(line, bytes_)) throw EncodeError(Msg::Unencodable);
     bytes_ += kCrLf;
 }
 
 void OutputFile::AddLine(std::string_view line) {
-    if (!encoder_.Encode(line, buffer_)) throw EncodeError(kUnencodable);
+    if (!encoder_.Encode(line, buffer_)) throw EncodeError(Msg::Unencodable);
     buffer_ += kCrLf;
     if (buffer_.size() >= kFlushAt) Flush();
 }
 
 void OutputFile::Clear() {
     buffer_.clear();
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) Fail(SystemError("cannot empty the output file"));
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) Fail(Msg::CannotEmptyOutput);
 }
 
 void OutputFile::Flush() {
-    if (!WriteAll(fd_, buffer_.data(), buffer_.size())) Fail(SystemError("cannot write the output file"));
+    if (!WriteAll(fd_, buffer_.data(), buffer_.size())) Fail(Msg::CannotWriteOutput);
     buffer_.clear();
 }
 
@@ -333,11 +310,11 @@ bool OutputFile::Commit(const ReplaceOptions& replace, const std::string& input)
     Flush();
     struct stat existing {};
     mode_t mode = ::stat(path_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
-    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) Fail(SystemError("cannot write the output file"));
+    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) Fail(Msg::CannotWriteOutput);
     const PendingRecord record(fd_, path_);
     if (::close(fd_) != 0) {
         fd_ = -1;
-        Fail(SystemError("cannot write the output file"));
+        Fail(Msg::CannotWriteOutput);
     }
     fd_ = -1;
     if (!PlaceOutput(tempPath_, path_, replace, input)) return false;

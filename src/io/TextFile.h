@@ -20,6 +20,7 @@
 #include "io/Encoding.h"
 #include "io/LineSink.h"
 #include "io/OutputReplace.h"
+#include "util/Messages.h"
 
 namespace mirelto {
 
@@ -49,7 +50,7 @@ public:
 
 private:
     bool Fill();
-    [[noreturn]] void Invalid(const std::string& what);
+    [[noreturn]] void Invalid(Msg what, std::string_view detail = {});
 
     std::string path_;
     int fd_ = -1;
@@ -101,7 +102,8 @@ public:
 
 private:
     void Flush();
-    [[noreturn]] void Fail(const std::string& what);
+    // Raises the failure with the system's reason for it.
+    [[noreturn]] void Fail(Msg what);
 
     std::string path_;
     std::string tempPath_;

@@ -46,11 +46,7 @@ void CreateOutputFolder(const std::string& output) {
     if (folder.empty()) return;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) {
-        OutputFileError failure("cannot create the folder " + folder.string() + ": " + error.message());
-        failure.SetLocation(output, 0);
-        throw failure;
-    }
+    if (error) throw OutputFileError(Msg::CannotCreateFolder, {folder.string(), error.message()}, {output});
 }
 
 void Fail(BatchItem& item, const std::string& message, const std::string& file, long line) {
@@ -157,7 +153,7 @@ void RunBatch(std::vector<BatchItem>& items, const BatchOptions& options, BatchO
 
 std::string DescribeFailure(const std::string& file, const std::exception& error) {
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
-        return file + ": memory ran out while converting it; its output was not written";
+        return file + ": " + MessageText(Msg::MemoryRanOut);
     return file + ": " + error.what();
 }
 

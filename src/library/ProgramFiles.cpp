@@ -106,10 +106,8 @@ std::string OutputFor(const fs::path& input, const fs::path& relative, const std
     return (fs::path(outputDir) / relative.parent_path() / name).string();
 }
 
-[[noreturn]] void CannotList(const std::string& root, const std::string& what) {
-    InputFileError error(what);
-    error.SetLocation(root, 0);
-    throw error;
+[[noreturn]] void CannotList(const std::string& root, Msg what, std::string_view detail = {}) {
+    throw InputFileError(what, {detail}, {root});
 }
 
 // The program files under one folder, in name order, with their paths
@@ -118,9 +116,9 @@ std::vector<std::pair<fs::path, fs::path>> ProgramsUnder(const std::string& root
     std::vector<std::pair<fs::path, fs::path>> found;
     std::error_code error;
     fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
-    if (error) CannotList(root, "cannot list the folder: " + error.message());
+    if (error) CannotList(root, Msg::CannotListFolder, error.message());
     for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (error) CannotList(root, "cannot list the folder: " + error.message());
+        if (error) CannotList(root, Msg::CannotListFolder, error.message());
         if (IsHidden(it->path())) {
             if (it->is_directory(error)) it.disable_recursion_pending();
             continue;
@@ -161,7 +159,7 @@ std::vector<LibraryFile> FindLibraryFiles(const std::vector<std::string>& roots,
     for (const std::string& root : roots) {
         std::error_code error;
         fs::file_status status = fs::status(root, error);
-        if (!fs::exists(status)) CannotList(root, "no such file or folder");
+        if (!fs::exists(status)) CannotList(root, Msg::NoSuchFile);
         if (!fs::is_directory(status)) {
             add(root, fs::path(root).filename());
             continue;

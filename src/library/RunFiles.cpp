@@ -1,6 +1,7 @@
 #include "library/RunFiles.h"
 
 #include "io/ProgramInput.h"
+#include "util/Messages.h"
 
 namespace mirelto {
 
@@ -54,9 +55,8 @@ std::optional<RunFile> RunFiles::Holder(const std::string& path) const {
 }
 
 std::string DescribeClash(const std::string& input, const std::string& output, const RunFile& clash) {
-    const std::string what = clash.isInput ? "is the program " + clash.name + ", which this run converts"
-                                           : "is also the output of " + clash.input;
-    return input + ": its output " + output + " " + what + "; not converted";
+    if (clash.isInput) return MessageText(Msg::OutputIsProgram, {input, output, clash.name});
+    return MessageText(Msg::OutputIsOutput, {input, output, clash.input});
 }
 
 }  // namespace mirelto

@@ -30,11 +30,7 @@ void RefuseSameFile(const std::string& inputPath, const std::string& outputPath)
     bool same = inputPath == outputPath;
     if (!same && ::stat(inputPath.c_str(), &in) == 0 && ::stat(outputPath.c_str(), &out) == 0)
         same = in.st_dev == out.st_dev && in.st_ino == out.st_ino;
-    if (same) {
-        SameFileError error("the output would replace the input file itself");
-        error.SetLocation(inputPath, 0);
-        throw error;
-    }
+    if (same) throw SameFileError(Msg::OutputIsInput, {}, {inputPath});
 }
 
 // Where the output goes.  A regular file, or a new one, is replaced whole
@@ -64,11 +60,7 @@ public:
     explicit StreamDescriptor(const std::string& path) {
         if (path == kStandardStream) return;
         fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            OutputFileError error(std::string("cannot open for writing: ") + std::strerror(errno));
-            error.SetLocation(path, 0);
-            throw error;
-        }
+        if (fd_ < 0) throw OutputFileError(Msg::CannotOpenForWriting, {SystemReason()}, {path});
     }
     ~StreamDescriptor() {
         if (fd_ != STDOUT_FILENO) ::close(fd_);

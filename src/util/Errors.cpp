@@ -1,34 +1,32 @@
 #include "util/Errors.h"
 
 #include <charconv>
+#include <utility>
 
 namespace mirelto {
 
-ConversionError::ConversionError(const std::string& message)
-    : std::runtime_error(message), message_(message) {}
+ConversionError::ConversionError(Msg id, std::initializer_list<std::string_view> details, Location where)
+    : std::runtime_error(MessageText(id, details)), id_(id), message_(what()), where_(std::move(where)) {}
 
-void ConversionError::SetLocation(const std::string& file, long line) {
-    file_ = file;
-    line_ = line;
-}
+void ConversionError::SetLocation(const std::string& file, long line) { where_ = {file, line}; }
 
 std::string ConversionError::Describe() const {
-    if (file_.empty()) return message_;
-    if (line_ <= 0) return file_ + ": " + message_;
-    return file_ + ":" + std::to_string(line_) + ": " + message_;
+    if (where_.file.empty()) return message_;
+    if (where_.line <= 0) return where_.file + ": " + message_;
+    return where_.file + ":" + std::to_string(where_.line) + ": " + message_;
 }
 
-CommentSyntaxError::CommentSyntaxError() : ConversionError("コメント構文エラー") {}
+CommentSyntaxError::CommentSyntaxError(Location where) : ConversionError(Msg::CommentSyntax, {}, std::move(where)) {}
 
-NumberFormatError::NumberFormatError(const std::string& text)
-    : ConversionError("unreadable number \"" + text + "\""), text_(text) {}
+NumberFormatError::NumberFormatError(std::string_view text)
+    : ConversionError(Msg::UnreadableNumber, {text}), text_(text) {}
 
-static std::string RangeMessage(double value) {
+static std::string RangeText(double value) {
     char buf[64];
     auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-    return "number out of range: " + std::string(buf, end);
+    return std::string(buf, end);
 }
 
-NumberRangeError::NumberRangeError(double value) : ConversionError(RangeMessage(value)) {}
+NumberRangeError::NumberRangeError(double value) : ConversionError(Msg::NumberOutOfRange, {RangeText(value)}) {}
 
 }  // namespace mirelto
