@@ -12,6 +12,7 @@
 #include "cli/ReportWriter.h"
 #include "cli/Signals.h"
 #include "library/Batch.h"
+#include "library/RunFiles.h"
 #include "util/Errors.h"
 #include "util/JsonText.h"
 
@@ -145,10 +146,10 @@ std::string SummaryJson(const std::vector<BatchItem>& items, const Totals& total
 }
 
 // The programs of the run, which no backup may replace.
-std::shared_ptr<const FileSet> RunInputs(const std::vector<BatchItem>& items) {
-    auto inputs = std::make_shared<FileSet>();
-    for (const BatchItem& item : items) inputs->Add(item.file.input);
-    return inputs;
+std::shared_ptr<const RunPrograms> RunInputs(const std::vector<BatchItem>& items) {
+    auto programs = std::make_shared<RunFiles>();
+    for (const BatchItem& item : items) programs->AddProgram(item.file.input);
+    return programs;
 }
 
 }  // namespace
@@ -164,7 +165,7 @@ int RunLibrary(CliOptions& options, std::vector<LibraryFile> files) {
     batch.encodings = options.encodings;
     batch.pass = options.pass;
     batch.replace = options.replace;
-    if (batch.replace.backup != BackupControl::None) batch.replace.inputs = RunInputs(items);
+    if (batch.replace.backup != BackupControl::None) batch.replace.programs = RunInputs(items);
     batch.review = reports.Enabled();
 
     const auto start = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "library/RunFiles.h"
 #include "run/FileNaming.h"
 #include "util/Messages.h"
 
@@ -31,9 +32,9 @@ ReplaceOptions ResolveReplace(const ReplaceArguments& arguments, const std::vect
     }
     replace.backup = *control;
     replace.suffix = DefaultBackupSuffix();
-    auto files = std::make_shared<FileSet>();
-    for (const std::string& path : inputs) files->Add(NamesForDrop(path).InputPath);
-    replace.inputs = std::move(files);
+    auto programs = std::make_shared<RunFiles>();
+    for (const std::string& path : inputs) programs->AddProgram(NamesForDrop(path).InputPath);
+    replace.programs = std::move(programs);
     return replace;
 }
 

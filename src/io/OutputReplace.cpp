@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "util/Errors.h"
+#include "util/FileIdentity.h"
 #include "util/Paths.h"
 
 namespace mirelto {
@@ -121,16 +122,6 @@ bool PlaceWithoutReplacing(const std::string& temporary, const std::string& path
 
 }  // namespace
 
-void FileSet::Add(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) ids_.emplace(info.st_dev, info.st_ino);
-}
-
-bool FileSet::Holds(const std::string& path) const {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && ids_.count({info.st_dev, info.st_ino}) > 0;
-}
-
 std::optional<BackupControl> ParseBackupControl(std::string_view word) {
     std::optional<BackupControl> found;
     for (const ControlWord& entry : kControlWords) {
@@ -174,10 +165,8 @@ bool PlaceOutput(const std::string& temporary, const std::string& path, const Re
     if (options.noClobber) return PlaceWithoutReplacing(temporary, path);
     if (options.backup != BackupControl::None && PathTaken(path)) {
         const std::string backup = BackupName(path, options.backup, options.suffix);
-        struct stat in {}, kept {};
-        const bool isInput = (!input.empty() && ::stat(input.c_str(), &in) == 0 && ::stat(backup.c_str(), &kept) == 0 &&
-                              in.st_dev == kept.st_dev && in.st_ino == kept.st_ino) ||
-                             (options.inputs && options.inputs->Holds(backup));
+        const bool isInput = (!input.empty() && SameFile(input, backup)) ||
+                             (options.programs && options.programs->IsProgram(backup));
         if (isInput) throw BackupError(Msg::BackupReplacesProgram, {backup}, {path});
         MakeBackup(path, backup);
     }

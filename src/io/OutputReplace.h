@@ -19,22 +19,20 @@ enum class BackupControl {
     Simple,    // B.MIN and the suffix (B.MIN~)
 };
 
-// Files known by their identity (device and inode), however they are named.
-class FileSet {
+// The programs a run reads, however their paths are spelt: a backup never
+// replaces one.
+class RunPrograms {
 public:
-    void Add(const std::string& path);
-    bool Holds(const std::string& path) const;
-
-private:
-    std::set<std::pair<unsigned long long, unsigned long long>> ids_;
+    virtual ~RunPrograms() = default;
+    virtual bool IsProgram(const std::string& path) const = 0;
 };
 
 struct ReplaceOptions {
     bool noClobber = false;  // an existing output is never replaced
     BackupControl backup = BackupControl::None;
     std::string suffix = "~";  // of simple backups
-    // The programs the run reads: a backup never replaces one.
-    std::shared_ptr<const FileSet> inputs;
+    // The programs the run reads, when it reads more than the one converted.
+    std::shared_ptr<const RunPrograms> programs;
 };
 
 // A CONTROL word as cp takes it: none/off, numbered/t, existing/nil,

@@ -8,16 +8,25 @@ namespace mirelto {
 void RunFiles::Add(const std::string& input, const std::string& output) {
     const size_t order = orderOfInput_.size();
     orderOfInput_.emplace(input, order);
-    for (const auto& [name, isInput] : {std::pair{input, true}, std::pair{output, false}}) {
-        if (name == kStandardStream) continue;  // standard input or output: no file
-        const FileIdentity identity = IdentityOf(name);
-        entries_.push_back({RunFile{name, isInput, input}, order});
-        // Outputs are replaced as the run goes, by this run or by another at
-        // the same time, and a freed inode is soon another file's: only the
-        // programs, which nobody writes, are known by their inodes.
-        if (identity.exists && isInput) byInode_[{identity.device, identity.inode}].push_back(entries_.size() - 1);
-        byPath_[identity.resolved].push_back(entries_.size() - 1);
-    }
+    AddFile(input, true, input, order);
+    AddFile(output, false, input, order);
+}
+
+void RunFiles::AddProgram(const std::string& input) {
+    const size_t order = orderOfInput_.size();
+    orderOfInput_.emplace(input, order);
+    AddFile(input, true, input, order);
+}
+
+void RunFiles::AddFile(const std::string& name, bool isInput, const std::string& input, size_t order) {
+    if (name == kStandardStream) return;  // standard input or output: no file
+    const FileIdentity identity = IdentityOf(name);
+    entries_.push_back({RunFile{name, isInput, input}, order});
+    // Outputs are replaced as the run goes, by this run or by another at the
+    // same time, and a freed inode is soon another file's: only the programs,
+    // which nobody writes, are known by their inodes.
+    if (identity.exists && isInput) byInode_[{identity.device, identity.inode}].push_back(entries_.size() - 1);
+    byPath_[identity.resolved].push_back(entries_.size() - 1);
 }
 
 template <typename Keep>
@@ -46,6 +55,10 @@ std::optional<RunFile> RunFiles::OutputClash(const std::string& path, const std:
     });
     if (entry == nullptr) return std::nullopt;
     return entry->file;
+}
+
+bool RunFiles::IsProgram(const std::string& path) const {
+    return Find(IdentityOf(path), [](const Entry& e) { return e.file.isInput; }) != nullptr;
 }
 
 std::optional<RunFile> RunFiles::Holder(const std::string& path) const {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/OutputReplace.h"
 #include "util/FileIdentity.h"
 
 namespace mirelto {
@@ -26,10 +27,12 @@ struct RunFile {
     std::string input;  // the input an output is made from; for an input, itself
 };
 
-class RunFiles {
+class RunFiles : public RunPrograms {
 public:
     // The files in the order the run takes them: an input and its output.
     void Add(const std::string& input, const std::string& output);
+    // A program the run reads, whose output is not known here.
+    void AddProgram(const std::string& input);
 
     // The file of the run that writing `path` would replace (an input, or the
     // output of an input before `input` in the run's order), named as the run
@@ -38,6 +41,8 @@ public:
     std::optional<RunFile> OutputClash(const std::string& path, const std::string& input) const;
     // The input or output of the run that `path` names, if any.
     std::optional<RunFile> Holder(const std::string& path) const;
+    // Whether `path` is one of the programs.
+    bool IsProgram(const std::string& path) const override;
 
 private:
     struct Entry {
@@ -47,6 +52,7 @@ private:
     // Looks `identity` up, entries the filter refuses aside.
     template <typename Keep>
     const Entry* Find(const FileIdentity& identity, Keep keep) const;
+    void AddFile(const std::string& name, bool isInput, const std::string& input, size_t order);
 
     std::vector<Entry> entries_;
     std::map<std::pair<dev_t, ino_t>, std::vector<size_t>> byInode_;

@@ -14,6 +14,7 @@
 #include "io/StreamOutput.h"
 #include "io/TextFile.h"
 #include "util/Errors.h"
+#include "util/FileIdentity.h"
 #include "util/FileIo.h"
 
 namespace mirelto {
@@ -26,11 +27,7 @@ constexpr std::string_view kCompletedSentence = "\nFile conversion is completed.
 // The output would replace the input: refused before anything is read.
 void RefuseSameFile(const std::string& inputPath, const std::string& outputPath) {
     if (inputPath.empty() || inputPath == kStandardStream) return;  // a stream is copied first
-    struct stat in {}, out {};
-    bool same = inputPath == outputPath;
-    if (!same && ::stat(inputPath.c_str(), &in) == 0 && ::stat(outputPath.c_str(), &out) == 0)
-        same = in.st_dev == out.st_dev && in.st_ino == out.st_ino;
-    if (same) throw SameFileError(Msg::OutputIsInput, {}, {inputPath});
+    if (inputPath == outputPath || SameFile(inputPath, outputPath)) throw SameFileError(Msg::OutputIsInput, {}, {inputPath});
 }
 
 // Where the output goes.  A regular file, or a new one, is replaced whole

@@ -82,6 +82,13 @@ TEST_F(OutputReplaceTest, NoClobberKeepsAnExistingOutput) {
     EXPECT_EQ(Read(Path("B.MIN")), "new");
 }
 
+// The run's programs, as the library run knows them, reduced to one path.
+struct OnePathProgram : RunPrograms {
+    explicit OnePathProgram(std::string program) : path(std::move(program)) {}
+    bool IsProgram(const std::string& other) const override { return other == path; }
+    std::string path;
+};
+
 // A backup name that is a program of the run (the one converted, or another)
 // stops the replace before anything is touched.
 TEST_F(OutputReplaceTest, BackupNeverReplacesAProgramOfTheRun) {
@@ -90,11 +97,7 @@ TEST_F(OutputReplaceTest, BackupNeverReplacesAProgramOfTheRun) {
         const std::string program = Write("B.MIN~", "G49\n");
         ReplaceOptions options;
         options.backup = BackupControl::Simple;
-        if (!ownInput) {
-            auto inputs = std::make_shared<FileSet>();
-            inputs->Add(program);
-            options.inputs = inputs;
-        }
+        if (!ownInput) options.programs = std::make_shared<OnePathProgram>(program);
         EXPECT_THROW(PlaceOutput(Finished("new"), Path("B.MIN"), options, ownInput ? program : Path("A.NC")),
                      BackupError);
         EXPECT_EQ(Read(Path("B.MIN")), "old");
