@@ -7,6 +7,7 @@ namespace mirelto::motion {
 namespace {
 
 constexpr std::string_view kNoCycleMark = "NCYL";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // left by a decoder on the first line
 // Words that begin a macro statement; with "#", "[" and "=" anywhere.
 constexpr std::string_view kMacroWords[] = {"IF", "WHILE", "GOTO", "DO", "END"};
 constexpr std::string_view kMacroSigns = "#[=";
@@ -81,6 +82,7 @@ void ReadBlockText(std::string_view line, bool readNoCycleMark, BlockText& out) 
     out.noCycle = false;
     out.words.clear();
     out.junk.clear();
+    if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) line.remove_prefix(kByteOrderMark.size());
     std::string_view rest = TrimFront(line);
     if (rest.empty() || rest.front() == '%') return;
     if (rest.front() == '/') {

@@ -2,7 +2,8 @@
 //
 // The FANUC table is the program the conversion reads; the OSP table is what
 // the conversion writes.  A code in neither table moves nothing and is named
-// once (MotionModel).  Codes compare by value, tenths kept: G0 = G00, G54.1
+// once (MotionModel), and takes its block: a G code of no row may give the
+// block's axis words any meaning, so they move nothing.  Codes compare by value, tenths kept: G0 = G00, G54.1
 // is not G54.
 #pragma once
 
@@ -15,7 +16,7 @@ namespace mirelto::motion {
 enum class Dialect { Fanuc, Osp };
 
 enum class Action {
-    NoMotion,             // known, moves nothing (spindle, coolant, feed mode ...)
+    NoMotion,             // known, moves nothing (spindle, coolant, feed mode, look-ahead ...)
     Rapid,                // modal motion
     Feed,
     ArcCw,
@@ -62,7 +63,9 @@ constexpr int Tenths(int code) { return code * 10; }
 inline constexpr std::array kFanucCodeTable{
     CodeRow{'G', Tenths(0), Action::Rapid},       CodeRow{'G', Tenths(1), Action::Feed},
     CodeRow{'G', Tenths(2), Action::ArcCw},       CodeRow{'G', Tenths(3), Action::ArcCcw},
-    CodeRow{'G', Tenths(4), Action::Dwell},       CodeRow{'G', Tenths(17), Action::PlaneXY},
+    CodeRow{'G', Tenths(4), Action::Dwell},       CodeRow{'G', Tenths(5), Action::NoMotion},
+    CodeRow{'G', 51, Action::NoMotion},           CodeRow{'G', Tenths(8), Action::NoMotion},
+    CodeRow{'G', Tenths(15), Action::NoMotion},   CodeRow{'G', Tenths(17), Action::PlaneXY},
     CodeRow{'G', Tenths(18), Action::PlaneZX},    CodeRow{'G', Tenths(19), Action::PlaneYZ},
     CodeRow{'G', Tenths(20), Action::Inch},       CodeRow{'G', Tenths(21), Action::Metric},
     CodeRow{'G', Tenths(28), Action::ReferenceReturn},
@@ -74,16 +77,18 @@ inline constexpr std::array kFanucCodeTable{
     CodeRow{'G', Tenths(54), Action::WorkOffset}, CodeRow{'G', 541, Action::ExtendedWorkOffset},
     CodeRow{'G', Tenths(55), Action::WorkOffset}, CodeRow{'G', Tenths(56), Action::WorkOffset},
     CodeRow{'G', Tenths(57), Action::WorkOffset}, CodeRow{'G', Tenths(58), Action::WorkOffset},
-    CodeRow{'G', Tenths(59), Action::WorkOffset}, CodeRow{'G', Tenths(65), Action::NotFollowed},
+    CodeRow{'G', Tenths(59), Action::WorkOffset}, CodeRow{'G', Tenths(61), Action::NoMotion},
+    CodeRow{'G', Tenths(64), Action::NoMotion},   CodeRow{'G', Tenths(65), Action::NotFollowed},
     CodeRow{'G', Tenths(66), Action::ModalCallOn}, CodeRow{'G', Tenths(67), Action::ModalCallOff},
-    CodeRow{'G', Tenths(73), Action::Cycle},      CodeRow{'G', Tenths(74), Action::Cycle},
-    CodeRow{'G', Tenths(76), Action::Cycle},      CodeRow{'G', Tenths(80), Action::CycleCancel},
-    CodeRow{'G', Tenths(81), Action::Cycle},      CodeRow{'G', Tenths(82), Action::Cycle},
-    CodeRow{'G', Tenths(83), Action::Cycle},      CodeRow{'G', Tenths(84), Action::Cycle},
-    CodeRow{'G', Tenths(85), Action::Cycle},      CodeRow{'G', Tenths(86), Action::Cycle},
-    CodeRow{'G', Tenths(87), Action::Cycle},      CodeRow{'G', Tenths(88), Action::Cycle},
-    CodeRow{'G', Tenths(89), Action::Cycle},      CodeRow{'G', Tenths(90), Action::Absolute},
-    CodeRow{'G', Tenths(91), Action::Incremental}, CodeRow{'G', Tenths(92), Action::SetCoordinates},
+    CodeRow{'G', Tenths(69), Action::NoMotion},   CodeRow{'G', Tenths(73), Action::Cycle},
+    CodeRow{'G', Tenths(74), Action::Cycle},      CodeRow{'G', Tenths(76), Action::Cycle},
+    CodeRow{'G', Tenths(80), Action::CycleCancel}, CodeRow{'G', Tenths(81), Action::Cycle},
+    CodeRow{'G', Tenths(82), Action::Cycle},      CodeRow{'G', Tenths(83), Action::Cycle},
+    CodeRow{'G', Tenths(84), Action::Cycle},      CodeRow{'G', Tenths(85), Action::Cycle},
+    CodeRow{'G', Tenths(86), Action::Cycle},      CodeRow{'G', Tenths(87), Action::Cycle},
+    CodeRow{'G', Tenths(88), Action::Cycle},      CodeRow{'G', Tenths(89), Action::Cycle},
+    CodeRow{'G', Tenths(90), Action::Absolute},   CodeRow{'G', Tenths(91), Action::Incremental},
+    CodeRow{'G', Tenths(92), Action::SetCoordinates},
     CodeRow{'G', Tenths(94), Action::NoMotion},   CodeRow{'G', Tenths(95), Action::NoMotion},
     CodeRow{'G', Tenths(98), Action::InitialLevelReturn},
     CodeRow{'G', Tenths(99), Action::RLevelReturn},

@@ -36,6 +36,7 @@ struct MotionModel::BlockCodes {
     std::optional<bool> toSetLevel;
     std::optional<bool> modalCall;
     std::string_view notFollowed;  // the call the block makes, if any
+    bool unknownG = false;         // a G code of no row: the axis words are not moves
 };
 
 MotionModel::MotionModel(Dialect dialect) : dialect_(dialect) {}
@@ -46,7 +47,7 @@ std::span<const Move> MotionModel::Feed(std::string_view line, long lineNumber) 
     line_ = lineNumber;
     try {
         ReadBlockText(line, dialect_ == Dialect::Osp, block_);
-        ReadBlock(lineNumber);
+        ReadBlock();
     } catch (const std::exception& e) {
         try {
             ForgetAxes();
@@ -58,7 +59,7 @@ std::span<const Move> MotionModel::Feed(std::string_view line, long lineNumber) 
     return moves_;
 }
 
-void MotionModel::ReadBlock(long) {
+void MotionModel::ReadBlock() {
     // 1. Comments, blank lines, "%": nothing.
     if (block_.kind == LineKind::Empty) return;
     // 2. A macro statement may move anything.
@@ -67,7 +68,7 @@ void MotionModel::ReadBlock(long) {
         return;
     }
     // 3. What cannot be read is named, once.
-    for (std::string_view junk : block_.junk) Name(junk);
+    for (std::string_view junk : block_.junk) Name(junk, "unreadable text \"", "\" is left out");
     // 4. The codes, then the modes they set, then what moves.
     BlockCodes codes;
     ReadCodes(codes);
@@ -83,7 +84,8 @@ void MotionModel::ReadCodes(BlockCodes& codes) {
         if (word.letter != 'G' && word.letter != 'M') continue;
         const CodeRow* row = FindCode(dialect_, word.letter, word.value);
         if (row == nullptr) {
-            Name(std::string(1, word.letter) + std::string(word.text));
+            Name(std::string(1, word.letter) + std::string(word.text), "unknown code \"", "\" moves nothing");
+            if (word.letter == 'G') codes.unknownG = true;
             continue;
         }
         switch (row->action) {
@@ -161,6 +163,7 @@ void MotionModel::ApplyModes(const BlockCodes& codes) {
 
 // Gives whether the block's axis words were the non-modal code's.
 bool MotionModel::ApplyNonModal(const BlockCodes& codes) {
+    if (codes.unknownG) return true;
     if (!codes.nonModal) return false;
     switch (*codes.nonModal) {
         case Action::SetCoordinates:
@@ -285,11 +288,11 @@ void MotionModel::NotFollowed(std::string_view what) {
     Find(std::string(what) + " is not followed: the axes are unknown until a block gives them again");
 }
 
-void MotionModel::Name(std::string_view code) {
+void MotionModel::Name(std::string_view code, std::string_view before, std::string_view after) {
     if (named_.size() >= kMaxNamed) return;
     const std::string name(code.substr(0, kMaxNamedText));
     if (!named_.insert(name).second) return;
-    Find("unknown code \"" + name + "\" moves nothing");
+    Find(std::string(before) + name + std::string(after));
 }
 
 void MotionModel::Find(std::string text) { findings_.push_back({line_, std::move(text)}); }

@@ -59,7 +59,7 @@ private:
     // What the codes of one block ask for.
     struct BlockCodes;
 
-    void ReadBlock(long lineNumber);
+    void ReadBlock();
     void ReadCodes(BlockCodes& codes);
     void ApplyModes(const BlockCodes& codes);
     bool ApplyNonModal(const BlockCodes& codes);
@@ -81,7 +81,8 @@ private:
     void SetFrame(int frame);
     void ForgetAxes();
     void NotFollowed(std::string_view what);
-    void Name(std::string_view code);
+    // A finding for a code or text not named before: before + code + after.
+    void Name(std::string_view code, std::string_view before, std::string_view after);
     void Find(std::string text);
 
     Dialect dialect_;
