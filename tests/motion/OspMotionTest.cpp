@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "motion/MotionModel.h"
@@ -53,6 +54,26 @@ TEST(OspReading, FanucCodesAreNamedOnce) {
     EXPECT_TRUE(run.Found("\"G92\""));
     EXPECT_TRUE(run.Found("\"G28\""));
     EXPECT_TRUE(run.Found("\"G98\""));
+}
+
+// The tool length and the cutter compensation are noted on the moves, G56
+// and G53 read as FANUC's G43 and G49.
+TEST(OspReading, CompensationNotedAsFanucs) {
+    for (auto [dialect, on, off] : {std::tuple{Dialect::Fanuc, "G43H1G41D1G01X1.", "G49G40X2."},
+                                    std::tuple{Dialect::Osp, "G56H1G41D1G01X1.", "G53G40X2."}}) {
+        MotionModel model(dialect);
+        const auto firstMoves = model.Feed(on, 1);
+        ASSERT_EQ(firstMoves.size(), 1u);
+        const Move first = firstMoves[0];
+        EXPECT_EQ(first.lengthComp, 43);
+        EXPECT_EQ(first.cutterComp, 41);
+        EXPECT_EQ(Describe(first), "feed w1+1 ref ref");
+        const auto secondMoves = model.Feed(off, 2);
+        ASSERT_EQ(secondMoves.size(), 1u);
+        const Move second = secondMoves[0];
+        EXPECT_EQ(second.lengthComp, 49);
+        EXPECT_EQ(second.cutterComp, 40);
+    }
 }
 
 // A file's lines, without their line ends.
