@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "motion/FindingTexts.h"
 #include "motion/MotionModel.h"
 
 namespace mirelto::motion {
@@ -31,10 +32,13 @@ constexpr char kOffsetLetters[kAxisCount] = {'I', 'J', 'K'};
 
 bool OneBase(const Coord& a, const Coord& b) { return a.Known() && b.Known() && a.base == b.base; }
 
-std::string Mm3(double mm) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.3f", mm);
-    return text;
+// A sentence of three parts around two lengths in mm, to the micrometre.
+std::string Sentence(const std::string_view (&parts)[3], double first, double second) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%.3f", first);
+    std::string out = std::string(parts[0]) + text + std::string(parts[1]);
+    std::snprintf(text, sizeof text, "%.3f", second);
+    return out + text + std::string(parts[2]);
 }
 
 }  // namespace
@@ -55,14 +59,13 @@ void MotionModel::Arc(MoveKind kind, const Point& to) {
             const double dy = to[p.second].mm - b0.mm;
             const double chord = std::hypot(dx, dy);
             if (chord <= kArcTolerance) {
-                Find("an arc by R whose end is its start moves nothing");
+                Find(std::string(texts::kArcWithoutEnd));
                 return;
             }
             const double radius = Mm(r->value);
             const double half = chord / 2;
             if (std::fabs(radius) + kArcTolerance < half)
-                Find("the arc's radius " + Mm3(std::fabs(radius)) + " mm does not reach its end point (" +
-                     Mm3(half) + " mm needed)");
+                Find(Sentence(texts::kRadiusTooShort, std::fabs(radius), half));
             const double h = std::sqrt(std::max(0.0, radius * radius - half * half));
             // Up to a half circle the centre lies left of the chord for CCW,
             // right for CW; a negative R takes the other side.
@@ -72,7 +75,7 @@ void MotionModel::Arc(MoveKind kind, const Point& to) {
             centre[p.second] = b0.Plus(dy / 2 + side * h * dx / chord);
         }
     } else if (i == nullptr && j == nullptr) {
-        Find("an arc without its centre (I, J, K or R) is read as a feed line");
+        Find(std::string(texts::kArcWithoutCentre));
         Straight(MoveKind::Feed, to);
         return;
     } else {
@@ -83,8 +86,7 @@ void MotionModel::Arc(MoveKind kind, const Point& to) {
             const double endRadius =
                 std::hypot(to[p.first].mm - centre[p.first].mm, to[p.second].mm - centre[p.second].mm);
             if (!(std::fabs(startRadius - endRadius) <= kArcTolerance))
-                Find("the arc's radius " + Mm3(startRadius) + " mm does not fit its end point (" +
-                     Mm3(endRadius) + " mm from the centre)");
+                Find(Sentence(texts::kRadiusDoesNotFit, startRadius, endRadius));
         }
     }
     Straight(kind, to);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "motion/FindingTexts.h"
 #include "motion/MotionModel.h"
 
 namespace mirelto::motion {
@@ -19,8 +20,8 @@ constexpr int kPeck = 83;
 constexpr int kFeedOutCycles[] = {74, 84, 85, 89};
 // Beyond these the model says so and stops expanding, so that junk cannot
 // make a block's moves grow without end.
-constexpr double kMaxRepeats = 10000;
-constexpr double kMaxPecks = 1000;
+constexpr int kMaxRepeats = 10000;
+constexpr int kMaxPecks = 1000;
 
 }  // namespace
 
@@ -40,7 +41,9 @@ void MotionModel::CycleBlock() {
     double repeats = k ? std::floor(k->value) : 1.0;
     if (!(repeats >= 1.0)) return;
     if (repeats > kMaxRepeats) {
-        Find("a cycle repeated more than 10000 times is expanded 10000 times");
+        const std::string most = std::to_string(kMaxRepeats);
+        Find(std::string(texts::kTooManyRepeats[0]) + most + std::string(texts::kTooManyRepeats[1]) + most +
+             std::string(texts::kTooManyRepeats[2]));
         repeats = kMaxRepeats;
     }
     for (int n = 0; n < static_cast<int>(repeats); ++n) {
@@ -75,7 +78,8 @@ void MotionModel::DrillDown() {
                        r.Known() && depth.Known() && r.base == depth.base;
     const double total = pecks ? std::fabs(depth.mm - r.mm) : 0.0;
     if (!pecks || total / cycle_.peck > kMaxPecks) {
-        if (pecks) Find("a cycle of more than 1000 pecks is read as one feed to its depth");
+        if (pecks) Find(std::string(texts::kTooManyPecks[0]) + std::to_string(kMaxPecks) +
+                        std::string(texts::kTooManyPecks[1]));
         at[kZ] = depth;
         StraightIfMoves(MoveKind::Feed, at);
         return;

@@ -3,6 +3,8 @@
 #include <exception>
 #include <optional>
 
+#include "motion/FindingTexts.h"
+
 namespace mirelto::motion {
 
 namespace {
@@ -51,7 +53,7 @@ std::span<const Move> MotionModel::Feed(std::string_view line, long lineNumber) 
     } catch (const std::exception& e) {
         try {
             ForgetAxes();
-            Find(std::string("the line could not be read (") + e.what() + "); the axes are unknown");
+            Find(std::string(texts::kUnreadableLine[0]) + e.what() + std::string(texts::kUnreadableLine[1]));
         } catch (...) {
         }
     } catch (...) {
@@ -64,11 +66,11 @@ void MotionModel::ReadBlock() {
     if (block_.kind == LineKind::Empty) return;
     // 2. A macro statement may move anything.
     if (block_.kind == LineKind::Macro) {
-        NotFollowed("a macro statement");
+        NotFollowed(texts::kMacroStatement);
         return;
     }
     // 3. What cannot be read is named, once.
-    for (std::string_view junk : block_.junk) Name(junk, "unreadable text \"", "\" is left out");
+    for (std::string_view junk : block_.junk) Name(junk, texts::kUnreadableText[0], texts::kUnreadableText[1]);
     // 4. The codes, then the modes they set, then what moves.
     BlockCodes codes;
     ReadCodes(codes);
@@ -76,7 +78,7 @@ void MotionModel::ReadBlock() {
     if (!ApplyNonModal(codes)) MoveAxes(codes);
     // 5. Calls are not followed: what they move is not known.
     if (!codes.notFollowed.empty()) NotFollowed(codes.notFollowed);
-    if (modalCall_ && !moves_.empty()) NotFollowed("a move under G66 (a macro call)");
+    if (modalCall_ && !moves_.empty()) NotFollowed(texts::kModalCallMove);
 }
 
 void MotionModel::ReadCodes(BlockCodes& codes) {
@@ -84,7 +86,8 @@ void MotionModel::ReadCodes(BlockCodes& codes) {
         if (word.letter != 'G' && word.letter != 'M') continue;
         const CodeRow* row = FindCode(dialect_, word.letter, word.value);
         if (row == nullptr) {
-            Name(std::string(1, word.letter) + std::string(word.text), "unknown code \"", "\" moves nothing");
+            Name(std::string(1, word.letter) + std::string(word.text), texts::kUnknownCode[0],
+                 texts::kUnknownCode[1]);
             if (word.letter == 'G') codes.unknownG = true;
             continue;
         }
@@ -125,7 +128,7 @@ void MotionModel::ReadCodes(BlockCodes& codes) {
             case Action::ModalCallOn: codes.modalCall = true; codes.nonModal = row->action; break;
             case Action::ModalCallOff: codes.modalCall = false; break;
             case Action::NotFollowed:
-                codes.notFollowed = word.letter == 'G' ? "G65 (a macro call)" : "M98 or M99 (a subprogram)";
+                codes.notFollowed = word.letter == 'G' ? texts::kMacroCall : texts::kSubprogram;
                 if (word.letter == 'G') codes.nonModal = row->action;
                 break;
             case Action::Dwell:
@@ -285,7 +288,7 @@ void MotionModel::NotFollowed(std::string_view what) {
     ForgetAxes();
     if (notFollowedSaid_) return;
     notFollowedSaid_ = true;
-    Find(std::string(what) + " is not followed: the axes are unknown until a block gives them again");
+    Find(std::string(what) + std::string(texts::kNotFollowed));
 }
 
 void MotionModel::Name(std::string_view code, std::string_view before, std::string_view after) {

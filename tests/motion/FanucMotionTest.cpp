@@ -18,6 +18,8 @@ struct PathCase {
     const char* path;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
 // From the frame's zero, Z included.
 const std::string kAtZero = "G90G54G00X0.Y0.Z0.";
 
@@ -148,6 +150,8 @@ struct FindingCase {
     size_t count;       // findings with those words
     long line;          // of the first
 };
+
+void PrintTo(const FindingCase& c, std::ostream* os) { *os << c.name; }
 
 const FindingCase kFindings[] = {
     {"ArcRadiusDoesNotFit", {kAtZero, "G02X10.Y0.I3."}, "does not fit its end point", 1, 2},
