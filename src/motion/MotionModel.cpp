@@ -75,7 +75,7 @@ void MotionModel::ReadBlock() {
     BlockCodes codes;
     ReadCodes(codes);
     ApplyModes(codes);
-    if (!ApplyNonModal(codes)) MoveAxes(codes);
+    if (!ApplyNonModal(codes)) MoveAxes();
     // 5. Calls are not followed: what they move is not known.
     if (!codes.notFollowed.empty()) NotFollowed(codes.notFollowed);
     if (modalCall_ && !moves_.empty()) NotFollowed(texts::kModalCallMove);
@@ -215,7 +215,7 @@ bool MotionModel::ApplyNonModal(const BlockCodes& codes) {
     }
 }
 
-void MotionModel::MoveAxes(const BlockCodes&) {
+void MotionModel::MoveAxes() {
     if (cycleMode_) {
         CycleBlock();
         return;

@@ -10,6 +10,15 @@
 // named once; a line that cannot be read at all is a finding; nothing is
 // thrown.
 //
+// What it takes as read, where the program leaves a choice:
+// - a number is the value written, with or without its point, in both
+//   dialects (the conversion copies it unchanged);
+// - the axis words of a block with G43, G49 (FANUC) or G56, G53 (OSP) move
+//   in the modal motion: those codes only note the tool length;
+// - a frame selected starts afresh, without an earlier G92 setting;
+// - an OSP cycle without M53 or M54 returns to the R level;
+// - a block-delete "/" does not skip its block.
+//
 // Files: MotionModel.cpp (the block, step by step), MotionArcs.cpp (arcs),
 // MotionCycles.cpp (canned cycles).
 #pragma once
@@ -59,31 +68,35 @@ private:
     // What the codes of one block ask for.
     struct BlockCodes;
 
-    void ReadBlock();
-    void ReadCodes(BlockCodes& codes);
-    void ApplyModes(const BlockCodes& codes);
-    bool ApplyNonModal(const BlockCodes& codes);
-    void MoveAxes(const BlockCodes& codes);
+    // The steps of one block, on block_ (MotionModel.cpp).
+    void ReadBlock();                                // its numbered steps, in order
+    void ReadCodes(BlockCodes& codes);               // fills `codes`; names unknown codes
+    void ApplyModes(const BlockCodes& codes);        // changes the modal state
+    bool ApplyNonModal(const BlockCodes& codes);     // true when the axis words were the code's
+    void MoveAxes();                                 // the modal motion of the axis words
+    // Adds a move from the tool's point to `to` and takes the tool there.
     void Straight(MoveKind kind, const Point& to);
-    void Arc(MoveKind kind, const Point& to);       // MotionArcs.cpp
-    void CycleBlock();                              // MotionCycles.cpp
-    void DrillHole(const Point& hole);              // MotionCycles.cpp
-    void DrillDown();                               // MotionCycles.cpp
-    Coord ReturnLevel() const;                      // MotionCycles.cpp
-    void StraightIfMoves(MoveKind kind, const Point& to);
+    void StraightIfMoves(MoveKind kind, const Point& to);  // the same, unless it goes nowhere
+    void Arc(MoveKind kind, const Point& to);        // MotionArcs.cpp: the centre and its checks
+    // MotionCycles.cpp: the block's cycle words and holes; one hole; the way
+    // down to the depth; the level a hole ends at.
+    void CycleBlock();
+    void DrillHole(const Point& hole);
+    void DrillDown();
+    Coord ReturnLevel() const;
 
     // The target of the axes the block gives, in the frame and distance mode
     // in force; the others stay.
     Point Target() const;
-    bool GivesAxis(int axis) const;
-    double Mm(double programValue) const;
-    Coord Zero(int axis) const;
-    void SetFrame(int frame);
-    void ForgetAxes();
-    void NotFollowed(std::string_view what);
+    bool GivesAxis(int axis) const;                  // X, Y or Z written in the block
+    double Mm(double programValue) const;            // inches made mm under G20
+    Coord Zero(int axis) const;                      // where the program's 0 of an axis lies
+    void SetFrame(int frame);                        // selects a frame; drops a G92 setting
+    void ForgetAxes();                               // every axis unknown
+    void NotFollowed(std::string_view what);         // axes unknown; said once per program
     // A finding for a code or text not named before: before + code + after.
     void Name(std::string_view code, std::string_view before, std::string_view after);
-    void Find(std::string text);
+    void Find(std::string text);                     // a finding of the line being read
 
     Dialect dialect_;
     long line_ = 0;
