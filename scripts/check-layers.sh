@@ -6,7 +6,7 @@
 # those of the folders before it.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
-layers=(util io nc interp convert review run library cli ui)
+layers=(util io nc motion interp convert review run library cli ui)
 
 rank() {
   local i

@@ -1,0 +1,104 @@
+#include "motion/BlockText.h"
+
+#include "nc/BlockWords.h"
+
+namespace mirelto::motion {
+
+namespace {
+
+constexpr std::string_view kNoCycleMark = "NCYL";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // left by a decoder on the first line
+// Words that begin a macro statement; with "#", "[" and "=" anywhere.
+constexpr std::string_view kMacroWords[] = {"IF", "WHILE", "GOTO", "DO", "END"};
+constexpr std::string_view kMacroSigns = "#[=";
+
+bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';'; }
+
+std::string_view TrimFront(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    return text;
+}
+
+bool IsMacroStatement(std::string_view code) {
+    for (std::string_view word : kMacroWords)
+        if (code.substr(0, word.size()) == word &&
+            (code.size() == word.size() || !IsCapital(code[word.size()])))
+            return true;
+    return false;
+}
+
+// The code of a line: comments out, so that a "#" in a comment says nothing.
+bool HasMacroSign(std::string_view line) {
+    int depth = 0;
+    for (char c : line) {
+        if (c == '(') ++depth;
+        else if (c == ')' && depth > 0) --depth;
+        else if (depth == 0 && kMacroSigns.find(c) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+// Reads the words after the line's marks.
+void ReadWords(std::string_view rest, BlockText& out) {
+    size_t i = 0;
+    while (i < rest.size()) {
+        const char c = rest[i];
+        if (IsBlank(c)) {
+            ++i;
+        } else if (c == '(') {
+            const size_t close = rest.find(')', i);
+            i = close == std::string_view::npos ? rest.size() : close + 1;
+        } else if (IsCapital(c)) {
+            const WordNumber number = BlockWords::DecodeNumber(rest.substr(i + 1));
+            const bool readable = number.text.find_first_of("0123456789") != std::string_view::npos &&
+                                  number.text.front() != '$';
+            if (readable) {
+                out.words.push_back({c, number.value, number.text});
+                i += 1 + number.text.size();
+            } else {
+                out.junk.push_back(rest.substr(i, 1));
+                ++i;
+            }
+        } else {
+            size_t end = i + 1;
+            while (end < rest.size() && !IsCapital(rest[end]) && !IsBlank(rest[end]) && rest[end] != '(') ++end;
+            out.junk.push_back(rest.substr(i, end - i));
+            i = end;
+        }
+    }
+}
+
+}  // namespace
+
+const Word* BlockText::Last(char letter) const {
+    for (auto it = words.rbegin(); it != words.rend(); ++it)
+        if (it->letter == letter) return &*it;
+    return nullptr;
+}
+
+void ReadBlockText(std::string_view line, bool readNoCycleMark, BlockText& out) {
+    out.kind = LineKind::Empty;
+    out.noCycle = false;
+    out.words.clear();
+    out.junk.clear();
+    if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) line.remove_prefix(kByteOrderMark.size());
+    std::string_view rest = TrimFront(line);
+    if (rest.empty() || rest.front() == '%') return;
+    if (rest.front() == '/') {
+        rest.remove_prefix(rest.size() > 1 && rest[1] >= '1' && rest[1] <= '9' ? 2 : 1);
+        rest = TrimFront(rest);
+    }
+    if (readNoCycleMark && rest.substr(0, kNoCycleMark.size()) == kNoCycleMark) {
+        out.noCycle = true;
+        rest.remove_prefix(kNoCycleMark.size());
+    }
+    if (IsMacroStatement(rest) || HasMacroSign(rest)) {
+        out.kind = LineKind::Macro;
+        return;
+    }
+    ReadWords(rest, out);
+    if (!out.words.empty() || !out.junk.empty()) out.kind = LineKind::Block;
+}
+
+}  // namespace mirelto::motion

@@ -1,0 +1,39 @@
+// One line of a program read into its words, left to right, every word kept
+// (a block may hold several G and M codes).
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace mirelto::motion {
+
+struct Word {
+    char letter;
+    double value;
+    std::string_view text;  // the number as written
+};
+
+enum class LineKind {
+    Empty,      // blanks, a "%" line or a line that is all comment
+    Block,      // words to follow
+    Macro,      // a macro statement ("#1=...", IF, WHILE, GOTO ...): not followed
+};
+
+struct BlockText {
+    LineKind kind = LineKind::Empty;
+    bool noCycle = false;                // began with "NCYL" (OSP): the cycle is defined, no hole
+    std::vector<Word> words;             // capital letters with a number, in their order
+    std::vector<std::string_view> junk;  // what could not be read as a word, piece by piece
+
+    // The last word of a letter, or nullptr.
+    const Word* Last(char letter) const;
+};
+
+// Reads `line` into `out`, reusing its storage; `out` views `line`.
+// Parentheses hold comments (one left open runs to the line end); a
+// block-delete "/" at the start is read as if the block were not skipped,
+// since the model cannot know the switch; ";" ends nothing and is passed.
+// Changes only `out`.
+void ReadBlockText(std::string_view line, bool readNoCycleMark, BlockText& out);
+
+}  // namespace mirelto::motion

@@ -1,0 +1,107 @@
+// Canned cycles, expanded into their moves: to the hole at the level the
+// tool is at, down to the R level, down to the depth (in pecks for G73 and
+// G83), back to the R level or the return level.
+//
+// What the machine's parameters decide is not modelled: G73's small retract
+// and G83's clearance above the last peck; G76's and G87's shift.
+#include <algorithm>
+#include <cmath>
+
+#include "motion/FindingTexts.h"
+#include "motion/MotionModel.h"
+
+namespace mirelto::motion {
+
+namespace {
+
+constexpr int kHighSpeedPeck = 73;
+constexpr int kPeck = 83;
+// Cycles that come out of the hole at feed (tapping, boring).
+constexpr int kFeedOutCycles[] = {74, 84, 85, 89};
+// Beyond these the model says so and stops expanding, so that junk cannot
+// make a block's moves grow without end.
+constexpr int kMaxRepeats = 10000;
+constexpr int kMaxPecks = 1000;
+
+}  // namespace
+
+// A block in a cycle: its R, Z and Q change the cycle; its position (or
+// any of X Y Z R) makes the holes, K or L times (K0 or "NCYL": none).
+void MotionModel::CycleBlock() {
+    const Word* r = block_.Last('R');
+    const Word* z = block_.Last('Z');
+    const Word* q = block_.Last('Q');
+    // Incremental: R from the initial level, the depth from R.
+    if (r) cycle_.rLevel = (incremental_ ? cycle_.initialLevel : Zero(kZ)).Plus(Mm(r->value));
+    if (z) cycle_.depth = (incremental_ ? cycle_.rLevel : Zero(kZ)).Plus(Mm(z->value));
+    if (q) cycle_.peck = std::fabs(Mm(q->value));
+    if (!(GivesAxis(kX) || GivesAxis(kY) || z || r) || block_.noCycle) return;
+    const Word* k = block_.Last('K');
+    if (k == nullptr) k = block_.Last('L');
+    double repeats = k ? std::floor(k->value) : 1.0;
+    if (!(repeats >= 1.0)) return;
+    if (repeats > kMaxRepeats) {
+        const std::string most = std::to_string(kMaxRepeats);
+        Find(std::string(texts::kTooManyRepeats[0]) + most + std::string(texts::kTooManyRepeats[1]) + most +
+             std::string(texts::kTooManyRepeats[2]));
+        repeats = kMaxRepeats;
+    }
+    for (int n = 0; n < static_cast<int>(repeats); ++n) {
+        Point hole = Target();  // incremental: from the last hole, each time
+        hole[kZ] = position_[kZ];
+        DrillHole(hole);
+    }
+}
+
+void MotionModel::DrillHole(const Point& hole) {
+    StraightIfMoves(MoveKind::Rapid, hole);
+    Point at = position_;
+    at[kZ] = cycle_.rLevel;
+    StraightIfMoves(MoveKind::Rapid, at);
+    DrillDown();
+    const bool feedOut = std::find(std::begin(kFeedOutCycles), std::end(kFeedOutCycles), cycle_.code) !=
+                         std::end(kFeedOutCycles);
+    if (feedOut) {
+        at[kZ] = cycle_.rLevel;
+        StraightIfMoves(MoveKind::Feed, at);
+    }
+    at[kZ] = ReturnLevel();
+    StraightIfMoves(MoveKind::Rapid, at);
+}
+
+// From the R level to the depth: one feed, or pecks of Q.
+void MotionModel::DrillDown() {
+    Point at = position_;
+    const Coord r = cycle_.rLevel;
+    const Coord depth = cycle_.depth;
+    const bool pecks = (cycle_.code == kHighSpeedPeck || cycle_.code == kPeck) && cycle_.peck > 0 &&
+                       r.Known() && depth.Known() && r.base == depth.base;
+    const double total = pecks ? std::fabs(depth.mm - r.mm) : 0.0;
+    if (!pecks || total / cycle_.peck > kMaxPecks) {
+        if (pecks) Find(std::string(texts::kTooManyPecks[0]) + std::to_string(kMaxPecks) +
+                        std::string(texts::kTooManyPecks[1]));
+        at[kZ] = depth;
+        StraightIfMoves(MoveKind::Feed, at);
+        return;
+    }
+    const double down = depth.mm < r.mm ? -1.0 : 1.0;
+    for (double done = 0.0; done < total;) {
+        done = std::min(total, done + cycle_.peck);
+        at[kZ] = r.Plus(down * done);
+        StraightIfMoves(MoveKind::Feed, at);
+        if (cycle_.code != kPeck || done >= total) continue;
+        at[kZ] = r;  // G83: out to R, and back down to where it was
+        StraightIfMoves(MoveKind::Rapid, at);
+        at[kZ] = r.Plus(down * done);
+        StraightIfMoves(MoveKind::Rapid, at);
+    }
+}
+
+// FANUC: the initial level (G98) or the R level (G99).  OSP: the G71 level
+// (M53) or the R level (M54, and when neither was given).
+Coord MotionModel::ReturnLevel() const {
+    if (dialect_ == Dialect::Osp) return cycle_.toSetLevel ? cycle_.setLevel : cycle_.rLevel;
+    return cycle_.toInitialLevel ? cycle_.initialLevel : cycle_.rLevel;
+}
+
+}  // namespace mirelto::motion

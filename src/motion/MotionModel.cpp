@@ -1,0 +1,303 @@
+#include "motion/MotionModel.h"
+
+#include <exception>
+#include <optional>
+
+#include "motion/FindingTexts.h"
+
+namespace mirelto::motion {
+
+namespace {
+
+constexpr double kInch = 25.4;  // mm
+// An incremental Z raise of this much or more (OSP "G91Z1000.", written for
+// a reference return) reaches Z home, the top of travel.
+constexpr double kRaiseToZHome = 1000.0;  // mm
+// Unknown codes named per program at most; more are not named, so that a
+// stream of junk cannot grow the model.
+constexpr size_t kMaxNamed = 256;
+constexpr size_t kMaxNamedText = 24;
+constexpr char kAxisLetters[kAxisCount] = {'X', 'Y', 'Z'};
+
+int CodeOf(const CodeRow& row) { return row.tenths / 10; }
+
+}  // namespace
+
+struct MotionModel::BlockCodes {
+    std::optional<MoveKind> motion;
+    int cycleCode = 0;
+    bool cycleCancel = false;
+    std::optional<Plane> plane;
+    std::optional<Units> units;
+    std::optional<bool> incremental;
+    int frame = 0;  // 0: no frame selected
+    std::optional<Action> nonModal;
+    std::optional<int> lengthComp;
+    std::optional<int> cutterComp;
+    std::optional<bool> toInitialLevel;
+    std::optional<bool> toSetLevel;
+    std::optional<bool> modalCall;
+    std::string_view notFollowed;  // the call the block makes, if any
+    bool unknownG = false;         // a G code of no row: the axis words are not moves
+};
+
+MotionModel::MotionModel(Dialect dialect) : dialect_(dialect) {}
+
+std::span<const Move> MotionModel::Feed(std::string_view line, long lineNumber) noexcept {
+    moves_.clear();
+    findings_.clear();
+    line_ = lineNumber;
+    try {
+        ReadBlockText(line, dialect_ == Dialect::Osp, block_);
+        ReadBlock();
+    } catch (const std::exception& e) {
+        try {
+            ForgetAxes();
+            Find(std::string(texts::kUnreadableLine[0]) + e.what() + std::string(texts::kUnreadableLine[1]));
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+    return moves_;
+}
+
+void MotionModel::ReadBlock() {
+    // 1. Comments, blank lines, "%": nothing.
+    if (block_.kind == LineKind::Empty) return;
+    // 2. A macro statement may move anything.
+    if (block_.kind == LineKind::Macro) {
+        NotFollowed(texts::kMacroStatement);
+        return;
+    }
+    // 3. What cannot be read is named, once.
+    for (std::string_view junk : block_.junk) Name(junk, texts::kUnreadableText[0], texts::kUnreadableText[1]);
+    // 4. The codes, then the modes they set, then what moves.
+    BlockCodes codes;
+    ReadCodes(codes);
+    ApplyModes(codes);
+    if (!ApplyNonModal(codes)) MoveAxes();
+    // 5. Calls are not followed: what they move is not known.
+    if (!codes.notFollowed.empty()) NotFollowed(codes.notFollowed);
+    if (modalCall_ && !moves_.empty()) NotFollowed(texts::kModalCallMove);
+}
+
+void MotionModel::ReadCodes(BlockCodes& codes) {
+    for (const Word& word : block_.words) {
+        if (word.letter != 'G' && word.letter != 'M') continue;
+        const CodeRow* row = FindCode(dialect_, word.letter, word.value);
+        if (row == nullptr) {
+            Name(std::string(1, word.letter) + std::string(word.text), texts::kUnknownCode[0],
+                 texts::kUnknownCode[1]);
+            if (word.letter == 'G') codes.unknownG = true;
+            continue;
+        }
+        switch (row->action) {
+            case Action::NoMotion: break;
+            case Action::Rapid: codes.motion = MoveKind::Rapid; codes.cycleCode = 0; break;
+            case Action::Feed: codes.motion = MoveKind::Feed; codes.cycleCode = 0; break;
+            case Action::ArcCw: codes.motion = MoveKind::ArcCw; codes.cycleCode = 0; break;
+            case Action::ArcCcw: codes.motion = MoveKind::ArcCcw; codes.cycleCode = 0; break;
+            case Action::Cycle: codes.cycleCode = CodeOf(*row); codes.motion.reset(); break;
+            case Action::CycleCancel: codes.cycleCancel = true; codes.cycleCode = 0; break;
+            case Action::PlaneXY: codes.plane = Plane::XY; break;
+            case Action::PlaneZX: codes.plane = Plane::ZX; break;
+            case Action::PlaneYZ: codes.plane = Plane::YZ; break;
+            case Action::Inch: codes.units = Units::Inch; break;
+            case Action::Metric: codes.units = Units::Millimetre; break;
+            case Action::Absolute: codes.incremental = false; break;
+            case Action::Incremental: codes.incremental = true; break;
+            case Action::WorkOffset: codes.frame = CodeOf(*row) - 53; break;
+            case Action::ExtendedWorkOffset: {
+                const Word* p = block_.Last('P');
+                const double n = p ? p->value : 1.0;
+                if (n >= 1.0 && n < 1e6) codes.frame = 6 + static_cast<int>(n);
+                break;
+            }
+            case Action::SelectFrame: {
+                const Word* h = block_.Last('H');
+                if (h && h->value >= 1.0 && h->value < 1e6) codes.frame = static_cast<int>(h->value);
+                break;
+            }
+            case Action::LengthComp: codes.lengthComp = CodeOf(*row) == 44 ? 44 : 43; break;
+            case Action::LengthCancel: codes.lengthComp = 49; break;
+            case Action::CutterComp: codes.cutterComp = CodeOf(*row); break;
+            case Action::InitialLevelReturn: codes.toInitialLevel = true; break;
+            case Action::RLevelReturn: codes.toInitialLevel = false; break;
+            case Action::ReturnToSetLevel: codes.toSetLevel = true; break;
+            case Action::ReturnToRLevel: codes.toSetLevel = false; break;
+            case Action::ModalCallOn: codes.modalCall = true; codes.nonModal = row->action; break;
+            case Action::ModalCallOff: codes.modalCall = false; break;
+            case Action::NotFollowed:
+                codes.notFollowed = word.letter == 'G' ? texts::kMacroCall : texts::kSubprogram;
+                if (word.letter == 'G') codes.nonModal = row->action;
+                break;
+            case Action::Dwell:
+            case Action::SetCoordinates:
+            case Action::LocalShift:
+            case Action::MachineCoordinates:
+            case Action::ReferenceReturn:
+            case Action::Reference2Return:
+            case Action::SetReturnLevel: codes.nonModal = row->action; break;
+        }
+    }
+}
+
+void MotionModel::ApplyModes(const BlockCodes& codes) {
+    if (codes.units) units_ = *codes.units;
+    if (codes.plane) plane_ = *codes.plane;
+    if (codes.incremental) incremental_ = *codes.incremental;
+    if (codes.frame != 0) SetFrame(codes.frame);
+    if (codes.lengthComp) lengthComp_ = *codes.lengthComp;
+    if (codes.cutterComp) cutterComp_ = *codes.cutterComp;
+    if (codes.modalCall) modalCall_ = *codes.modalCall;
+    if (codes.toInitialLevel) cycle_.toInitialLevel = *codes.toInitialLevel;
+    if (codes.toSetLevel) cycle_.toSetLevel = *codes.toSetLevel;
+    if (codes.cycleCancel) cycleMode_ = false;
+    if (codes.motion) {
+        motion_ = *codes.motion;
+        cycleMode_ = false;  // a motion code ends a cycle as G80 does
+    }
+    if (codes.cycleCode != 0) {
+        if (!cycleMode_) cycle_.initialLevel = position_[kZ];
+        cycleMode_ = true;
+        cycle_.code = codes.cycleCode;
+    }
+}
+
+// Gives whether the block's axis words were the non-modal code's.
+bool MotionModel::ApplyNonModal(const BlockCodes& codes) {
+    if (codes.unknownG) return true;
+    if (!codes.nonModal) return false;
+    switch (*codes.nonModal) {
+        case Action::SetCoordinates:
+            for (int a = 0; a < kAxisCount; ++a) {
+                if (!GivesAxis(a)) continue;
+                setZero_[a] = position_[a].Plus(-Mm(block_.Last(kAxisLetters[a])->value) - localShift_[a]);
+                hasSetZero_[a] = true;
+            }
+            return true;
+        case Action::LocalShift:
+            for (int a = 0; a < kAxisCount; ++a)
+                if (GivesAxis(a)) localShift_[a] = Mm(block_.Last(kAxisLetters[a])->value);
+            return true;
+        case Action::MachineCoordinates: {
+            Point to = position_;
+            for (int a = 0; a < kAxisCount; ++a)
+                if (GivesAxis(a)) to[a] = kReferenceCoord.Plus(Mm(block_.Last(kAxisLetters[a])->value));
+            if (GivesAxis(kX) || GivesAxis(kY) || GivesAxis(kZ)) Straight(MoveKind::Rapid, to);
+            return true;
+        }
+        case Action::ReferenceReturn:
+        case Action::Reference2Return: {
+            if (!(GivesAxis(kX) || GivesAxis(kY) || GivesAxis(kZ))) return true;
+            Coord reference = kReferenceCoord;
+            if (*codes.nonModal == Action::Reference2Return) {
+                const Word* p = block_.Last('P');
+                const int n = p && p->value >= 2.0 && p->value < 1e6 ? static_cast<int>(p->value) : 2;
+                reference = {{BaseKind::Reference2, n}, 0.0};
+            }
+            Point to = Target();
+            Straight(MoveKind::Rapid, to);
+            for (int a = 0; a < kAxisCount; ++a)
+                if (GivesAxis(a)) to[a] = reference;
+            Straight(MoveKind::Rapid, to);
+            return true;
+        }
+        case Action::SetReturnLevel:
+            if (GivesAxis(kZ)) cycle_.setLevel = Zero(kZ).Plus(Mm(block_.Last('Z')->value));
+            return true;
+        case Action::Dwell:          // X and P are times
+        case Action::NotFollowed:    // G65: the words are the macro's arguments
+        case Action::ModalCallOn:    // G66: likewise
+            return true;
+        default:
+            return false;
+    }
+}
+
+void MotionModel::MoveAxes() {
+    if (cycleMode_) {
+        CycleBlock();
+        return;
+    }
+    const bool arc = motion_ == MoveKind::ArcCw || motion_ == MoveKind::ArcCcw;
+    const bool givesCentre = block_.Last('I') || block_.Last('J') || block_.Last('K') || block_.Last('R');
+    if (!(GivesAxis(kX) || GivesAxis(kY) || GivesAxis(kZ) || (arc && givesCentre))) return;
+    Point to = Target();
+    if (dialect_ == Dialect::Osp && incremental_ && GivesAxis(kZ) &&
+        Mm(block_.Last('Z')->value) >= kRaiseToZHome)
+        to[kZ] = kReferenceCoord;
+    if (arc)
+        Arc(motion_, to);
+    else
+        Straight(motion_, to);
+}
+
+void MotionModel::Straight(MoveKind kind, const Point& to) {
+    Move move;
+    move.kind = kind;
+    move.from = position_;
+    move.to = to;
+    move.plane = plane_;
+    move.frame = frame_;
+    move.units = units_;
+    move.lengthComp = lengthComp_;
+    move.cutterComp = cutterComp_;
+    move.line = line_;
+    moves_.push_back(move);
+    position_ = to;
+}
+
+void MotionModel::StraightIfMoves(MoveKind kind, const Point& to) {
+    if (SamePlace(to[kX], position_[kX]) && SamePlace(to[kY], position_[kY]) && SamePlace(to[kZ], position_[kZ]))
+        return;
+    Straight(kind, to);
+}
+
+Point MotionModel::Target() const {
+    Point to = position_;
+    for (int a = 0; a < kAxisCount; ++a) {
+        if (!GivesAxis(a)) continue;
+        const double mm = Mm(block_.Last(kAxisLetters[a])->value);
+        to[a] = incremental_ ? position_[a].Plus(mm) : Zero(a).Plus(mm);
+    }
+    return to;
+}
+
+bool MotionModel::GivesAxis(int axis) const { return block_.Last(kAxisLetters[axis]) != nullptr; }
+
+double MotionModel::Mm(double programValue) const {
+    return units_ == Units::Inch ? programValue * kInch : programValue;
+}
+
+Coord MotionModel::Zero(int axis) const {
+    const Coord origin = hasSetZero_[axis] ? setZero_[axis] : Coord{FrameBase(frame_), 0.0};
+    return origin.Plus(localShift_[axis]);
+}
+
+// A frame selected starts afresh: a G92 setting made in another frame is
+// not carried into it (the model cannot tell how the control would).
+void MotionModel::SetFrame(int frame) {
+    frame_ = frame;
+    for (bool& set : hasSetZero_) set = false;
+}
+
+void MotionModel::ForgetAxes() { position_ = {kUnknownCoord, kUnknownCoord, kUnknownCoord}; }
+
+void MotionModel::NotFollowed(std::string_view what) {
+    ForgetAxes();
+    if (notFollowedSaid_) return;
+    notFollowedSaid_ = true;
+    Find(std::string(what) + std::string(texts::kNotFollowed));
+}
+
+void MotionModel::Name(std::string_view code, std::string_view before, std::string_view after) {
+    if (named_.size() >= kMaxNamed) return;
+    const std::string name(code.substr(0, kMaxNamedText));
+    if (!named_.insert(name).second) return;
+    Find(std::string(before) + name + std::string(after));
+}
+
+void MotionModel::Find(std::string text) { findings_.push_back({line_, std::move(text)}); }
+
+}  // namespace mirelto::motion

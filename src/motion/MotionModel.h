@@ -1,0 +1,125 @@
+// An NC program turned into moves, one line at a time.
+//
+// The model keeps its modal state only, never the program: feed it each line
+// with its number, read that line's moves and findings, go on.  Both dialects
+// share the machinery; what a code means comes from the dialect's table
+// (motion/MotionCodes.h).  Both start with the tool at the machine's home: Z
+// home, X and Y at the reference point.
+//
+// Bad or unknown input never stops it: an unknown code moves nothing and is
+// named once; a line that cannot be read at all is a finding; nothing is
+// thrown.
+//
+// What it takes as read, where the program leaves a choice:
+// - a number is the value written, with or without its point, in both
+//   dialects (the conversion copies it unchanged);
+// - the axis words of a block with G43, G49 (FANUC) or G56, G53 (OSP) move
+//   in the modal motion: those codes only note the tool length;
+// - a frame selected starts afresh, without an earlier G92 setting;
+// - an OSP cycle without M53 or M54 returns to the R level;
+// - a block-delete "/" does not skip its block.
+//
+// Files: MotionModel.cpp (the block, step by step), MotionArcs.cpp (arcs),
+// MotionCycles.cpp (canned cycles).
+#pragma once
+
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "motion/BlockText.h"
+#include "motion/Coordinate.h"
+#include "motion/MotionCodes.h"
+#include "motion/Move.h"
+
+namespace mirelto::motion {
+
+class MotionModel {
+public:
+    explicit MotionModel(Dialect dialect);
+
+    // Reads one line (UTF-8) with its line number.  Gives the moves of that
+    // line, valid until the next call; changes the modal state, and the
+    // findings (LineFindings).  Never throws.
+    std::span<const Move> Feed(std::string_view line, long lineNumber) noexcept;
+    // What the last line fed gave to say: unknown codes (once per program),
+    // arcs whose radius does not fit, the first call not followed.
+    std::span<const Finding> LineFindings() const { return findings_; }
+
+    // The tool's point now.
+    const Point& Position() const { return position_; }
+    int Frame() const { return frame_; }
+
+private:
+    // Cycle state (motion/MotionCycles.cpp).
+    struct Cycle {
+        int code = 0;                // 73 ... 89, 0 when none is in force
+        Coord initialLevel;          // Z when the cycle began
+        Coord rLevel = kUnknownCoord;
+        Coord depth = kUnknownCoord;
+        double peck = 0.0;           // Q, mm
+        bool toInitialLevel = true;  // FANUC G98 (the default) or G99
+        bool toSetLevel = false;     // OSP M53 (true) or M54 (false, the default)
+        Coord setLevel = kUnknownCoord;  // OSP G71 Z
+    };
+
+    // What the codes of one block ask for.
+    struct BlockCodes;
+
+    // The steps of one block, on block_ (MotionModel.cpp).
+    void ReadBlock();                                // its numbered steps, in order
+    void ReadCodes(BlockCodes& codes);               // fills `codes`; names unknown codes
+    void ApplyModes(const BlockCodes& codes);        // changes the modal state
+    bool ApplyNonModal(const BlockCodes& codes);     // true when the axis words were the code's
+    void MoveAxes();                                 // the modal motion of the axis words
+    // Adds a move from the tool's point to `to` and takes the tool there.
+    void Straight(MoveKind kind, const Point& to);
+    void StraightIfMoves(MoveKind kind, const Point& to);  // the same, unless it goes nowhere
+    void Arc(MoveKind kind, const Point& to);        // MotionArcs.cpp: the centre and its checks
+    // MotionCycles.cpp: the block's cycle words and holes; one hole; the way
+    // down to the depth; the level a hole ends at.
+    void CycleBlock();
+    void DrillHole(const Point& hole);
+    void DrillDown();
+    Coord ReturnLevel() const;
+
+    // The target of the axes the block gives, in the frame and distance mode
+    // in force; the others stay.
+    Point Target() const;
+    bool GivesAxis(int axis) const;                  // X, Y or Z written in the block
+    double Mm(double programValue) const;            // inches made mm under G20
+    Coord Zero(int axis) const;                      // where the program's 0 of an axis lies
+    void SetFrame(int frame);                        // selects a frame; drops a G92 setting
+    void ForgetAxes();                               // every axis unknown
+    void NotFollowed(std::string_view what);         // axes unknown; said once per program
+    // A finding for a code or text not named before: before + code + after.
+    void Name(std::string_view code, std::string_view before, std::string_view after);
+    void Find(std::string text);                     // a finding of the line being read
+
+    Dialect dialect_;
+    long line_ = 0;
+    BlockText block_;
+    std::vector<Move> moves_;
+    std::vector<Finding> findings_;
+    std::set<std::string, std::less<>> named_;  // unknown codes already named
+    bool notFollowedSaid_ = false;
+
+    Point position_{kReferenceCoord, kReferenceCoord, kReferenceCoord};
+    MoveKind motion_ = MoveKind::Rapid;
+    bool cycleMode_ = false;
+    Plane plane_ = Plane::XY;
+    Units units_ = Units::Millimetre;
+    bool incremental_ = false;
+    int frame_ = 1;
+    Coord setZero_[kAxisCount] = {kUnknownCoord, kUnknownCoord, kUnknownCoord};  // G92
+    bool hasSetZero_[kAxisCount] = {false, false, false};
+    double localShift_[kAxisCount] = {0.0, 0.0, 0.0};  // G52
+    int lengthComp_ = 49;
+    int cutterComp_ = 40;
+    bool modalCall_ = false;
+    Cycle cycle_;
+};
+
+}  // namespace mirelto::motion

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "motion/MotionModel.h"
+#include "motion/MotionRun.h"
+
+namespace mirelto::motion {
+namespace {
+
+// The program's lines; the moves counted are those of the lines from
+// `from` on, written "kind X Y Z" with "@ centre" for arcs.
+struct PathCase {
+    const char* name;
+    std::vector<std::string> lines;
+    size_t from;
+    const char* path;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+// From the frame's zero, Z included.
+const std::string kAtZero = "G90G54G00X0.Y0.Z0.";
+
+const PathCase kFanucPaths[] = {
+    {"StartsAtHome", {"G00X10.Y20."}, 0, "rapid w1+10 w1+20 ref"},
+    {"Incremental", {"G91G00X10.", "X5.Z-3."}, 0, "rapid ref+10 ref ref | rapid ref+15 ref ref-3"},
+    {"InchesInMm", {"G20G90G00X1.", "G21X1."}, 0, "rapid w1+25.4 ref ref | rapid w1+1 ref ref"},
+    {"FeedIsModal", {"G01X1.", "Y2."}, 0, "feed w1+1 ref ref | feed w1+1 w1+2 ref"},
+    {"CommentsAndMarks", {"%", "O0001(G00X5.)", "N10(X9.)G00X1.", "/X2.", "(X3.)"}, 0,
+     "rapid w1+1 ref ref | rapid w1+2 ref ref"},
+    // Arcs
+    {"ArcIJ", {kAtZero, "G02X10.Y0.I5."}, 1, "cw w1+10 w1 w1 @ w1+5 w1 w1"},
+    {"ArcRPositive", {kAtZero, "G03X10.Y10.R10."}, 1, "ccw w1+10 w1+10 w1 @ w1 w1+10 w1"},
+    {"ArcRNegative", {kAtZero, "G03X10.Y10.R-10."}, 1, "ccw w1+10 w1+10 w1 @ w1+10 w1 w1"},
+    {"ArcRClockwise", {kAtZero, "G02X10.Y10.R10."}, 1, "cw w1+10 w1+10 w1 @ w1+10 w1 w1"},
+    {"FullCircle", {kAtZero, "G02I5."}, 1, "cw w1 w1 w1 @ w1+5 w1 w1"},
+    {"Helical", {kAtZero, "G03X10.Y10.Z-5.R10."}, 1, "ccw w1+10 w1+10 w1-5 @ w1 w1+10 w1"},
+    {"PlaneZXByR", {kAtZero, "G18G02X10.Z10.R10."}, 1, "cw w1+10 w1 w1+10 @ w1 w1 w1+10"},
+    {"PlaneZXByIK", {kAtZero, "G18G02X10.Z10.I0.K10."}, 1, "cw w1+10 w1 w1+10 @ w1 w1 w1+10"},
+    {"PlaneYZ", {kAtZero, "G19G02Y10.Z10.J10."}, 1, "cw w1 w1+10 w1+10 @ w1 w1+10 w1"},
+    {"ArcIncremental", {kAtZero, "G91G02X10.Y0.I5.J0."}, 1, "cw w1+10 w1 w1 @ w1+5 w1 w1"},
+    // Shifts and machine coordinates
+    {"G92AtAPoint", {"G90G00X10.Y10.Z10.", "G92X0.Y0.", "G00X5."}, 1, "rapid w1+15 w1+10 w1+10"},
+    {"G92AtHome", {"G92X0.Y0.Z0.", "G90G00X5.Z-2."}, 0, "rapid ref+5 ref ref-2"},
+    {"G52Shift", {"G52X100.", "G90G00X5.", "G52X0.", "X5."}, 0, "rapid w1+105 ref ref | rapid w1+5 ref ref"},
+    {"G53Machine", {"G90G00Z10.", "G53X-100.Z0."}, 1, "rapid ref-100 ref ref"},
+    {"G53IgnoresG91", {"G91G53Z-5."}, 0, "rapid ref ref ref-5"},
+    // Reference returns: the intermediate point, then the reference point
+    {"G28Incremental", {"G90G00X10.Y10.Z10.", "G91G28Z0."}, 1,
+     "rapid w1+10 w1+10 w1+10 | rapid w1+10 w1+10 ref"},
+    {"G28Absolute", {"G90G00X10.Y10.Z10.", "G28X20.Y20."}, 1,
+     "rapid w1+20 w1+20 w1+10 | rapid ref ref w1+10"},
+    {"G30SecondPoint", {"G90G00Z10.", "G30Z5."}, 1, "rapid ref ref w1+5 | rapid ref ref r2"},
+    {"G30ThirdPoint", {"G90G00Z10.", "G30P3Z5."}, 1, "rapid ref ref w1+5 | rapid ref ref r3"},
+    // Frames
+    {"FrameG55", {"G55G90G00X1."}, 0, "rapid w2+1 ref ref"},
+    {"FrameG59", {"G59G90G00X1."}, 0, "rapid w6+1 ref ref"},
+    {"FrameExtended", {"G54.1P2G90G00X1."}, 0, "rapid w8+1 ref ref"},
+    {"FrameIsModal", {"G56", "G90G00X1."}, 0, "rapid w3+1 ref ref"},
+    // Cycle repeats, incremental: R from the initial level, depth from R
+    {"CycleRepeatsIncremental", {"G90G00X0.Y0.Z50.", "G91G99G81X10.Z-12.R-48.K3"}, 1,
+     "rapid w1+10 w1 w1+50 | rapid w1+10 w1 w1+2 | feed w1+10 w1 w1-10 | rapid w1+10 w1 w1+2 | "
+     "rapid w1+20 w1 w1+2 | feed w1+20 w1 w1-10 | rapid w1+20 w1 w1+2 | "
+     "rapid w1+30 w1 w1+2 | feed w1+30 w1 w1-10 | rapid w1+30 w1 w1+2"},
+    {"CycleRepeatsAbsolute", {"G90G00X0.Y0.Z50.", "G99G81X10.Z-10.R2.L2"}, 1,
+     "rapid w1+10 w1 w1+50 | rapid w1+10 w1 w1+2 | feed w1+10 w1 w1-10 | rapid w1+10 w1 w1+2 | "
+     "feed w1+10 w1 w1-10 | rapid w1+10 w1 w1+2"},
+    {"CycleK0DrillsNothing", {"G90G00X0.Y0.Z50.", "G98G81Z-10.R2.K0", "X10."}, 1,
+     "rapid w1+10 w1 w1+50 | rapid w1+10 w1 w1+2 | feed w1+10 w1 w1-10 | rapid w1+10 w1 w1+50"},
+    {"CycleEndsWithG80", {"G90G00X0.Y0.Z50.", "G98G81Z-10.R2.K0", "G80", "X10."}, 1, "rapid w1+10 w1 w1+50"},
+    {"CycleEndsWithAMotionCode", {"G90G00X0.Y0.Z50.", "G98G81Z-10.R2.K0", "G01X10."}, 1, "feed w1+10 w1 w1+50"},
+    {"CycleInitialLevelKept", {"G90G00X0.Y0.Z50.", "G98G81Z-10.R2.K0", "Z1.R5.X10."}, 1,
+     "rapid w1+10 w1 w1+50 | rapid w1+10 w1 w1+5 | feed w1+10 w1 w1+1 | rapid w1+10 w1 w1+50"},
+};
+
+class FanucPath : public testing::TestWithParam<PathCase> {};
+
+TEST_P(FanucPath, Moves) {
+    const PathCase& c = GetParam();
+    EXPECT_EQ(RunLines(Dialect::Fanuc, c.lines, c.from).Path(), c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fanuc, FanucPath, testing::ValuesIn(kFanucPaths),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Each canned cycle, with G98 and G99, from Z50 to a hole at X10 with R2,
+// Z-10 and Q5: the moves between the R level and the return.
+struct CycleCase {
+    int code;
+    const char* down;  // from R to the depth
+    bool feedOut;      // back to R at feed before the return
+};
+
+const CycleCase kCycles[] = {
+    {73, "feed -3 | feed -8 | feed -10", false},
+    {74, "feed -10", true},
+    {76, "feed -10", false},
+    {81, "feed -10", false},
+    {82, "feed -10", false},
+    {83, "feed -3 | rapid +2 | rapid -3 | feed -8 | rapid +2 | rapid -8 | feed -10", false},
+    {84, "feed -10", true},
+    {85, "feed -10", true},
+    {86, "feed -10", false},
+    {87, "feed -10", false},
+    {88, "feed -10", false},
+    {89, "feed -10", true},
+};
+
+// "feed -3" as a move at the hole.
+std::string AtHole(const std::string& kindAndZ) {
+    const size_t blank = kindAndZ.find(' ');
+    return kindAndZ.substr(0, blank) + " w1+10 w1 w1" + kindAndZ.substr(blank + 1);
+}
+
+std::string HolePath(const CycleCase& c, int returnCode) {
+    std::vector<std::string> moves{"rapid +50", "rapid +2"};
+    std::string down = c.down;
+    for (size_t start = 0;;) {
+        const size_t bar = down.find(" | ", start);
+        moves.push_back(down.substr(start, bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 3;
+    }
+    if (c.feedOut) moves.push_back("feed +2");
+    if (returnCode == 98) moves.push_back("rapid +50");
+    if (returnCode == 99 && !c.feedOut) moves.push_back("rapid +2");
+    std::string path;
+    for (const std::string& m : moves) path += (path.empty() ? "" : " | ") + AtHole(m);
+    return path;
+}
+
+TEST(FanucCycles, EachCycleWithEachReturnLevel) {
+    for (const CycleCase& c : kCycles) {
+        for (int returnCode : {98, 99}) {
+            const std::string block =
+                "G" + std::to_string(returnCode) + "G" + std::to_string(c.code) + "X10.Z-10.R2.Q5.F100.";
+            EXPECT_EQ(RunLines(Dialect::Fanuc, {"G90G00X0.Y0.Z50.", block}, 1).Path(), HolePath(c, returnCode))
+                << block;
+        }
+    }
+}
+
+// Findings: what the model says, and that it says it once.
+struct FindingCase {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* words;  // in the finding
+    size_t count;       // findings with those words
+    long line;          // of the first
+};
+
+void PrintTo(const FindingCase& c, std::ostream* os) { *os << c.name; }
+
+const FindingCase kFindings[] = {
+    {"ArcRadiusDoesNotFit", {kAtZero, "G02X10.Y0.I3."}, "does not fit its end point", 1, 2},
+    {"ArcRadiusTooShort", {kAtZero, "G02X10.Y0.R2."}, "does not reach its end point", 1, 2},
+    {"ArcWithoutCentre", {kAtZero, "G02X10."}, "without its centre", 1, 2},
+    {"UnknownCodeOnce", {"G10L2P1X0.", "G10L2P1X0.", "M123"}, "unknown code", 2, 1},
+    {"SubprogramOnce", {"G00X1.", "M98P100", "M98P100", "G65P9X1."}, "is not followed", 1, 2},
+    {"MacroStatement", {"#1=5", "IF[#1GT2]GOTO5"}, "macro statement", 1, 1},
+    {"ModalCall", {"G66P9000X1.", "G00X5."}, "G66", 1, 2},
+    {"TooManyPecks", {"G90G00Z50.", "G83Z-1000.R0.Q0.0001"}, "pecks", 1, 2},
+};
+
+class FanucFinding : public testing::TestWithParam<FindingCase> {};
+
+TEST_P(FanucFinding, SaidWithItsLine) {
+    const FindingCase& c = GetParam();
+    const MotionRun run = RunLines(Dialect::Fanuc, c.lines);
+    size_t count = 0;
+    long first = 0;
+    for (const Finding& f : run.findings) {
+        if (f.text.find(c.words) == std::string::npos) continue;
+        if (count++ == 0) first = f.line;
+    }
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(first, c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fanuc, FanucFinding, testing::ValuesIn(kFindings),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// What a call may move is unknown until a block gives it again; an absolute
+// axis is known again, an incremental one is not.
+TEST(FanucNotFollowed, AxesUnknownUntilGiven) {
+    const MotionRun run =
+        RunLines(Dialect::Fanuc, {"G90G00X1.Y1.Z1.", "M98P100", "G91X1.", "G90X5.", "Y5.Z5."}, 2);
+    EXPECT_EQ(run.Path(), "rapid ? ? ? | rapid w1+5 ? ? | rapid w1+5 w1+5 w1+5");
+}
+
+// Junk never throws and never stops the model: a good line after it reads.
+TEST(MotionJunk, NeverThrowsAndGoesOn) {
+    const std::vector<std::string> junk{
+        "", "G", "X", "X-", "X.", "-.", "G2R", "G02R0X0", "$$$", "\xff\xfe\x80", "G91Z" + std::string(400, '9'),
+        "G81X1.K999999999", "G83Q0.0000001Z-100.R0.", "G54.1P99999999999", "G15H-1", "(((((", ")))", "/",
+        "NCYL", "NCYL G81", "G02I1e300", "G03R-0.", "G20G02X1.Y1.R0.0000001", "G92X", "G30P-5Z1.",
+        "G28", "M99", "#", "[", "=", "G4X1.P2.", "G0.5", "G54.15", "G" + std::string(30, '9'),
+        "X1.2.3", "G10.1.1", "\t\r\n", "%%", "O", "N", "G91G02X1.I-1e30", "G18G03Z1.R1.5e",
+        "G73Q-1.Z-5.R0.", "G71Z", "M53G81Z-1.R1.X1."};
+    for (Dialect dialect : {Dialect::Fanuc, Dialect::Osp}) {
+        MotionModel model(dialect);
+        long line = 0;
+        for (const std::string& text : junk) model.Feed(text, ++line);
+        const auto moves = model.Feed("G80G21G90G17G00X1.", ++line);
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_TRUE(SamePlace(moves[0].to[kX], Coord{FrameBase(model.Frame()), 1.0}));
+    }
+}
+
+}  // namespace
+}  // namespace mirelto::motion
