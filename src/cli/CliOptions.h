@@ -26,6 +26,7 @@ struct CliOptions {
     std::string report;  // empty: no report; "-": standard error; else a file
     std::FILE* reportFile = nullptr;  // the file `report` names, opened before any conversion
     bool reportJson = false;
+    bool checkMotion = false;  // the motion check's counts, and exit 3 on an unsafe block
 
     // A library run (-r): every program file under each path.
     bool recursive = false;

@@ -177,10 +177,13 @@ int RunConversions(const CliOptions& options, const std::vector<LibraryFile>& fi
         if (options.verbose) progress.verboseInput = inputPath;
         BlockInterpreter interpreter;
         std::unique_ptr<Review> review;
+        std::unique_ptr<MotionCheck> motion;
         if (reports.Enabled()) review = std::make_unique<Review>(inputPath, outputPath);
+        else if (options.checkMotion) motion = std::make_unique<MotionCheck>(false);
+        PassWatcher* watcher = review ? static_cast<PassWatcher*>(review.get()) : motion.get();
         try {
             const ConvertOutcome outcome = ConvertFile(inputPath, outputPath, interpreter, progress,
-                                                       options.encodings, review.get(), options.pass,
+                                                       options.encodings, watcher, options.pass,
                                                        options.replace);
             if (outcome == ConvertOutcome::Skipped) {
                 progress.Finish();
@@ -198,6 +201,11 @@ int RunConversions(const CliOptions& options, const std::vector<LibraryFile>& fi
             if (!progress.ShowCompletion(CompletionMessage(outputPath))) {
                 Report(MessageText(Msg::CannotWriteCompletion, {SystemReason()}));
                 exitCode = kExitFileFailed;
+            }
+            if (options.checkMotion) {
+                const MotionCheck& check = review ? review->Motion() : *motion;
+                Report("motion check: " + check.CountsText());
+                if (check.Count(MotionVerdict::Unsafe) > 0 && exitCode == kExitConverted) exitCode = kExitUnsafeMotion;
             }
             if (review) reports.AddConverted(*review);
         } catch (const CommentSyntaxError& error) {

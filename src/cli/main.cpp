@@ -53,6 +53,8 @@ void DescribeFileOptions(CLI::App& app, Arguments& a) {
     app.add_flag("--report{-}", options.report,
                  "after each file, a review of what the rules did and of the lines to check "
                  "(--report=FILE writes it to FILE; standard error by default)");
+    app.add_flag("--check-motion", options.checkMotion,
+                 "compare where the two programs move the machine; exit 3 when the OSP program is unsafe");
     app.add_option("--report-format", a.reportFormat, "text or json")
         ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();

@@ -57,7 +57,10 @@ void Review::LineEnd(long lineNumber, long outputLines) {
     outputEnds_.back() = outputLines;
 }
 
-void Review::OutputCleared() { std::fill(outputEnds_.begin(), outputEnds_.end(), 0); }
+void Review::OutputCleared() {
+    std::fill(outputEnds_.begin(), outputEnds_.end(), 0);
+    motion_.OutputCleared();
+}
 
 std::vector<std::string> Review::FullHistoryResult(const std::string& line, const RuleState& before,
                                                    const std::vector<std::string>& result) {
@@ -79,6 +82,7 @@ std::vector<std::string> Review::FullHistoryResult(const std::string& line, cons
 }
 
 void Review::Block(const WatchedBlock& watched) {
+    motion_.Block(watched);
     const std::string code = watched.nc.GetCodeText(0);
     const std::vector<std::string> kept = FullHistoryResult(watched.line, watched.before, watched.result);
     const ReviewedBlock block{watched.nc, code, !kept.empty(), watched.result, kept};
@@ -127,6 +131,10 @@ void Review::WriteText(const Piece& write) const {
         out += "    [" + e.check + "] " + e.why + "\n";
         write(out);
     }
+    write("Motion check: " + motion_.CountsText() + "\n");
+    for (const MotionFinding& f : motion_.Findings())
+        write("  " + inputPath_ + ":" + std::to_string(f.line) + ": " + f.text + "\n    [" +
+              VerdictName(f.verdict) + "] " + f.why + "\n");
 }
 
 void Review::WriteJson(const Piece& write) const {
@@ -152,7 +160,16 @@ void Review::WriteJson(const Piece& write) const {
         write((first ? "" : ",") + JsonText(entry));
         first = false;
     }
-    write("]}");
+    nlohmann::ordered_json counts = nlohmann::ordered_json::object();
+    for (int v = 0; v < kMotionVerdicts; ++v) counts[VerdictName(static_cast<MotionVerdict>(v))] = motion_.Count(static_cast<MotionVerdict>(v));
+    write("],\"motion\":{\"counts\":" + JsonText(counts) + ",\"blocks\":[");
+    first = true;
+    for (const MotionFinding& f : motion_.Findings()) {
+        nlohmann::ordered_json block{{"line", f.line}, {"text", f.text}, {"verdict", VerdictName(f.verdict)}, {"why", f.why}};
+        write((first ? "" : ",") + JsonText(block));
+        first = false;
+    }
+    write("]}}");
 }
 
 }  // namespace mirelto

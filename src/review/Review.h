@@ -12,6 +12,7 @@
 
 #include "convert/PassWatcher.h"
 #include "convert/Rules.h"
+#include "review/MotionCheck.h"
 #include "interp/BlockInterpreter.h"
 #include "io/EncodingDetection.h"
 
@@ -54,6 +55,8 @@ public:
     // produced the output lines from OutputEnds()[n - 2] (0 for n = 1) up to
     // OutputEnds()[n - 1].
     const std::vector<long>& OutputEnds() const { return outputEnds_; }
+    // Where the two programs move the machine, block by block.
+    const MotionCheck& Motion() const { return motion_; }
 
     struct RuleCount {
         const char* label;  // "G43 changed to G56"
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<BlockInterpreter> full_;
     bool fullBroken_ = false;
     bool fullReadingOff_ = false;
+    MotionCheck motion_{true};
 };
 
 }  // namespace mirelto

@@ -17,6 +17,7 @@ namespace mirelto {
 inline constexpr int kExitConverted = 0;
 inline constexpr int kExitFileFailed = 1;  // a file failed; the others went on
 inline constexpr int kExitUsage = 2;       // the command line or its files; nothing was converted
+inline constexpr int kExitUnsafeMotion = 3;  // converted, but --check-motion found an unsafe block
 inline constexpr int kExitCommentSyntax = 255;  // -1, as the window ends
 inline constexpr int kExitStoppedBase = 128;    // stopped by a signal: 128 + its number
 

@@ -48,6 +48,28 @@ TEST_F(CliTest, ReportGoesToStandardErrorByDefault) {
     EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "G15H1\r\nG90G00X0.Y0.\r\nG53Z0.\r\n");
 }
 
+// The check is a gate for scripts: the output is written, the counts follow
+// the completion message, and an unsafe block gives exit 3.
+TEST_F(CliTest, CheckMotionGatesUnsafeOutputs) {
+    fs::path unsafe = Program("P.NC", "G90G54G00X0.Y0.\nG43H1Z50.\nG53Z0.\nM30\n");
+    CliRun run = Cli({"--check-motion", unsafe.string()});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "G15H1\r\nG90G00X0.Y0.\r\nG56H1Z50.\r\nG53Z0.\r\nM30\r\n");
+    EXPECT_NE(run.err.find("motion check: same 3, intended 0, different 0, unsafe 1, not followed 0"),
+              std::string::npos)
+        << run.err;
+    fs::path safe = Program("Q.NC", "G90G54G00X0.Y0.\nG43H1Z50.\nM30\n");
+    EXPECT_EQ(Cli({"-q", "--check-motion", safe.string()}).exitCode, 0);
+    EXPECT_EQ(Cli({"-q", safe.string()}).exitCode, 0);
+    // In the report: the counts, and the unsafe block with its sentence.
+    CliRun json = Cli({"-q", "--report", "--report-format", "json", unsafe.string()});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_NE(json.err.find("\"motion\":{\"counts\":{\"same\":3,\"intended\":0,\"different\":0,\"unsafe\":1,"
+                            "\"not followed\":0},\"blocks\":[{\"line\":3,\"text\":\"G53Z0.\",\"verdict\":\"unsafe\""),
+              std::string::npos)
+        << json.err;
+}
+
 TEST_F(CliTest, ReportNamesTheEncoding) {
     fs::path input = Program("P.NC", "G01(\x89\xC1\x8D\x48)\n");
     CliRun text = Cli({"-q", "--report", "--fallback-encoding", "CP932", input.string()});

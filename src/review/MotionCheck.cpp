@@ -1,0 +1,257 @@
+#include "review/MotionCheck.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "interp/BlockInterpreter.h"
+#include "nc/Codes.h"
+#include "util/Errors.h"
+#include "util/Numbers.h"
+
+namespace mirelto {
+
+namespace {
+
+using motion::Coord;
+using motion::Height;
+using motion::MoveKind;
+using motion::Point;
+
+constexpr const char* kAxisNames[] = {"X", "Y", "Z"};
+constexpr const char* kVerdictNames[] = {"same", "intended", "different", "unsafe", "not followed"};
+// The order of the findings in a report: what a machinist must see first.
+constexpr MotionVerdict kFindingOrder[] = {MotionVerdict::Unsafe, MotionVerdict::Different,
+                                           MotionVerdict::NotFollowed, MotionVerdict::Intended};
+
+// Where one program's tool went in one block.
+struct BlockPath {
+    Point start, end;
+    std::vector<MoveKind> kinds;
+    std::vector<Coord> heights;       // every Z the tool holds in the block, its start included
+    std::vector<Coord> rapidHeights;  // the heights each rapid move travels at or goes down to
+};
+
+// A rapid travels at its start's height when it moves across, and ends at
+// its end's; a rapid straight up leaves nothing below it.
+void NoteRapid(const motion::Move& move, std::vector<Coord>& heights) {
+    heights.push_back(move.to[motion::kZ]);
+    const bool across = !motion::SamePlace(move.from[motion::kX], move.to[motion::kX]) ||
+                        !motion::SamePlace(move.from[motion::kY], move.to[motion::kY]);
+    if (across) heights.push_back(move.from[motion::kZ]);
+}
+
+template <class Lines>
+BlockPath Follow(motion::MotionModel& model, const Lines& lines, long lineNumber) {
+    BlockPath path;
+    path.start = model.Position();
+    path.heights.push_back(path.start[motion::kZ]);
+    for (const auto& line : lines) {
+        for (const motion::Move& move : model.Feed(line, lineNumber)) {
+            path.kinds.push_back(move.kind);
+            path.heights.push_back(move.to[motion::kZ]);
+            if (move.kind == MoveKind::Rapid) NoteRapid(move, path.rapidHeights);
+        }
+    }
+    path.end = model.Position();
+    return path;
+}
+
+// Whether either program moved the axis in the block.  A difference that
+// neither moved is an earlier block's, judged there.
+bool Moved(const BlockPath& fanuc, const BlockPath& osp, int axis) {
+    return !motion::SamePlace(fanuc.end[axis], fanuc.start[axis]) ||
+           !motion::SamePlace(osp.end[axis], osp.start[axis]);
+}
+
+// The axes the block moved in either program where the two tools end apart.
+std::vector<int> AxesApart(const BlockPath& fanuc, const BlockPath& osp) {
+    std::vector<int> axes;
+    for (int axis = 0; axis < motion::kAxisCount; ++axis)
+        if (Moved(fanuc, osp, axis) && !motion::SamePlace(fanuc.end[axis], osp.end[axis])) axes.push_back(axis);
+    return axes;
+}
+
+// Whether both tools' ends are known on every axis the block moved.
+bool Known(const BlockPath& fanuc, const BlockPath& osp) {
+    for (int axis = 0; axis < motion::kAxisCount; ++axis)
+        if (Moved(fanuc, osp, axis) && (!fanuc.end[axis].Known() || !osp.end[axis].Known())) return false;
+    return true;
+}
+
+// "G54", "G54.1P2" in the FANUC program; "G15H1" in the OSP program.
+std::string FrameName(int frame, motion::Dialect dialect) {
+    if (dialect == motion::Dialect::Osp) return std::string(Code(CodeRole::OspWorkOffset).address) + FormatInt(frame, 1);
+    if (frame <= 6) return "G" + FormatInt(CodeValue(CodeRole::WorkOffset1) + frame - 1, 1);
+    return std::string(Code(CodeRole::ExtendedWorkOffset).address) + FormatInt(frame - 6, 1);
+}
+
+std::string Offset(double mm) {
+    if (mm == 0.0) return "";
+    return (mm > 0 ? " +" : " ") + FormatReal(mm, 3);
+}
+
+// One axis where a program's tool ends: "Z home", "X at the reference
+// point", "Z0.000 in G15H1", "Y does not move".
+std::string Place(int axis, const Coord& c, motion::Dialect dialect) {
+    const std::string name = kAxisNames[axis];
+    switch (c.base.kind) {
+        case motion::BaseKind::Reference:
+            return axis == motion::kZ ? "Z home" + Offset(c.mm) : name + " at the reference point" + Offset(c.mm);
+        case motion::BaseKind::Reference2:
+            return name + " at reference point " + FormatInt(c.base.index, 1) + Offset(c.mm);
+        case motion::BaseKind::Frame:
+            return name + FormatReal(c.mm, 3) + " in " + FrameName(c.base.index, dialect);
+        case motion::BaseKind::Unknown:
+            break;
+    }
+    return name + " unknown";
+}
+
+std::string Where(int axis, const Coord& c, const Coord& start, motion::Dialect dialect) {
+    if (!motion::SamePlace(c, start)) return Place(axis, c, dialect);
+    return std::string(kAxisNames[axis]) + " does not move (" + Place(axis, c, dialect) + ")";
+}
+
+// The lowest of the heights, when they can be ordered.
+const Coord* Lowest(const std::vector<Coord>& heights) {
+    const Coord* lowest = nullptr;
+    for (const Coord& z : heights)
+        if (lowest == nullptr || motion::CompareHeight(z, *lowest) == Height::Lower) lowest = &z;
+    return lowest;
+}
+
+// "FANUC: Z home; OSP: Z0.000 in G15H1", for the axes where the two differ
+// (`axes` when given).
+std::string BothEnds(const BlockPath& fanuc, const BlockPath& osp, const std::vector<int>& axes) {
+    std::string f, o;
+    for (int axis : axes) {
+        f += (f.empty() ? "" : ", ") + Where(axis, fanuc.end[axis], fanuc.start[axis], motion::Dialect::Fanuc);
+        o += (o.empty() ? "" : ", ") + Where(axis, osp.end[axis], osp.start[axis], motion::Dialect::Osp);
+    }
+    return "FANUC: " + f + "; OSP: " + o;
+}
+
+std::string Kinds(const std::vector<MoveKind>& kinds) {
+    constexpr const char* kNames[] = {"rapid", "feed", "arc CW", "arc CCW"};
+    if (kinds.empty()) return "no move";
+    std::string text;
+    for (MoveKind kind : kinds) text += (text.empty() ? "" : ", ") + std::string(kNames[static_cast<int>(kind)]);
+    return text;
+}
+
+// A rapid move of the OSP program below every height the FANUC tool holds
+// in the block.
+const Coord* RapidBelowFanuc(const BlockPath& fanuc, const BlockPath& osp) {
+    for (const Coord& rapid : osp.rapidHeights) {
+        const bool belowAll = std::all_of(fanuc.heights.begin(), fanuc.heights.end(), [&](const Coord& z) {
+            return motion::CompareHeight(rapid, z) == Height::Lower;
+        });
+        if (belowAll) return &rapid;
+    }
+    return nullptr;
+}
+
+bool IsReferenceReturn(const std::string& input) {
+    try {
+        const CodeRow& code = Code(CodeRole::ReferenceReturn);
+        return BlockInterpreter::TextHasCodeValue(input, code.letter, code.number);
+    } catch (const ConversionError&) {
+        return false;  // an unreadable code: the conversion reports it
+    }
+}
+
+// Half a unit of the last decimal the conversion writes a return level with,
+// in inches (the coarser of the two units).
+constexpr double kLevelRounding = 0.0005 * 25.4;
+
+// Whether the tools end apart only by the rounding of the cycle return level
+// the block's output sets.
+bool OnlyLevelRounding(const std::vector<std::string>& output, const BlockPath& fanuc, const BlockPath& osp,
+                       const std::vector<int>& apart) {
+    const std::string_view level = Code(CodeRole::OspCycleLevel).address;
+    const bool setsLevel = std::any_of(output.begin(), output.end(),
+                                       [&](const std::string& line) { return line.find(level) != std::string::npos; });
+    if (!setsLevel) return false;
+    return std::all_of(apart.begin(), apart.end(), [&](int axis) {
+        const Coord& f = fanuc.end[axis];
+        const Coord& o = osp.end[axis];
+        return f.base == o.base && std::abs(f.mm - o.mm) < kLevelRounding;
+    });
+}
+
+struct Judgement {
+    MotionVerdict verdict;
+    std::string why;
+};
+
+Judgement Judge(const std::string& input, const std::vector<std::string>& output, const BlockPath& fanuc,
+                const BlockPath& osp) {
+    const bool zMoved = Moved(fanuc, osp, motion::kZ);
+    if (zMoved && motion::CompareHeight(osp.end[motion::kZ], fanuc.end[motion::kZ]) == Height::Lower)
+        return {MotionVerdict::Unsafe, "The OSP tool ends this block lower than the FANUC tool. " +
+                                           BothEnds(fanuc, osp, {motion::kZ}) + "."};
+    if (const Coord* rapid = RapidBelowFanuc(fanuc, osp))
+        return {MotionVerdict::Unsafe, "The OSP program makes a rapid move below every height the FANUC tool "
+                                       "holds in this block. FANUC: " +
+                                           Place(motion::kZ, *Lowest(fanuc.heights), motion::Dialect::Fanuc) +
+                                           "; OSP: " + Place(motion::kZ, *rapid, motion::Dialect::Osp) + "."};
+    const std::vector<int> apart = AxesApart(fanuc, osp);
+    if (!Known(fanuc, osp))
+        return {MotionVerdict::NotFollowed,
+                "Where a tool stands after this block is not known (a call or value the models do not follow)."};
+    const bool sameEnd = apart.empty();
+    if (sameEnd && fanuc.kinds == osp.kinds) return {MotionVerdict::Same, ""};
+    if (sameEnd && IsReferenceReturn(input) && motion::AtZHome(osp.end[motion::kZ]))
+        return {MotionVerdict::Intended, "A reference return: both end at Z home, the OSP program by a rapid raise."};
+    if (!sameEnd && OnlyLevelRounding(output, fanuc, osp, apart))
+        return {MotionVerdict::Intended, "The cycle's return level is written with three decimals. " +
+                                             BothEnds(fanuc, osp, apart) + "."};
+    if (sameEnd)
+        return {MotionVerdict::Different, "It ends where the FANUC block ends, but moves otherwise. FANUC: " +
+                                              Kinds(fanuc.kinds) + "; OSP: " + Kinds(osp.kinds) + "."};
+    return {MotionVerdict::Different, "It ends elsewhere. " + BothEnds(fanuc, osp, apart) + "."};
+}
+
+}  // namespace
+
+const char* VerdictName(MotionVerdict verdict) { return kVerdictNames[static_cast<int>(verdict)]; }
+
+MotionCheck::MotionCheck(bool keepFindings) : keepFindings_(keepFindings) {}
+
+void MotionCheck::Block(const WatchedBlock& block) { Compare(block.lineNumber, block.asWritten, block.result); }
+
+void MotionCheck::OutputCleared() {
+    // The lines before the first "%" are not part of either program.
+    fanuc_ = motion::MotionModel(motion::Dialect::Fanuc);
+    osp_ = motion::MotionModel(motion::Dialect::Osp);
+    counts_ = {};
+    findings_.clear();
+}
+
+MotionVerdict MotionCheck::Compare(long line, const std::string& input, const std::vector<std::string>& output) {
+    const BlockPath fanuc = Follow(fanuc_, std::array<std::string_view, 1>{input}, line);
+    const BlockPath osp = Follow(osp_, output, line);
+    Judgement judgement = Judge(input, output, fanuc, osp);
+    ++counts_[static_cast<size_t>(judgement.verdict)];
+    if (keepFindings_ && judgement.verdict != MotionVerdict::Same)
+        findings_.push_back({line, judgement.verdict, input, std::move(judgement.why)});
+    return judgement.verdict;
+}
+
+std::vector<MotionFinding> MotionCheck::Findings() const {
+    std::vector<MotionFinding> ordered;
+    ordered.reserve(findings_.size());
+    for (MotionVerdict verdict : kFindingOrder)
+        for (const MotionFinding& finding : findings_)
+            if (finding.verdict == verdict) ordered.push_back(finding);
+    return ordered;
+}
+
+std::string MotionCheck::CountsText() const {
+    std::string text;
+    for (int v = 0; v < kMotionVerdicts; ++v)
+        text += (v == 0 ? "" : ", ") + std::string(kVerdictNames[v]) + " " + std::to_string(counts_[static_cast<size_t>(v)]);
+    return text;
+}
+
+}  // namespace mirelto

@@ -1,0 +1,71 @@
+// Where the machine goes: the FANUC program and the OSP program it became,
+// each run through its motion model, compared block by block.
+//
+// Each input block is held against the output lines it produced (the lines
+// the rules added before it, then its own).  What counts is where the block
+// leaves the tool and the kinds of its moves:
+// - same: the same end point and the same kinds of moves;
+// - intended: a difference the conversion means (a reference return: both
+//   end at Z home, the OSP program by a rapid raise);
+// - different: it ends elsewhere or moves otherwise;
+// - unsafe: the OSP tool ends the block lower than the FANUC tool, or makes
+//   a rapid move below every height the FANUC tool holds in the block;
+// - not followed: one of the two tools stands where the models cannot tell
+//   (a subprogram or macro call they do not follow, a value not given yet).
+//
+// The check streams: it keeps the two models' state, the counts, and the
+// blocks that are not the same only when asked to (for a report).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "convert/PassWatcher.h"
+#include "motion/MotionModel.h"
+
+namespace mirelto {
+
+enum class MotionVerdict { Same, Intended, Different, Unsafe, NotFollowed };
+inline constexpr int kMotionVerdicts = 5;
+
+// "same", "intended", "different", "unsafe", "not followed".
+const char* VerdictName(MotionVerdict verdict);
+
+struct MotionFinding {
+    long line;
+    MotionVerdict verdict;
+    std::string text;  // the input line
+    std::string why;
+};
+
+class MotionCheck : public PassWatcher {
+public:
+    // `keepFindings`: keep every block that is not the same, for a report.
+    explicit MotionCheck(bool keepFindings);
+
+    // What the pass tells (see PassWatcher).
+    void Block(const WatchedBlock& block) override;
+    void OutputCleared() override;
+    void Applied(RuleAction /*action*/) override {}
+
+    // Compares one input block with the output lines it gave.  Gives its
+    // verdict; counts it, and keeps it when findings are kept.
+    MotionVerdict Compare(long line, const std::string& input, const std::vector<std::string>& output);
+
+    long Count(MotionVerdict verdict) const { return counts_[static_cast<size_t>(verdict)]; }
+    // The blocks that are not the same, the unsafe ones first, each group in
+    // line order.
+    std::vector<MotionFinding> Findings() const;
+    // "same 10, intended 1, different 0, unsafe 2, not followed 0".
+    std::string CountsText() const;
+
+private:
+    motion::MotionModel fanuc_{motion::Dialect::Fanuc};
+    motion::MotionModel osp_{motion::Dialect::Osp};
+    std::array<long, kMotionVerdicts> counts_{};
+    bool keepFindings_;
+    std::vector<MotionFinding> findings_;
+};
+
+}  // namespace mirelto

@@ -1,0 +1,85 @@
+#include "review/MotionCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "PassHarness.h"
+
+namespace mirelto {
+namespace {
+
+// Tells the watcher when the first "%" drops the output, as a file's
+// conversion does.
+struct ClearingSink : testing::VectorSink {
+    explicit ClearingSink(PassWatcher& w) : watcher(w) {}
+    void Clear() override {
+        VectorSink::Clear();
+        watcher.OutputCleared();
+    }
+    PassWatcher& watcher;
+};
+
+// Converts the program with the check watching; gives the check.
+MotionCheck Check(const std::vector<std::string>& input, bool keepModalState = false) {
+    BlockInterpreter nc;
+    MotionCheck check(true);
+    ClearingSink sink(check);
+    ConversionPass pass(nc, sink, testing::LastContentLine(input));
+    pass.KeepModalState(keepModalState);
+    pass.SetWatcher(&check);
+    long number = 0;
+    for (const std::string& line : input) testing::Feed(pass, line, ++number);
+    return check;
+}
+
+// The verdict on each line that is not the same, in line order.
+std::map<long, MotionVerdict> Verdicts(const MotionCheck& check) {
+    std::map<long, MotionVerdict> verdicts;
+    for (const MotionFinding& f : check.Findings()) verdicts[f.line] = f.verdict;
+    return verdicts;
+}
+
+TEST(MotionCheck, APlainProgramMovesAlikeEverywhere) {
+    const MotionCheck check = Check({"%", "O1000", "G90G54G00X10.Y20.", "G43H01Z50.", "G01Z-1.F100",
+                                     "G02X20.Y30.R10.", "G03X10.Y20.I-10.J0", "G00Z50.", "G81X0Y0Z-5.R2.F50",
+                                     "X5.", "G80", "M30", "%"});
+    EXPECT_EQ(check.CountsText(), "same 12, intended 0, different 0, unsafe 0, not followed 0");
+    EXPECT_TRUE(check.Findings().empty()) << check.Findings().front().why;
+}
+
+// G53 in the FANUC program is a move in machine coordinates, to Z home;
+// passed through, the OSP control cancels the tool length with it and moves
+// to Z0 of the work frame, onto the part.
+TEST(MotionCheck, AMachineCoordinateRetractIsUnsafe) {
+    const MotionCheck check = Check({"G90G54G00X0Y0", "G43H01Z50.", "G01Z-2.F100", "G53G00Z0.", "M30"});
+    ASSERT_EQ(Verdicts(check), (std::map<long, MotionVerdict>{{4, MotionVerdict::Unsafe}}));
+    EXPECT_EQ(check.Findings()[0].why,
+              "The OSP tool ends this block lower than the FANUC tool. FANUC: Z home; OSP: Z0.000 in G15H1.");
+}
+
+TEST(MotionCheck, AReferenceReturnIsIntendedInZAndDifferentInXY) {
+    const MotionCheck check = Check({"G90G54G00X10.Y10.Z5.", "G91G28Z0.", "G90G00X10.Y10.", "G28G91X0.Y0.",
+                                     "G90", "M30"});
+    const auto verdicts = Verdicts(check);
+    EXPECT_EQ(verdicts.at(2), MotionVerdict::Intended) << check.CountsText();
+    EXPECT_EQ(verdicts.at(4), MotionVerdict::Different);
+    for (const MotionFinding& f : check.Findings())
+        if (f.line == 4) {
+            EXPECT_NE(f.why.find("FANUC: X at the reference point, Y at the reference point"), std::string::npos)
+                << f.why;
+            EXPECT_NE(f.why.find("OSP: X does not move (X10.000 in G15H1), Y does not move (Y10.000 in G15H1)"),
+                      std::string::npos)
+                << f.why;
+        }
+}
+
+// Lines before the first "%" belong to neither program.
+TEST(MotionCheck, TheFirstPercentStartsBothProgramsAfresh) {
+    const MotionCheck check = Check({"G53Z0.", "%", "G90G54G00X1.Y1.", "M30", "%"});
+    EXPECT_TRUE(check.Findings().empty()) << check.Findings().front().why;
+    EXPECT_EQ(check.Count(MotionVerdict::Unsafe), 0);
+}
+
+}  // namespace
+}  // namespace mirelto
