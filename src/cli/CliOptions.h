@@ -26,6 +26,9 @@ struct CliOptions {
     std::string report;  // empty: no report; "-": standard error; else a file
     std::FILE* reportFile = nullptr;  // the file `report` names, opened before any conversion
     bool reportJson = false;
+    // --moves: the moves of each program and its output as JSON lines.
+    bool moves = false;
+    std::string movesFile;  // empty: beside each output; "-": standard output; else a file
 
     // A library run (-r): every program file under each path.
     bool recursive = false;
