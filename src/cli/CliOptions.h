@@ -27,6 +27,9 @@ struct CliOptions {
     std::FILE* reportFile = nullptr;  // the file `report` names, opened before any conversion
     bool reportJson = false;
     bool checkMotion = false;  // the motion check's counts, and exit 3 on an unsafe block
+    // --moves: the moves of each program and its output as JSON lines.
+    bool moves = false;
+    std::string movesFile;  // empty: beside each output; "-": standard output; else a file
 
     // A library run (-r): every program file under each path.
     bool recursive = false;

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/MovesWriter.h"
 #include "cli/ReplaceArguments.h"
 #include "cli/ReportWriter.h"
 #include "cli/Signals.h"
@@ -39,10 +40,13 @@ public:
 
     // -v: the input's encoding, before its progress.
     std::string verboseInput;
+    // The encoding the input was read in.
+    InputEncoding read;
 
     bool Cancelled() override { return StopSignal() != 0; }
     void ShowProgress(long index, long count) override { progress_.Show(index, count); }
     void ShowEncoding(const InputEncoding& encoding) override {
+        read = encoding;
         if (!verboseInput.empty()) Report(verboseInput + ": encoding " + DescribeEncoding(encoding));
     }
     // Gives false when the message could not be written (a full disk).
@@ -85,9 +89,7 @@ bool IsOwnDocument(const std::string& path) {
 // reads and writes; a report left by an earlier run that -r chose leaves the
 // run's files.  False, with a message, when writing it would replace a
 // program or an output of the run.
-bool CheckOwnFile(const std::string& path, const char* what, std::vector<LibraryFile>& files) {
-    RunFiles run;
-    for (const LibraryFile& file : files) run.Add(file.input, file.output);
+bool CheckOwnFile(const std::string& path, const char* what, std::vector<LibraryFile>& files, const RunFiles& run) {
     const std::optional<RunFile> holder = run.Holder(path);
     if (!holder) return true;
     if (holder->isInput && IsOwnDocument(path)) {
@@ -96,6 +98,28 @@ bool CheckOwnFile(const std::string& path, const char* what, std::vector<Library
     }
     Report(MessageText(Msg::OwnFileHeld, {path, what, holder->isInput ? "the program" : "the output", holder->name}));
     return false;
+}
+
+RunFiles RunOf(const std::vector<LibraryFile>& files) {
+    RunFiles run;
+    for (const LibraryFile& file : files) run.Add(file.input, file.output);
+    return run;
+}
+
+bool CheckOwnFile(const std::string& path, const char* what, std::vector<LibraryFile>& files) {
+    return CheckOwnFile(path, what, files, RunOf(files));
+}
+
+// The moves files, one asked for or one beside each output, checked as the
+// reports are.
+bool CheckMovesFiles(const CliOptions& options, std::vector<LibraryFile>& files) {
+    if (!options.moves || options.movesFile == kStandardStream) return true;
+    std::vector<std::string> paths;
+    for (const LibraryFile& file : files) paths.push_back(MovesPathFor(options, file.output));
+    const RunFiles run = RunOf(files);
+    for (const std::string& path : paths)
+        if (!CheckOwnFile(path, "moves", files, run)) return false;
+    return true;
 }
 
 // Opens the file without emptying it: what it holds stays until the run has
@@ -150,6 +174,7 @@ bool OpenReportFiles(CliOptions& options, std::vector<LibraryFile>& files) {
     }
     if (reportToFile && !CheckOwnFile(options.report, "report", files)) return false;
     if (WritesAFile(options.summaryJson) && !CheckOwnFile(options.summaryJson, "summary", files)) return false;
+    if (!CheckMovesFiles(options, files)) return false;
     if (reportToFile && !OpenForWriting(options.report, "report", options.reportFile)) return false;
     return options.summaryJson.empty() || OpenForWriting(options.summaryJson, "summary", options.summaryFile);
 }
@@ -173,7 +198,8 @@ int RunConversions(const CliOptions& options, const std::vector<LibraryFile>& fi
             exitCode = kExitFileFailed;
             continue;
         }
-        CliProgress progress(options.quiet, OutputIsStream(outputPath));
+        CliProgress progress(options.quiet,
+                             OutputIsStream(outputPath) || (options.moves && options.movesFile == kStandardStream));
         if (options.verbose) progress.verboseInput = inputPath;
         BlockInterpreter interpreter;
         std::unique_ptr<Review> review;
@@ -208,6 +234,14 @@ int RunConversions(const CliOptions& options, const std::vector<LibraryFile>& fi
                 if (check.Count(MotionVerdict::Unsafe) > 0 && exitCode == kExitConverted) exitCode = kExitUnsafeMotion;
             }
             if (review) reports.AddConverted(*review);
+            if (options.moves) {
+                const std::string failure =
+                    WriteMovesFile(MovesPathFor(options, outputPath), files[i], progress.read, options.encodings);
+                if (!failure.empty()) {
+                    Report(failure);
+                    exitCode = kExitFileFailed;
+                }
+            }
         } catch (const CommentSyntaxError& error) {
             progress.Finish();
             Report(error.Describe());

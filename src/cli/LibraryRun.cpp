@@ -1,6 +1,7 @@
 #include "cli/LibraryRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "cli/LibraryProgress.h"
+#include "cli/MovesWriter.h"
 #include "cli/ReplaceArguments.h"
 #include "cli/ReportWriter.h"
 #include "cli/Signals.h"
@@ -26,8 +28,8 @@ constexpr long kNotConvertedListed = 20;
 
 class LibraryObserver : public BatchObserver {
 public:
-    LibraryObserver(LibraryProgress& progress, ReportWriter& reports, size_t files, bool verbose)
-        : progress_(progress), reports_(reports), reported_(files, false), verbose_(verbose) {}
+    LibraryObserver(LibraryProgress& progress, ReportWriter& reports, size_t files, const CliOptions& options)
+        : progress_(progress), reports_(reports), reported_(files, false), options_(options) {}
     bool StopRequested() override { return StopSignal() != 0; }
     void Started(size_t, const BatchItem& item) override { progress_.FileStarted(item.file.input); }
     void Progress(size_t, long line, long) override {
@@ -37,7 +39,8 @@ public:
     void Reviewed(size_t, const BatchItem&, const Review& review) override { reports_.AddConverted(review); }
     void Finished(size_t index, const BatchItem& item) override {
         if (item.status == BatchStatus::Converted) progress_.LinesDone(item.lines % kLinesPerCount);
-        if (verbose_ && !item.encodingSaid.empty())
+        if (item.status == BatchStatus::Converted && options_.moves) WriteMoves(item);
+        if (options_.verbose && !item.encodingSaid.empty())
             progress_.Message("mirelto-cli: " + item.file.input + ": encoding " + item.encodingSaid);
         if (item.status == BatchStatus::Failed) {
             progress_.Message("mirelto-cli: " + item.message);
@@ -58,6 +61,9 @@ public:
             if (!reported_[i]) reports_.AddNotConverted(items[i].file.input, items[i].file.output, StoppedWhy());
     }
 
+    // Whether a moves file could not be written.
+    bool MovesFailed() const { return movesFailed_.load(); }
+
     static std::string StoppedWhy() { return std::string("the run was stopped by ") + StopSignalName(StopSignal()); }
 
     void FewerThreads(size_t started, size_t wanted, const std::string& reason) override {
@@ -66,10 +72,20 @@ public:
     }
 
 private:
+    // On the converting thread, right after its file.
+    void WriteMoves(const BatchItem& item) {
+        const std::string failure = WriteMovesFile(MovesPathFor(options_, item.file.output), item.file,
+                                                   InputEncoding{item.encoding}, options_.encodings);
+        if (failure.empty()) return;
+        progress_.Message("mirelto-cli: " + failure);
+        movesFailed_ = true;
+    }
+
     LibraryProgress& progress_;
     ReportWriter& reports_;
     std::vector<char> reported_;  // not vector<bool>: threads write neighbouring entries
-    bool verbose_;
+    const CliOptions& options_;
+    std::atomic<bool> movesFailed_{false};
 };
 
 struct Totals {
@@ -169,11 +185,13 @@ int RunLibrary(CliOptions& options, std::vector<LibraryFile> files) {
     batch.review = reports.Enabled();
 
     const auto start = std::chrono::steady_clock::now();
+    bool movesFailed = false;
     {
         LibraryProgress progress(stderr, !options.quiet, items.size());
-        LibraryObserver observer(progress, reports, items.size(), options.verbose);
+        LibraryObserver observer(progress, reports, items.size(), options);
         RunBatch(items, batch, observer);
         observer.ReportTheRest(items);
+        movesFailed = observer.MovesFailed();
     }
     const Totals totals =
         Count(items, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -190,7 +208,7 @@ int RunLibrary(CliOptions& options, std::vector<LibraryFile> files) {
         if (options.summaryFile != stdout && std::fclose(options.summaryFile) != 0) written = false;
     }
     if (StopSignal() != 0) return StoppedExitCode(StopSignal());
-    return totals.failed > 0 || !written ? kExitFileFailed : kExitConverted;
+    return totals.failed > 0 || !written || movesFailed ? kExitFileFailed : kExitConverted;
 }
 
 }  // namespace mirelto::cli

@@ -8,6 +8,7 @@
 
 #include "cli/CliRun.h"
 #include "cli/LibraryRun.h"
+#include "cli/MovesWriter.h"
 #include "cli/ReplaceArguments.h"
 #include "cli/Signals.h"
 #include "io/Encoding.h"
@@ -30,6 +31,7 @@ struct Arguments {
     std::string fallback = mirelto::DefaultFallbackEncoding();
     std::string reportFormat = "text";
     mirelto::cli::ReplaceArguments replace;
+    CLI::Option* moves = nullptr;
 };
 
 // The options of every run: paths, encodings, messages, the report.
@@ -58,6 +60,10 @@ void DescribeFileOptions(CLI::App& app, Arguments& a) {
     app.add_option("--report-format", a.reportFormat, "text or json")
         ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
+    a.moves = app.add_flag("--moves{}", options.movesFile,
+                           "after each file, the moves of the program and of its output as JSON lines "
+                           "(--moves=FILE writes them to FILE, - to standard output; beside the output by "
+                           "default, with .moves.jsonl added to its name)");
 }
 
 // The options of a library run (-r).
@@ -125,6 +131,9 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
         CheckPaths(options);
+        options.moves = arguments.moves->count() > 0;
+        if (const std::string problem = MovesUsageProblem(options); !problem.empty())
+            throw CLI::ValidationError("--moves", problem);
         options.replace =
             ResolveReplace(arguments.replace, options.recursive ? std::vector<std::string>() : options.paths);
         CheckEncodings(arguments);
