@@ -88,8 +88,14 @@ private:
     std::atomic<bool> movesFailed_{false};
 };
 
+// Blocks of an item's output the motion check found unsafe.
+long UnsafeBlocks(const BatchItem& item) {
+    return item.motion ? (*item.motion)[static_cast<size_t>(MotionVerdict::Unsafe)] : 0;
+}
+
 struct Totals {
     long converted = 0, failed = 0, notConverted = 0, skipped = 0, withLinesToCheck = 0, lines = 0;
+    long withUnsafeMotion = 0;
     double seconds = 0;
     long LinesPerSecond() const { return seconds > 0 ? static_cast<long>(static_cast<double>(lines) / seconds) : 0; }
 };
@@ -103,6 +109,7 @@ Totals Count(const std::vector<BatchItem>& items, double seconds) {
                 ++totals.converted;
                 totals.lines += item.lines;
                 if (item.linesToCheck > 0) ++totals.withLinesToCheck;
+                if (UnsafeBlocks(item) > 0) ++totals.withUnsafeMotion;
                 break;
             case BatchStatus::Failed: ++totals.failed; break;
             case BatchStatus::Skipped: ++totals.skipped; break;
@@ -112,13 +119,15 @@ Totals Count(const std::vector<BatchItem>& items, double seconds) {
     return totals;
 }
 
-void PrintSummary(std::FILE* out, const std::vector<BatchItem>& items, const Totals& totals, bool withReview) {
+void PrintSummary(std::FILE* out, const std::vector<BatchItem>& items, const Totals& totals, bool withReview,
+                  bool withMotion) {
     std::fprintf(out, "Library conversion: %zu files\n", items.size());
     std::fprintf(out, "  converted            %10ld\n", totals.converted);
     std::fprintf(out, "  failed               %10ld\n", totals.failed);
     if (totals.skipped > 0) std::fprintf(out, "  skipped              %10ld\n", totals.skipped);
     if (totals.notConverted > 0) std::fprintf(out, "  not converted        %10ld\n", totals.notConverted);
     if (withReview) std::fprintf(out, "  with lines to check  %10ld\n", totals.withLinesToCheck);
+    if (withMotion) std::fprintf(out, "  with unsafe motion   %10ld\n", totals.withUnsafeMotion);
     std::fprintf(out, "  lines                %10ld\n", totals.lines);
     std::fprintf(out, "  time                 %10.2f s\n", totals.seconds);
     std::fprintf(out, "  lines per second     %10ld\n", totals.LinesPerSecond());
@@ -126,6 +135,11 @@ void PrintSummary(std::FILE* out, const std::vector<BatchItem>& items, const Tot
         std::fprintf(out, "Failed:\n");
         for (const BatchItem& item : items)
             if (item.status == BatchStatus::Failed) std::fprintf(out, "  %s\n", item.message.c_str());
+    }
+    if (totals.withUnsafeMotion > 0) {
+        std::fprintf(out, "Unsafe motion (blocks the OSP program moves lower than the FANUC one):\n");
+        for (const BatchItem& item : items)
+            if (UnsafeBlocks(item) > 0) std::fprintf(out, "  %s: %ld\n", item.file.output.c_str(), UnsafeBlocks(item));
     }
     if (totals.notConverted > 0) {
         std::fprintf(out, "Not converted (the run was stopped by %s):\n", StopSignalName(StopSignal()));
@@ -139,13 +153,15 @@ void PrintSummary(std::FILE* out, const std::vector<BatchItem>& items, const Tot
     std::fflush(out);
 }
 
-std::string SummaryJson(const std::vector<BatchItem>& items, const Totals& totals, bool withReview) {
+std::string SummaryJson(const std::vector<BatchItem>& items, const Totals& totals, bool withReview,
+                        bool withMotion) {
     nlohmann::ordered_json summary{{"converted", totals.converted},
                                    {"failed", totals.failed},
                                    {"notConverted", totals.notConverted},
                                    {"skipped", totals.skipped},
                                    {"lines", totals.lines},
                                    {"seconds", totals.seconds}};
+    if (withMotion) summary["withUnsafeMotion"] = totals.withUnsafeMotion;
     nlohmann::ordered_json& files = summary["files"] = nlohmann::ordered_json::array();
     for (const BatchItem& item : items) {
         nlohmann::ordered_json file;
@@ -156,6 +172,11 @@ std::string SummaryJson(const std::vector<BatchItem>& items, const Totals& total
         file["lines"] = item.lines;
         file["encoding"] = item.encoding;
         file["linesToCheck"] = withReview ? nlohmann::ordered_json(item.linesToCheck) : nlohmann::ordered_json();
+        if (item.motion) {
+            nlohmann::ordered_json& motion = file["motion"] = nlohmann::ordered_json::object();
+            for (int v = 0; v < kMotionVerdicts; ++v)
+                motion[VerdictName(static_cast<MotionVerdict>(v))] = (*item.motion)[static_cast<size_t>(v)];
+        }
         files.push_back(std::move(file));
     }
     return JsonText(summary) + "\n";
@@ -183,6 +204,7 @@ int RunLibrary(CliOptions& options, std::vector<LibraryFile> files) {
     batch.replace = options.replace;
     if (batch.replace.backup != BackupControl::None) batch.replace.programs = RunInputs(items);
     batch.review = reports.Enabled();
+    batch.checkMotion = options.checkMotion;
 
     const auto start = std::chrono::steady_clock::now();
     bool movesFailed = false;
@@ -198,17 +220,19 @@ int RunLibrary(CliOptions& options, std::vector<LibraryFile> files) {
 
     bool written = reports.Finish(StopSignal() != 0 ? StopSignalName(StopSignal()) : "");
     // When standard output carries the JSON summary, the text one goes aside.
-    if (!options.quiet) PrintSummary(options.summaryFile == stdout ? stderr : stdout, items, totals, batch.review);
+    if (!options.quiet) PrintSummary(options.summaryFile == stdout ? stderr : stdout, items, totals, batch.review,
+                                   batch.checkMotion);
     if (options.summaryFile != nullptr) {
         // The summary is written on a stop too: it says what was not done.
-        if (!ReplaceContent(options.summaryFile, SummaryJson(items, totals, batch.review))) {
+        if (!ReplaceContent(options.summaryFile, SummaryJson(items, totals, batch.review, batch.checkMotion))) {
             Report(MessageText(Msg::CannotWriteOwnFile, {options.summaryJson, "summary", SystemReason()}));
             written = false;
         }
         if (options.summaryFile != stdout && std::fclose(options.summaryFile) != 0) written = false;
     }
     if (StopSignal() != 0) return StoppedExitCode(StopSignal());
-    return totals.failed > 0 || !written || movesFailed ? kExitFileFailed : kExitConverted;
+    if (totals.failed > 0 || !written || movesFailed) return kExitFileFailed;
+    return totals.withUnsafeMotion > 0 ? kExitUnsafeMotion : kExitConverted;
 }
 
 }  // namespace mirelto::cli

@@ -56,6 +56,12 @@ void Fail(BatchItem& item, const std::string& message, const std::string& file, 
     item.failedLine = line;
 }
 
+std::array<long, kMotionVerdicts> MotionCounts(const MotionCheck& check) {
+    std::array<long, kMotionVerdicts> counts{};
+    for (int v = 0; v < kMotionVerdicts; ++v) counts[static_cast<size_t>(v)] = check.Count(static_cast<MotionVerdict>(v));
+    return counts;
+}
+
 void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, const RunFiles& run,
                  BatchObserver& observer) {
     const LibraryFile& file = item.file;
@@ -71,17 +77,21 @@ void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, con
     BatchProgress progress(observer, index, item);
     BlockInterpreter interpreter;
     std::shared_ptr<Review> review;
+    std::unique_ptr<MotionCheck> motion;
     if (options.review) review = std::make_shared<Review>(file.input, file.output);
+    else if (options.checkMotion) motion = std::make_unique<MotionCheck>(false);
+    PassWatcher* watcher = review ? static_cast<PassWatcher*>(review.get()) : motion.get();
     try {
         CreateOutputFolder(file.output);
         const ConvertOutcome outcome =
-            ConvertFile(file.input, file.output, interpreter, progress, options.encodings, review.get(), options.pass,
+            ConvertFile(file.input, file.output, interpreter, progress, options.encodings, watcher, options.pass,
                         options.replace);
         if (outcome != ConvertOutcome::Completed) {
             item.status = outcome == ConvertOutcome::Skipped ? BatchStatus::Skipped : BatchStatus::NotConverted;
             return;
         }
         item.status = BatchStatus::Converted;
+        if (options.checkMotion) item.motion = MotionCounts(review ? review->Motion() : *motion);
         if (review) {
             item.linesToCheck = static_cast<long>(review->Entries().size());
             observer.Reviewed(index, item, *review);

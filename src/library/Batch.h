@@ -8,9 +8,11 @@
 // started are left as they are.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,8 @@ struct BatchItem {
     std::string encodingSaid;  // and how it was chosen: "CP932, detected"
     long linesToCheck = 0;  // entries of its review, when one was asked for
     std::shared_ptr<const Review> reviewed;  // the review itself, when it is to be kept
+    // Its motion check's counts by verdict, when a check was asked for.
+    std::optional<std::array<long, kMotionVerdicts>> motion;
 };
 
 struct BatchOptions {
@@ -43,6 +47,7 @@ struct BatchOptions {
     PassOptions pass;
     ReplaceOptions replace;
     bool review = false;
+    bool checkMotion = false;  // every file's motion check, counted in its item (a review holds one too)
     bool keepReviews = false;  // each item keeps its review, for a window to show; else it is only handed
                                // to BatchObserver::Reviewed
 };

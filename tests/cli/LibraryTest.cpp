@@ -176,6 +176,26 @@ TEST_F(LibraryTest, FailuresAndTheSummary) {
 
 // Options that only a library run takes, and paths it cannot list: usage
 // errors before anything is converted.
+// The motion check of a library: the files with unsafe blocks counted and
+// listed, each file's counts in the summary, and exit 3 as the gate.
+TEST_F(LibraryTest, CheckMotionCountsTheFilesWithUnsafeBlocks) {
+    Put("safe.nc", "G90G54G00X0.Y0.\nG43H1Z50.\nM30\n");
+    Put("unsafe.nc", "G90G54G00X0.Y0.\nG43H1Z50.\nG53Z0.\nG00X10.\nM30\n");
+    const fs::path summary = root_ / "summary.json";
+    CliRun run = Cli({"-r", "-j", "2", "--check-motion", "--summary-json", summary.string(), "."});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.out.find("  with unsafe motion            1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Unsafe motion (blocks the OSP program moves lower than the FANUC one):\n  ./unsafe.MIN: 2\n"),
+              std::string::npos)
+        << run.out;
+    nlohmann::json json = nlohmann::json::parse(ReadFile(summary));
+    EXPECT_EQ(json["withUnsafeMotion"], 1);
+    std::map<std::string, long> unsafe;
+    for (const nlohmann::json& file : json["files"]) unsafe[file["input"]] = file["motion"]["unsafe"];
+    EXPECT_EQ(unsafe, (std::map<std::string, long>{{"./safe.nc", 0}, {"./unsafe.nc", 2}}));
+    EXPECT_EQ(Cli({"-q", "-r", "--check-motion", "safe.nc"}).exitCode, 0);
+}
+
 TEST_F(LibraryTest, UsageErrors) {
     Put("P.NC", "X1.\n");
     const std::vector<std::vector<std::string>> cases = {
