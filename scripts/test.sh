@@ -21,8 +21,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRELTO_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
 
-echo "== fuzzing for 60 s"
+echo "== fuzzing for 60 s, and the motion check for 30 s"
 bash scripts/fuzz.sh 60
+bash scripts/fuzz.sh 30 motion-check-fuzzer
 
 echo "== the Debian package"
 bash scripts/package-check.sh

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <regex>
 
 #include "PassHarness.h"
 
@@ -72,6 +74,42 @@ TEST(MotionCheck, AReferenceReturnIsIntendedInZAndDifferentInXY) {
                       std::string::npos)
                 << f.why;
         }
+}
+
+// The re-seed forgets the G91 of line 1, so the distance mode written back
+// after the reference return is G90: the OSP program then moves absolute
+// where the FANUC program moves incrementally.  Keeping the whole modal
+// state mends it.
+TEST(MotionCheck, AForgottenDistanceModeMovesDifferently) {
+    std::vector<std::string> program{"G91"};
+    for (int i = 0; i < 100; ++i) program.emplace_back("X1.");
+    for (const char* line : {"G28Z0.", "X1.", "M30"}) program.emplace_back(line);
+    const MotionCheck reseeded = Check(program);
+    EXPECT_EQ(Verdicts(reseeded), (std::map<long, MotionVerdict>{{103, MotionVerdict::Different}}));
+    EXPECT_EQ(reseeded.Findings()[0].why,
+              "It ends elsewhere. FANUC: X at the reference point +101.000; OSP: X1.000 in G15H1.");
+    EXPECT_EQ(Verdicts(Check(program, true)), (std::map<long, MotionVerdict>{{102, MotionVerdict::Intended}}));
+}
+
+// Real programs that retract with G53 ... Z0: every such line is unsafe.
+TEST(MotionCheck, TheCorpusRetractsInMachineCoordinatesAreUnsafe) {
+    for (const char* name : {"rarepolarbear--work-code--sample.nc", "CadeKiely--Hass-CNC-Programs--CNC_MILL-step-part.nc",
+                             "enier290188--cnc--src-mill-240827-slot_assembly_11.nc"}) {
+        std::ifstream file(std::string(MIRELTO_CORPUS) + "/" + name);
+        ASSERT_TRUE(file) << name;
+        std::vector<std::string> program;
+        for (std::string line; std::getline(file, line);) program.push_back(line);
+        const auto verdicts = Verdicts(Check(program));
+        int retracts = 0;
+        for (size_t i = 0; i < program.size(); ++i) {
+            if (!std::regex_search(program[i], std::regex("^[^(]*G53[^(]*Z0"))) continue;
+            ++retracts;
+            const auto verdict = verdicts.find(static_cast<long>(i) + 1);
+            EXPECT_TRUE(verdict != verdicts.end() && verdict->second == MotionVerdict::Unsafe)
+                << name << ":" << i + 1 << ": " << program[i];
+        }
+        EXPECT_GT(retracts, 0) << name;
+    }
 }
 
 // Lines before the first "%" belong to neither program.
