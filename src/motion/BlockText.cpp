@@ -1,5 +1,7 @@
 #include "motion/BlockText.h"
 
+#include <algorithm>
+
 #include "nc/BlockWords.h"
 
 namespace mirelto::motion {
@@ -8,11 +10,12 @@ namespace {
 
 constexpr std::string_view kNoCycleMark = "NCYL";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // left by a decoder on the first line
-// Words that begin a macro statement; with "#", "[" and "=" anywhere.
+// Words that begin a macro statement; with a sign of IsMacroSign anywhere.
 constexpr std::string_view kMacroWords[] = {"IF", "WHILE", "GOTO", "DO", "END"};
-constexpr std::string_view kMacroSigns = "#[=";
 
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsMacroSign(char c) { return c == '#' || c == '[' || c == '='; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';'; }
 
 std::string_view TrimFront(std::string_view text) {
@@ -34,7 +37,7 @@ bool HasMacroSign(std::string_view line) {
     for (char c : line) {
         if (c == '(') ++depth;
         else if (c == ')' && depth > 0) --depth;
-        else if (depth == 0 && kMacroSigns.find(c) != std::string_view::npos) return true;
+        else if (depth == 0 && IsMacroSign(c)) return true;
     }
     return false;
 }
@@ -51,7 +54,7 @@ void ReadWords(std::string_view rest, BlockText& out) {
             i = close == std::string_view::npos ? rest.size() : close + 1;
         } else if (IsCapital(c)) {
             const WordNumber number = BlockWords::DecodeNumber(rest.substr(i + 1));
-            const bool readable = number.text.find_first_of("0123456789") != std::string_view::npos &&
+            const bool readable = std::any_of(number.text.begin(), number.text.end(), IsDigit) &&
                                   number.text.front() != '$';
             if (readable) {
                 out.words.push_back({c, number.value, number.text});

@@ -10,7 +10,7 @@ namespace mirelto::motion {
 struct Word {
     char letter;
     double value;
-    std::string_view text;  // the number as written
+    std::string_view text;  // the number as written, right after its letter in the line
 };
 
 enum class LineKind {

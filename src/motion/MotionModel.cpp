@@ -86,8 +86,9 @@ void MotionModel::ReadCodes(BlockCodes& codes) {
         if (word.letter != 'G' && word.letter != 'M') continue;
         const CodeRow* row = FindCode(dialect_, word.letter, word.value);
         if (row == nullptr) {
-            Name(std::string(1, word.letter) + std::string(word.text), texts::kUnknownCode[0],
-                 texts::kUnknownCode[1]);
+            // The code as written, "G" and its number, without a heap string.
+            const std::string_view written(word.text.data() - 1, word.text.size() + 1);
+            Name(written, texts::kUnknownCode[0], texts::kUnknownCode[1]);
             if (word.letter == 'G') codes.unknownG = true;
             continue;
         }
@@ -293,9 +294,10 @@ void MotionModel::NotFollowed(std::string_view what) {
 
 void MotionModel::Name(std::string_view code, std::string_view before, std::string_view after) {
     if (named_.size() >= kMaxNamed) return;
-    const std::string name(code.substr(0, kMaxNamedText));
-    if (!named_.insert(name).second) return;
-    Find(std::string(before) + name + std::string(after));
+    const std::string_view name = code.substr(0, kMaxNamedText);
+    if (named_.find(name) != named_.end()) return;  // the usual case: looked up without a copy
+    named_.emplace(name);
+    Find(std::string(before) + std::string(name) + std::string(after));
 }
 
 void MotionModel::Find(std::string text) { findings_.push_back({line_, std::move(text)}); }

@@ -23,14 +23,6 @@ constexpr const char* kVerdictNames[] = {"same", "intended", "different", "unsaf
 constexpr MotionVerdict kFindingOrder[] = {MotionVerdict::Unsafe, MotionVerdict::Different,
                                            MotionVerdict::NotFollowed, MotionVerdict::Intended};
 
-// Where one program's tool went in one block.
-struct BlockPath {
-    Point start, end;
-    std::vector<MoveKind> kinds;
-    std::vector<Coord> heights;       // every Z the tool holds in the block, its start included
-    std::vector<Coord> rapidHeights;  // the heights each rapid move travels at or goes down to
-};
-
 // A rapid travels at its start's height when it moves across, and ends at
 // its end's; a rapid straight up leaves nothing below it.
 void NoteRapid(const motion::Move& move, std::vector<Coord>& heights) {
@@ -40,9 +32,13 @@ void NoteRapid(const motion::Move& move, std::vector<Coord>& heights) {
     if (across) heights.push_back(move.from[motion::kZ]);
 }
 
+// Fills `path` (its storage reused block to block: a block's moves come
+// and go on every line).
 template <class Lines>
-BlockPath Follow(motion::MotionModel& model, const Lines& lines, long lineNumber) {
-    BlockPath path;
+void Follow(motion::MotionModel& model, const Lines& lines, long lineNumber, BlockPath& path) {
+    path.kinds.clear();
+    path.heights.clear();
+    path.rapidHeights.clear();
     path.start = model.Position();
     path.heights.push_back(path.start[motion::kZ]);
     for (const auto& line : lines) {
@@ -53,7 +49,6 @@ BlockPath Follow(motion::MotionModel& model, const Lines& lines, long lineNumber
         }
     }
     path.end = model.Position();
-    return path;
 }
 
 // Whether either program moved the axis in the block.  A difference that
@@ -181,35 +176,53 @@ bool OnlyLevelRounding(const std::vector<std::string>& output, const BlockPath& 
 
 struct Judgement {
     MotionVerdict verdict;
-    std::string why;
+    std::string why;  // empty unless asked for
 };
 
+// The verdict, with its sentence when `explain`: most blocks of a check
+// that keeps nothing would build it for nobody.
+template <class MakeWhy>
+Judgement Judged(MotionVerdict verdict, bool explain, MakeWhy makeWhy) {
+    return {verdict, explain ? std::string(makeWhy()) : std::string()};
+}
+
 Judgement Judge(const std::string& input, const std::vector<std::string>& output, const BlockPath& fanuc,
-                const BlockPath& osp) {
+                const BlockPath& osp, bool explain) {
     const bool zMoved = Moved(fanuc, osp, motion::kZ);
     if (zMoved && motion::CompareHeight(osp.end[motion::kZ], fanuc.end[motion::kZ]) == Height::Lower)
-        return {MotionVerdict::Unsafe, "The OSP tool ends this block lower than the FANUC tool. " +
-                                           BothEnds(fanuc, osp, {motion::kZ}) + "."};
+        return Judged(MotionVerdict::Unsafe, explain, [&] {
+            return "The OSP tool ends this block lower than the FANUC tool. " + BothEnds(fanuc, osp, {motion::kZ}) +
+                   ".";
+        });
     if (const Coord* rapid = RapidBelowFanuc(fanuc, osp))
-        return {MotionVerdict::Unsafe, "The OSP program makes a rapid move below every height the FANUC tool "
-                                       "holds in this block. FANUC: " +
-                                           Place(motion::kZ, *Lowest(fanuc.heights), motion::Dialect::Fanuc) +
-                                           "; OSP: " + Place(motion::kZ, *rapid, motion::Dialect::Osp) + "."};
+        return Judged(MotionVerdict::Unsafe, explain, [&] {
+            return "The OSP program makes a rapid move below every height the FANUC tool holds in this block. "
+                   "FANUC: " +
+                   Place(motion::kZ, *Lowest(fanuc.heights), motion::Dialect::Fanuc) +
+                   "; OSP: " + Place(motion::kZ, *rapid, motion::Dialect::Osp) + ".";
+        });
     const std::vector<int> apart = AxesApart(fanuc, osp);
     if (!Known(fanuc, osp))
-        return {MotionVerdict::NotFollowed,
-                "Where a tool stands after this block is not known (a call or value the models do not follow)."};
+        return Judged(MotionVerdict::NotFollowed, explain, [] {
+            return "Where a tool stands after this block is not known (a call or value the models do not follow).";
+        });
     const bool sameEnd = apart.empty();
     if (sameEnd && fanuc.kinds == osp.kinds) return {MotionVerdict::Same, ""};
     if (sameEnd && IsReferenceReturn(input) && motion::AtZHome(osp.end[motion::kZ]))
-        return {MotionVerdict::Intended, "A reference return: both end at Z home, the OSP program by a rapid raise."};
+        return Judged(MotionVerdict::Intended, explain, [] {
+            return "A reference return: both end at Z home, the OSP program by a rapid raise.";
+        });
     if (!sameEnd && OnlyLevelRounding(output, fanuc, osp, apart))
-        return {MotionVerdict::Intended, "The cycle's return level is written with three decimals. " +
-                                             BothEnds(fanuc, osp, apart) + "."};
+        return Judged(MotionVerdict::Intended, explain, [&] {
+            return "The cycle's return level is written with three decimals. " + BothEnds(fanuc, osp, apart) + ".";
+        });
     if (sameEnd)
-        return {MotionVerdict::Different, "It ends where the FANUC block ends, but moves otherwise. FANUC: " +
-                                              Kinds(fanuc.kinds) + "; OSP: " + Kinds(osp.kinds) + "."};
-    return {MotionVerdict::Different, "It ends elsewhere. " + BothEnds(fanuc, osp, apart) + "."};
+        return Judged(MotionVerdict::Different, explain, [&] {
+            return "It ends where the FANUC block ends, but moves otherwise. FANUC: " + Kinds(fanuc.kinds) +
+                   "; OSP: " + Kinds(osp.kinds) + ".";
+        });
+    return Judged(MotionVerdict::Different, explain,
+                  [&] { return "It ends elsewhere. " + BothEnds(fanuc, osp, apart) + "."; });
 }
 
 }  // namespace
@@ -229,9 +242,9 @@ void MotionCheck::OutputCleared() {
 }
 
 MotionVerdict MotionCheck::Compare(long line, const std::string& input, const std::vector<std::string>& output) {
-    const BlockPath fanuc = Follow(fanuc_, std::array<std::string_view, 1>{input}, line);
-    const BlockPath osp = Follow(osp_, output, line);
-    Judgement judgement = Judge(input, output, fanuc, osp);
+    Follow(fanuc_, std::array<std::string_view, 1>{input}, line, fanucPath_);
+    Follow(osp_, output, line, ospPath_);
+    Judgement judgement = Judge(input, output, fanucPath_, ospPath_, keepFindings_);
     ++counts_[static_cast<size_t>(judgement.verdict)];
     if (keepFindings_ && judgement.verdict != MotionVerdict::Same)
         findings_.push_back({line, judgement.verdict, input, std::move(judgement.why)});
