@@ -42,8 +42,10 @@ bool HasMacroSign(std::string_view line) {
     return false;
 }
 
-// Reads the words after the line's marks.
-void ReadWords(std::string_view rest, BlockText& out) {
+// Reads the words after the line's marks.  Gives whether a piece of junk
+// holds a macro sign: every sign outside a comment is in one.
+bool ReadWords(std::string_view rest, BlockText& out) {
+    bool macroSign = false;
     size_t i = 0;
     while (i < rest.size()) {
         const char c = rest[i];
@@ -58,6 +60,7 @@ void ReadWords(std::string_view rest, BlockText& out) {
                                   number.text.front() != '$';
             if (readable) {
                 out.words.push_back({c, number.value, number.text});
+                out.last[static_cast<size_t>(c - 'A')] = static_cast<std::uint32_t>(out.words.size());
                 i += 1 + number.text.size();
             } else {
                 out.junk.push_back(rest.substr(i, 1));
@@ -66,18 +69,21 @@ void ReadWords(std::string_view rest, BlockText& out) {
         } else {
             size_t end = i + 1;
             while (end < rest.size() && !IsCapital(rest[end]) && !IsBlank(rest[end]) && rest[end] != '(') ++end;
-            out.junk.push_back(rest.substr(i, end - i));
+            const std::string_view piece = rest.substr(i, end - i);
+            out.junk.push_back(piece);
+            macroSign = macroSign || std::any_of(piece.begin(), piece.end(), IsMacroSign);
             i = end;
         }
     }
+    return macroSign;
 }
 
 }  // namespace
 
 const Word* BlockText::Last(char letter) const {
-    for (auto it = words.rbegin(); it != words.rend(); ++it)
-        if (it->letter == letter) return &*it;
-    return nullptr;
+    if (!IsCapital(letter)) return nullptr;  // a word's letter is always one
+    const std::uint32_t index = last[static_cast<size_t>(letter - 'A')];
+    return index == 0 ? nullptr : &words[index - 1];
 }
 
 void ReadBlockText(std::string_view line, bool readNoCycleMark, BlockText& out) {
@@ -85,6 +91,7 @@ void ReadBlockText(std::string_view line, bool readNoCycleMark, BlockText& out) 
     out.noCycle = false;
     out.words.clear();
     out.junk.clear();
+    out.last.fill(0);
     if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) line.remove_prefix(kByteOrderMark.size());
     std::string_view rest = TrimFront(line);
     if (rest.empty() || rest.front() == '%') return;
@@ -96,11 +103,17 @@ void ReadBlockText(std::string_view line, bool readNoCycleMark, BlockText& out) 
         out.noCycle = true;
         rest.remove_prefix(kNoCycleMark.size());
     }
-    if (IsMacroStatement(rest) || HasMacroSign(rest)) {
+    // A macro statement's words mean nothing here.  The words are read
+    // first: a line without a sign in its junk has none outside comments,
+    // and only a line with one is scanned again, comments nested.
+    const bool macroSign = ReadWords(rest, out);
+    if (IsMacroStatement(rest) || (macroSign && HasMacroSign(rest))) {
+        out.words.clear();
+        out.junk.clear();
+        out.last.fill(0);
         out.kind = LineKind::Macro;
         return;
     }
-    ReadWords(rest, out);
     if (!out.words.empty() || !out.junk.empty()) out.kind = LineKind::Block;
 }
 

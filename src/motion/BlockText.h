@@ -2,6 +2,8 @@
 // (a block may hold several G and M codes).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct BlockText {
     bool noCycle = false;                // began with "NCYL" (OSP): the cycle is defined, no hole
     std::vector<Word> words;             // capital letters with a number, in their order
     std::vector<std::string_view> junk;  // what could not be read as a word, piece by piece
+    // Each capital's last word: its index in `words` plus one, 0 for none.
+    // The model asks for letters many times a block; this answers at once.
+    std::array<std::uint32_t, 26> last{};
 
     // The last word of a letter, or nullptr.
     const Word* Last(char letter) const;
