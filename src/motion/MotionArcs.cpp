@@ -77,7 +77,7 @@ void MotionModel::Arc(MoveKind kind, const Point& to) {
             }
             const double radius = Mm(r->value);
             const double half = chord / 2;
-            if (std::fabs(radius) + kArcTolerance < half)
+            if (WritesFindings() && std::fabs(radius) + kArcTolerance < half)
                 Find(Sentence(texts::kRadiusTooShort, std::fabs(radius), half));
             const double h = std::sqrt(std::max(0.0, radius * radius - half * half));
             // Up to a half circle the centre lies left of the chord for CCW,
@@ -94,7 +94,7 @@ void MotionModel::Arc(MoveKind kind, const Point& to) {
     } else {
         centre[p.first] = a0.Plus(i ? Mm(i->value) : 0.0);
         centre[p.second] = b0.Plus(j ? Mm(j->value) : 0.0);
-        if (OneBase(centre[p.first], to[p.first]) && OneBase(centre[p.second], to[p.second])) {
+        if (WritesFindings() && OneBase(centre[p.first], to[p.first]) && OneBase(centre[p.second], to[p.second])) {
             const double startRadius = std::hypot(a0.mm - centre[p.first].mm, b0.mm - centre[p.second].mm);
             const double endRadius =
                 std::hypot(to[p.first].mm - centre[p.first].mm, to[p.second].mm - centre[p.second].mm);

@@ -41,7 +41,7 @@ struct MotionModel::BlockCodes {
     bool unknownG = false;         // a G code of no row: the axis words are not moves
 };
 
-MotionModel::MotionModel(Dialect dialect) : dialect_(dialect) {}
+MotionModel::MotionModel(Dialect dialect, Findings findings) : dialect_(dialect), findingsKind_(findings) {}
 
 std::span<const Move> MotionModel::Feed(std::string_view line, long lineNumber) noexcept {
     moves_.clear();
@@ -293,13 +293,15 @@ void MotionModel::NotFollowed(std::string_view what) {
 }
 
 void MotionModel::Name(std::string_view code, std::string_view before, std::string_view after) {
-    if (named_.size() >= kMaxNamed) return;
+    if (!WritesFindings() || named_.size() >= kMaxNamed) return;
     const std::string_view name = code.substr(0, kMaxNamedText);
     if (named_.find(name) != named_.end()) return;  // the usual case: looked up without a copy
     named_.emplace(name);
     Find(std::string(before) + std::string(name) + std::string(after));
 }
 
-void MotionModel::Find(std::string text) { findings_.push_back({line_, std::move(text)}); }
+void MotionModel::Find(std::string text) {
+    if (WritesFindings()) findings_.push_back({line_, std::move(text)});
+}
 
 }  // namespace mirelto::motion

@@ -235,8 +235,8 @@ void MotionCheck::Block(const WatchedBlock& block) { Compare(block.lineNumber, b
 
 void MotionCheck::OutputCleared() {
     // The lines before the first "%" are not part of either program.
-    fanuc_ = motion::MotionModel(motion::Dialect::Fanuc);
-    osp_ = motion::MotionModel(motion::Dialect::Osp);
+    fanuc_ = motion::MotionModel(motion::Dialect::Fanuc, motion::Findings::Dropped);
+    osp_ = motion::MotionModel(motion::Dialect::Osp, motion::Findings::Dropped);
     counts_ = {};
     findings_.clear();
 }

@@ -69,8 +69,8 @@ public:
     std::string CountsText() const;
 
 private:
-    motion::MotionModel fanuc_{motion::Dialect::Fanuc};
-    motion::MotionModel osp_{motion::Dialect::Osp};
+    motion::MotionModel fanuc_{motion::Dialect::Fanuc, motion::Findings::Dropped};
+    motion::MotionModel osp_{motion::Dialect::Osp, motion::Findings::Dropped};
     std::array<long, kMotionVerdicts> counts_{};
     bool keepFindings_;
     std::vector<MotionFinding> findings_;
