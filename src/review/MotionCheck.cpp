@@ -58,11 +58,22 @@ bool Moved(const BlockPath& fanuc, const BlockPath& osp, int axis) {
            !motion::SamePlace(osp.end[axis], osp.start[axis]);
 }
 
+// A few axes, in order, held in place (a block is judged on every line).
+struct Axes {
+    std::array<int, motion::kAxisCount> list{};
+    size_t count = 0;
+
+    const int* begin() const { return list.data(); }
+    const int* end() const { return list.data() + count; }
+    bool empty() const { return count == 0; }
+};
+
 // The axes the block moved in either program where the two tools end apart.
-std::vector<int> AxesApart(const BlockPath& fanuc, const BlockPath& osp) {
-    std::vector<int> axes;
+Axes AxesApart(const BlockPath& fanuc, const BlockPath& osp) {
+    Axes axes;
     for (int axis = 0; axis < motion::kAxisCount; ++axis)
-        if (Moved(fanuc, osp, axis) && !motion::SamePlace(fanuc.end[axis], osp.end[axis])) axes.push_back(axis);
+        if (Moved(fanuc, osp, axis) && !motion::SamePlace(fanuc.end[axis], osp.end[axis]))
+            axes.list[axes.count++] = axis;
     return axes;
 }
 
@@ -117,7 +128,7 @@ const Coord* Lowest(const std::vector<Coord>& heights) {
 
 // "FANUC: Z home; OSP: Z0.000 in G15H1", for the axes where the two differ
 // (`axes` when given).
-std::string BothEnds(const BlockPath& fanuc, const BlockPath& osp, const std::vector<int>& axes) {
+std::string BothEnds(const BlockPath& fanuc, const BlockPath& osp, const Axes& axes) {
     std::string f, o;
     for (int axis : axes) {
         f += (f.empty() ? "" : ", ") + Where(axis, fanuc.end[axis], fanuc.start[axis], motion::Dialect::Fanuc);
@@ -162,7 +173,7 @@ constexpr double kLevelRounding = 0.0005 * 25.4;
 // Whether the tools end apart only by the rounding of the cycle return level
 // the block's output sets.
 bool OnlyLevelRounding(const std::vector<std::string>& output, const BlockPath& fanuc, const BlockPath& osp,
-                       const std::vector<int>& apart) {
+                       const Axes& apart) {
     const std::string_view level = Code(CodeRole::OspCycleLevel).address;
     const bool setsLevel = std::any_of(output.begin(), output.end(),
                                        [&](const std::string& line) { return line.find(level) != std::string::npos; });
@@ -191,7 +202,7 @@ Judgement Judge(const std::string& input, const std::vector<std::string>& output
     const bool zMoved = Moved(fanuc, osp, motion::kZ);
     if (zMoved && motion::CompareHeight(osp.end[motion::kZ], fanuc.end[motion::kZ]) == Height::Lower)
         return Judged(MotionVerdict::Unsafe, explain, [&] {
-            return "The OSP tool ends this block lower than the FANUC tool. " + BothEnds(fanuc, osp, {motion::kZ}) +
+            return "The OSP tool ends this block lower than the FANUC tool. " + BothEnds(fanuc, osp, Axes{{motion::kZ}, 1}) +
                    ".";
         });
     if (const Coord* rapid = RapidBelowFanuc(fanuc, osp))
@@ -201,7 +212,7 @@ Judgement Judge(const std::string& input, const std::vector<std::string>& output
                    Place(motion::kZ, *Lowest(fanuc.heights), motion::Dialect::Fanuc) +
                    "; OSP: " + Place(motion::kZ, *rapid, motion::Dialect::Osp) + ".";
         });
-    const std::vector<int> apart = AxesApart(fanuc, osp);
+    const Axes apart = AxesApart(fanuc, osp);
     if (!Known(fanuc, osp))
         return Judged(MotionVerdict::NotFollowed, explain, [] {
             return "Where a tool stands after this block is not known (a call or value the models do not follow).";
