@@ -80,12 +80,6 @@ bool ReadWords(std::string_view rest, BlockText& out) {
 
 }  // namespace
 
-const Word* BlockText::Last(char letter) const {
-    if (!IsCapital(letter)) return nullptr;  // a word's letter is always one
-    const std::uint32_t index = last[static_cast<size_t>(letter - 'A')];
-    return index == 0 ? nullptr : &words[index - 1];
-}
-
 void ReadBlockText(std::string_view line, bool readNoCycleMark, BlockText& out) {
     out.kind = LineKind::Empty;
     out.noCycle = false;

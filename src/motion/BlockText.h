@@ -30,8 +30,13 @@ struct BlockText {
     // The model asks for letters many times a block; this answers at once.
     std::array<std::uint32_t, 26> last{};
 
-    // The last word of a letter, or nullptr.
-    const Word* Last(char letter) const;
+    // The last word of a letter, or nullptr.  Inline: asked several times
+    // for every block.
+    const Word* Last(char letter) const {
+        if (letter < 'A' || letter > 'Z') return nullptr;  // a word's letter is always a capital
+        const std::uint32_t index = last[static_cast<size_t>(letter - 'A')];
+        return index == 0 ? nullptr : &words[index - 1];
+    }
 };
 
 // Reads `line` into `out`, reusing its storage; `out` views `line`.
