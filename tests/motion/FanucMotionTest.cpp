@@ -232,6 +232,21 @@ TEST_P(FanucFinding, SaidWithItsLine) {
 INSTANTIATE_TEST_SUITE_P(Fanuc, FanucFinding, testing::ValuesIn(kFindings),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// A model that drops its findings writes none, and moves as one that keeps
+// them: dropping saves sentences, never moves.
+TEST(FanucFinding, DroppedLeaveTheMovesAlone) {
+    for (const FindingCase& c : kFindings) {
+        MotionModel dropping(Dialect::Fanuc, Findings::Dropped);
+        std::vector<std::string> path;
+        long line = 0;
+        for (const std::string& text : c.lines) {
+            for (const Move& move : dropping.Feed(text, ++line)) path.push_back(Describe(move));
+            EXPECT_TRUE(dropping.LineFindings().empty()) << c.name;
+        }
+        EXPECT_EQ(path, RunLines(Dialect::Fanuc, c.lines).moves) << c.name;
+    }
+}
+
 // What a call may move is unknown until a block gives it again; an absolute
 // axis is known again, an incremental one is not.
 TEST(FanucNotFollowed, AxesUnknownUntilGiven) {
