@@ -202,8 +202,8 @@ Judgement Judge(const std::string& input, const std::vector<std::string>& output
     const bool zMoved = Moved(fanuc, osp, motion::kZ);
     if (zMoved && motion::CompareHeight(osp.end[motion::kZ], fanuc.end[motion::kZ]) == Height::Lower)
         return Judged(MotionVerdict::Unsafe, explain, [&] {
-            return "The OSP tool ends this block lower than the FANUC tool. " + BothEnds(fanuc, osp, Axes{{motion::kZ}, 1}) +
-                   ".";
+            const Axes z{{motion::kZ}, 1};
+            return "The OSP tool ends this block lower than the FANUC tool. " + BothEnds(fanuc, osp, z) + ".";
         });
     if (const Coord* rapid = RapidBelowFanuc(fanuc, osp))
         return Judged(MotionVerdict::Unsafe, explain, [&] {

@@ -30,6 +30,8 @@ const PathCase kFanucPaths[] = {
     {"FeedIsModal", {"G01X1.", "Y2."}, 0, "feed w1+1 ref ref | feed w1+1 w1+2 ref"},
     {"CommentsAndMarks", {"%", "O0001(G00X5.)", "N10(X9.)G00X1.", "/X2.", "(X3.)"}, 0,
      "rapid w1+1 ref ref | rapid w1+2 ref ref"},
+    // A macro sign inside nested comments is a comment's: the block moves.
+    {"SignInANestedComment", {"(A(B)#)G00X1."}, 0, "rapid w1+1 ref ref"},
     // Arcs
     {"ArcIJ", {kAtZero, "G02X10.Y0.I5."}, 1, "cw w1+10 w1 w1 @ w1+5 w1 w1"},
     {"ArcRPositive", {kAtZero, "G03X10.Y10.R10."}, 1, "ccw w1+10 w1+10 w1 @ w1 w1+10 w1"},
