@@ -44,11 +44,20 @@ struct MotionModel::BlockCodes {
 MotionModel::MotionModel(Dialect dialect, Findings findings) : dialect_(dialect), findingsKind_(findings) {}
 
 std::span<const Move> MotionModel::Feed(std::string_view line, long lineNumber) noexcept {
+    return FeedLine(line, nullptr, lineNumber);
+}
+
+std::span<const Move> MotionModel::Feed(const BlockText& block, long lineNumber) noexcept {
+    return FeedLine({}, &block, lineNumber);
+}
+
+std::span<const Move> MotionModel::FeedLine(std::string_view line, const BlockText* given, long lineNumber) noexcept {
     moves_.clear();
     findings_.clear();
     line_ = lineNumber;
     try {
-        ReadBlockText(line, dialect_ == Dialect::Osp, block_);
+        if (given != nullptr) block_ = *given;
+        else ReadBlockText(line, dialect_ == Dialect::Osp, block_);
         ReadBlock();
     } catch (const std::exception& e) {
         try {

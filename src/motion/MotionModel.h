@@ -49,6 +49,10 @@ public:
     // line, valid until the next call; changes the modal state, and the
     // findings (LineFindings).  Never throws.
     std::span<const Move> Feed(std::string_view line, long lineNumber) noexcept;
+    // The same for a line already read with this dialect's marks
+    // (ReadBlockText): a caller that reads one line in both dialects reads
+    // it once.  `block` views its line, which must outlive the call.
+    std::span<const Move> Feed(const BlockText& block, long lineNumber) noexcept;
     // What the last line fed gave to say: unknown codes (once per program),
     // arcs whose radius does not fit, the first call not followed.  Empty
     // when the findings are dropped; the moves are the same.
@@ -74,6 +78,9 @@ private:
     // What the codes of one block ask for.
     struct BlockCodes;
 
+    // Reads `line` into block_, or takes `given`, and reads the block;
+    // a failure is the line's finding.
+    std::span<const Move> FeedLine(std::string_view line, const BlockText* given, long lineNumber) noexcept;
     // The steps of one block, on block_ (MotionModel.cpp).
     void ReadBlock();                                // its numbered steps, in order
     void ReadCodes(BlockCodes& codes);               // fills `codes`; names unknown codes

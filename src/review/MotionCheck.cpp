@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "interp/BlockInterpreter.h"
 #include "nc/Codes.h"
@@ -253,8 +254,23 @@ void MotionCheck::OutputCleared() {
 }
 
 MotionVerdict MotionCheck::Compare(long line, const std::string& input, const std::vector<std::string>& output) {
-    Follow(fanuc_, std::array<std::string_view, 1>{input}, line, fanucPath_);
-    Follow(osp_, output, line, ospPath_);
+    // Most blocks come out as they went in: such a line is read once, with
+    // the OSP marks, and given to both models unless it holds one ("NCYL"),
+    // which the FANUC reading does not take.
+    bool followed = false;
+    if (output.size() == 1 && output.front() == input) {
+        motion::ReadBlockText(input, true, sameLine_);
+        if (!sameLine_.noCycle) {
+            const std::span<const motion::BlockText> block(&sameLine_, 1);
+            Follow(fanuc_, block, line, fanucPath_);
+            Follow(osp_, block, line, ospPath_);
+            followed = true;
+        }
+    }
+    if (!followed) {
+        Follow(fanuc_, std::array<std::string_view, 1>{input}, line, fanucPath_);
+        Follow(osp_, output, line, ospPath_);
+    }
     Judgement judgement = Judge(input, output, fanucPath_, ospPath_, keepFindings_);
     ++counts_[static_cast<size_t>(judgement.verdict)];
     if (keepFindings_ && judgement.verdict != MotionVerdict::Same)

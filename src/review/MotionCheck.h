@@ -75,6 +75,7 @@ private:
     bool keepFindings_;
     std::vector<MotionFinding> findings_;
     BlockPath fanucPath_, ospPath_;  // the block being compared; their storage reused
+    motion::BlockText sameLine_;     // a block the rules left alone, read once for both models
 };
 
 }  // namespace mirelto
