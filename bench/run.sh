@@ -51,6 +51,25 @@ printf 'mirelto-cli / getline floor: %.2f\n' "$(echo "$t_cli / $t_floor" | bc -l
 printf 'window / mirelto-cli:        %.2f\n' "$(echo "$t_win / $t_cli" | bc -l)"
 printf 'lines per second (cli):      %.0f\n' "$(echo "1000000 / $t_cli" | bc -l)"
 echo
+# The motion check beside a plain conversion of the same program, the two
+# run in turn so that the machine's load falls on both alike.  The check
+# exits 3 when it finds an unsafe block.
+check_motion() { "$b/src/cli/mirelto-cli" -q --check-motion -o "$work/out.MIN" "$1" || [ $? -eq 3 ]; }
+plains=() motions=()
+for ((i = 0; i < runs; i++)); do
+  plains+=("$(runs=1 median "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" "$work/p1m.nc")")
+  motions+=("$(runs=1 median check_motion "$work/p1m.nc")")
+done
+middle() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {printf "%.3f", a[int((NR+1)/2)]}'; }
+t_plain=$(middle "${plains[@]}")
+t_motion=$(middle "${motions[@]}")
+printf -- '--check-motion on p1m: %s s (plain conversion %s s, ratio %.2f)\n' "$t_motion" "$t_plain" \
+  "$(echo "$t_motion / $t_plain" | bc -l)"
+for f in p1m p5m; do
+  kb=$( { /usr/bin/time -f %M "$b/src/cli/mirelto-cli" -q --check-motion -o "$work/out.MIN" "$work/$f.nc" || true; } 2>&1 | tail -1)
+  echo "peak resident memory, --check-motion, $f: $((kb / 1024)) MiB"
+done
+echo
 # The review window on the same program: from "Review…" to its first screen,
 # and the slowest of a few scrolls and jumps (seconds; median of RUNS).
 opens=() scrolls=()

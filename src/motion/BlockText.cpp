@@ -1,5 +1,7 @@
 #include "motion/BlockText.h"
 
+#include <algorithm>
+
 #include "nc/BlockWords.h"
 
 namespace mirelto::motion {
@@ -8,11 +10,12 @@ namespace {
 
 constexpr std::string_view kNoCycleMark = "NCYL";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // left by a decoder on the first line
-// Words that begin a macro statement; with "#", "[" and "=" anywhere.
+// Words that begin a macro statement; with a sign of IsMacroSign anywhere.
 constexpr std::string_view kMacroWords[] = {"IF", "WHILE", "GOTO", "DO", "END"};
-constexpr std::string_view kMacroSigns = "#[=";
 
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsMacroSign(char c) { return c == '#' || c == '[' || c == '='; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';'; }
 
 std::string_view TrimFront(std::string_view text) {
@@ -34,13 +37,15 @@ bool HasMacroSign(std::string_view line) {
     for (char c : line) {
         if (c == '(') ++depth;
         else if (c == ')' && depth > 0) --depth;
-        else if (depth == 0 && kMacroSigns.find(c) != std::string_view::npos) return true;
+        else if (depth == 0 && IsMacroSign(c)) return true;
     }
     return false;
 }
 
-// Reads the words after the line's marks.
-void ReadWords(std::string_view rest, BlockText& out) {
+// Reads the words after the line's marks.  Gives whether a piece of junk
+// holds a macro sign: every sign outside a comment is in one.
+bool ReadWords(std::string_view rest, BlockText& out) {
+    bool macroSign = false;
     size_t i = 0;
     while (i < rest.size()) {
         const char c = rest[i];
@@ -51,10 +56,11 @@ void ReadWords(std::string_view rest, BlockText& out) {
             i = close == std::string_view::npos ? rest.size() : close + 1;
         } else if (IsCapital(c)) {
             const WordNumber number = BlockWords::DecodeNumber(rest.substr(i + 1));
-            const bool readable = number.text.find_first_of("0123456789") != std::string_view::npos &&
+            const bool readable = std::any_of(number.text.begin(), number.text.end(), IsDigit) &&
                                   number.text.front() != '$';
             if (readable) {
                 out.words.push_back({c, number.value, number.text});
+                out.last[static_cast<size_t>(c - 'A')] = static_cast<std::uint32_t>(out.words.size());
                 i += 1 + number.text.size();
             } else {
                 out.junk.push_back(rest.substr(i, 1));
@@ -63,25 +69,23 @@ void ReadWords(std::string_view rest, BlockText& out) {
         } else {
             size_t end = i + 1;
             while (end < rest.size() && !IsCapital(rest[end]) && !IsBlank(rest[end]) && rest[end] != '(') ++end;
-            out.junk.push_back(rest.substr(i, end - i));
+            const std::string_view piece = rest.substr(i, end - i);
+            out.junk.push_back(piece);
+            macroSign = macroSign || std::any_of(piece.begin(), piece.end(), IsMacroSign);
             i = end;
         }
     }
+    return macroSign;
 }
 
 }  // namespace
-
-const Word* BlockText::Last(char letter) const {
-    for (auto it = words.rbegin(); it != words.rend(); ++it)
-        if (it->letter == letter) return &*it;
-    return nullptr;
-}
 
 void ReadBlockText(std::string_view line, bool readNoCycleMark, BlockText& out) {
     out.kind = LineKind::Empty;
     out.noCycle = false;
     out.words.clear();
     out.junk.clear();
+    out.last.fill(0);
     if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) line.remove_prefix(kByteOrderMark.size());
     std::string_view rest = TrimFront(line);
     if (rest.empty() || rest.front() == '%') return;
@@ -93,11 +97,17 @@ void ReadBlockText(std::string_view line, bool readNoCycleMark, BlockText& out) 
         out.noCycle = true;
         rest.remove_prefix(kNoCycleMark.size());
     }
-    if (IsMacroStatement(rest) || HasMacroSign(rest)) {
+    // A macro statement's words mean nothing here.  The words are read
+    // first: a line without a sign in its junk has none outside comments,
+    // and only a line with one is scanned again, comments nested.
+    const bool macroSign = ReadWords(rest, out);
+    if (IsMacroStatement(rest) || (macroSign && HasMacroSign(rest))) {
+        out.words.clear();
+        out.junk.clear();
+        out.last.fill(0);
         out.kind = LineKind::Macro;
         return;
     }
-    ReadWords(rest, out);
     if (!out.words.empty() || !out.junk.empty()) out.kind = LineKind::Block;
 }
 

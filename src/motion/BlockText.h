@@ -2,6 +2,8 @@
 // (a block may hold several G and M codes).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +12,7 @@ namespace mirelto::motion {
 struct Word {
     char letter;
     double value;
-    std::string_view text;  // the number as written
+    std::string_view text;  // the number as written, right after its letter in the line
 };
 
 enum class LineKind {
@@ -24,9 +26,17 @@ struct BlockText {
     bool noCycle = false;                // began with "NCYL" (OSP): the cycle is defined, no hole
     std::vector<Word> words;             // capital letters with a number, in their order
     std::vector<std::string_view> junk;  // what could not be read as a word, piece by piece
+    // Each capital's last word: its index in `words` plus one, 0 for none.
+    // The model asks for letters many times a block; this answers at once.
+    std::array<std::uint32_t, 26> last{};
 
-    // The last word of a letter, or nullptr.
-    const Word* Last(char letter) const;
+    // The last word of a letter, or nullptr.  Inline: asked several times
+    // for every block.
+    const Word* Last(char letter) const {
+        if (letter < 'A' || letter > 'Z') return nullptr;  // a word's letter is always a capital
+        const std::uint32_t index = last[static_cast<size_t>(letter - 'A')];
+        return index == 0 ? nullptr : &words[index - 1];
+    }
 };
 
 // Reads `line` into `out`, reusing its storage; `out` views `line`.

@@ -7,8 +7,6 @@ namespace mirelto::motion {
 
 namespace {
 
-constexpr double kSamePlaceTolerance = 1e-6;  // mm
-
 // A number as short as it reads: "10", "-2.5", "0.001".
 std::string ShortNumber(double mm) {
     char text[64];
@@ -22,10 +20,6 @@ std::string ShortNumber(double mm) {
 }
 
 }  // namespace
-
-bool SamePlace(const Coord& a, const Coord& b) {
-    return a.Known() && a.base == b.base && std::fabs(a.mm - b.mm) <= kSamePlaceTolerance;
-}
 
 bool AtZHome(const Coord& z) { return SamePlace(z, kReferenceCoord); }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace mirelto::motion {
@@ -42,9 +43,14 @@ struct Coord {
 inline constexpr Coord kUnknownCoord{kUnknownBase, 0.0};
 inline constexpr Coord kReferenceCoord{kReferenceBase, 0.0};  // for Z: Z home
 
+inline constexpr double kSamePlaceTolerance = 1e-6;  // mm
+
 // Same base and the same number (within a micrometre's thousandth); two
-// unknown coordinates are never the same place.
-bool SamePlace(const Coord& a, const Coord& b);
+// unknown coordinates are never the same place.  Inline: asked several
+// times for every move.
+inline bool SamePlace(const Coord& a, const Coord& b) {
+    return a.Known() && a.base == b.base && std::fabs(a.mm - b.mm) <= kSamePlaceTolerance;
+}
 // Whether a Z coordinate is Z home.
 bool AtZHome(const Coord& z);
 

@@ -1,7 +1,8 @@
 // Arcs: the centre from I J K (offsets from the start) or from R (negative
 // for more than a half circle), checked against the end point.
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "motion/FindingTexts.h"
 #include "motion/MotionModel.h"
@@ -32,13 +33,25 @@ constexpr char kOffsetLetters[kAxisCount] = {'I', 'J', 'K'};
 
 bool OneBase(const Coord& a, const Coord& b) { return a.Known() && b.Known() && a.base == b.base; }
 
-// A sentence of three parts around two lengths in mm, to the micrometre.
+// A length in mm to the micrometre, as "%.3f" writes it (to_chars rounds
+// the same way, without printf's machinery: arcs that do not fit can come
+// on every line).
+void AppendMm(std::string& out, double mm) {
+    char text[400];  // the widest double in fixed notation fits
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, mm, std::chars_format::fixed, 3);
+    out.append(text, end.ptr);
+}
+
+// A sentence of three parts around two lengths in mm.
 std::string Sentence(const std::string_view (&parts)[3], double first, double second) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%.3f", first);
-    std::string out = std::string(parts[0]) + text + std::string(parts[1]);
-    std::snprintf(text, sizeof text, "%.3f", second);
-    return out + text + std::string(parts[2]);
+    std::string out;
+    out.reserve(parts[0].size() + parts[1].size() + parts[2].size() + 32);
+    out += parts[0];
+    AppendMm(out, first);
+    out += parts[1];
+    AppendMm(out, second);
+    out += parts[2];
+    return out;
 }
 
 }  // namespace
@@ -64,7 +77,7 @@ void MotionModel::Arc(MoveKind kind, const Point& to) {
             }
             const double radius = Mm(r->value);
             const double half = chord / 2;
-            if (std::fabs(radius) + kArcTolerance < half)
+            if (WritesFindings() && std::fabs(radius) + kArcTolerance < half)
                 Find(Sentence(texts::kRadiusTooShort, std::fabs(radius), half));
             const double h = std::sqrt(std::max(0.0, radius * radius - half * half));
             // Up to a half circle the centre lies left of the chord for CCW,
@@ -81,7 +94,7 @@ void MotionModel::Arc(MoveKind kind, const Point& to) {
     } else {
         centre[p.first] = a0.Plus(i ? Mm(i->value) : 0.0);
         centre[p.second] = b0.Plus(j ? Mm(j->value) : 0.0);
-        if (OneBase(centre[p.first], to[p.first]) && OneBase(centre[p.second], to[p.second])) {
+        if (WritesFindings() && OneBase(centre[p.first], to[p.first]) && OneBase(centre[p.second], to[p.second])) {
             const double startRadius = std::hypot(a0.mm - centre[p.first].mm, b0.mm - centre[p.second].mm);
             const double endRadius =
                 std::hypot(to[p.first].mm - centre[p.first].mm, to[p.second].mm - centre[p.second].mm);

@@ -2,8 +2,8 @@
 // tool is at, down to the R level, down to the depth (in pecks for G73 and
 // G83), back to the R level or the return level.
 //
-// What the machine's parameters decide is not modelled: G73's small retract
-// and G83's clearance above the last peck; G76's and G87's shift.
+// The peck cycles' retracts are machine parameters, taken at one value (see
+// kPeckClearance); G76's and G87's shift is not modelled.
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +16,17 @@ namespace {
 
 constexpr int kHighSpeedPeck = 73;
 constexpr int kPeck = 83;
+// The peck cycles' retracts, set on the control by the machine builder; the
+// model takes 0.010 in, the value LinuxCNC builds in, so that it can be held
+// against rs274.  The same in both dialects: the OSP program keeps the
+// FANUC cycle and must move alike.
+// G83: after each peck the tool goes out to R at rapid and comes back down
+// at rapid to this far above the depth reached, then feeds on (FANUC
+// parameter 5115).
+constexpr double kPeckClearance = 0.254;  // mm
+// G73: after each peck the tool backs off this far at rapid, then feeds on
+// (FANUC parameter 5114).
+constexpr double kPeckBackOff = 0.254;  // mm
 // Cycles that come out of the hole at feed (tapping, boring).
 constexpr int kFeedOutCycles[] = {74, 84, 85, 89};
 // Beyond these the model says so and stops expanding, so that junk cannot
@@ -85,14 +96,20 @@ void MotionModel::DrillDown() {
         return;
     }
     const double down = depth.mm < r.mm ? -1.0 : 1.0;
+    // The level `done` mm into the hole from R; a retract never rises above R.
+    const auto into = [&](double done) { return r.Plus(down * std::max(0.0, done)); };
     for (double done = 0.0; done < total;) {
         done = std::min(total, done + cycle_.peck);
-        at[kZ] = r.Plus(down * done);
+        at[kZ] = into(done);
         StraightIfMoves(MoveKind::Feed, at);
-        if (cycle_.code != kPeck || done >= total) continue;
-        at[kZ] = r;  // G83: out to R, and back down to where it was
-        StraightIfMoves(MoveKind::Rapid, at);
-        at[kZ] = r.Plus(down * done);
+        if (done >= total) break;  // the last peck reached the depth
+        if (cycle_.code == kPeck) {
+            at[kZ] = r;
+            StraightIfMoves(MoveKind::Rapid, at);
+            at[kZ] = into(done - kPeckClearance);
+        } else {
+            at[kZ] = into(done - kPeckBackOff);
+        }
         StraightIfMoves(MoveKind::Rapid, at);
     }
 }

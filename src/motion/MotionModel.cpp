@@ -41,14 +41,23 @@ struct MotionModel::BlockCodes {
     bool unknownG = false;         // a G code of no row: the axis words are not moves
 };
 
-MotionModel::MotionModel(Dialect dialect) : dialect_(dialect) {}
+MotionModel::MotionModel(Dialect dialect, Findings findings) : dialect_(dialect), findingsKind_(findings) {}
 
 std::span<const Move> MotionModel::Feed(std::string_view line, long lineNumber) noexcept {
+    return FeedLine(line, nullptr, lineNumber);
+}
+
+std::span<const Move> MotionModel::Feed(const BlockText& block, long lineNumber) noexcept {
+    return FeedLine({}, &block, lineNumber);
+}
+
+std::span<const Move> MotionModel::FeedLine(std::string_view line, const BlockText* given, long lineNumber) noexcept {
     moves_.clear();
     findings_.clear();
     line_ = lineNumber;
     try {
-        ReadBlockText(line, dialect_ == Dialect::Osp, block_);
+        if (given != nullptr) block_ = *given;
+        else ReadBlockText(line, dialect_ == Dialect::Osp, block_);
         ReadBlock();
     } catch (const std::exception& e) {
         try {
@@ -86,8 +95,9 @@ void MotionModel::ReadCodes(BlockCodes& codes) {
         if (word.letter != 'G' && word.letter != 'M') continue;
         const CodeRow* row = FindCode(dialect_, word.letter, word.value);
         if (row == nullptr) {
-            Name(std::string(1, word.letter) + std::string(word.text), texts::kUnknownCode[0],
-                 texts::kUnknownCode[1]);
+            // The code as written, "G" and its number, without a heap string.
+            const std::string_view written(word.text.data() - 1, word.text.size() + 1);
+            Name(written, texts::kUnknownCode[0], texts::kUnknownCode[1]);
             if (word.letter == 'G') codes.unknownG = true;
             continue;
         }
@@ -292,12 +302,15 @@ void MotionModel::NotFollowed(std::string_view what) {
 }
 
 void MotionModel::Name(std::string_view code, std::string_view before, std::string_view after) {
-    if (named_.size() >= kMaxNamed) return;
-    const std::string name(code.substr(0, kMaxNamedText));
-    if (!named_.insert(name).second) return;
-    Find(std::string(before) + name + std::string(after));
+    if (!WritesFindings() || named_.size() >= kMaxNamed) return;
+    const std::string_view name = code.substr(0, kMaxNamedText);
+    if (named_.find(name) != named_.end()) return;  // the usual case: looked up without a copy
+    named_.emplace(name);
+    Find(std::string(before) + std::string(name) + std::string(after));
 }
 
-void MotionModel::Find(std::string text) { findings_.push_back({line_, std::move(text)}); }
+void MotionModel::Find(std::string text) {
+    if (WritesFindings()) findings_.push_back({line_, std::move(text)});
+}
 
 }  // namespace mirelto::motion

@@ -36,16 +36,26 @@
 
 namespace mirelto::motion {
 
+// Whether a model writes its findings.  A caller that never reads them (the
+// motion check) drops them: an arc that does not fit can come on every line,
+// and its sentence costs more than its move.
+enum class Findings { Written, Dropped };
+
 class MotionModel {
 public:
-    explicit MotionModel(Dialect dialect);
+    explicit MotionModel(Dialect dialect, Findings findings = Findings::Written);
 
     // Reads one line (UTF-8) with its line number.  Gives the moves of that
     // line, valid until the next call; changes the modal state, and the
     // findings (LineFindings).  Never throws.
     std::span<const Move> Feed(std::string_view line, long lineNumber) noexcept;
+    // The same for a line already read with this dialect's marks
+    // (ReadBlockText): a caller that reads one line in both dialects reads
+    // it once.  `block` views its line, which must outlive the call.
+    std::span<const Move> Feed(const BlockText& block, long lineNumber) noexcept;
     // What the last line fed gave to say: unknown codes (once per program),
-    // arcs whose radius does not fit, the first call not followed.
+    // arcs whose radius does not fit, the first call not followed.  Empty
+    // when the findings are dropped; the moves are the same.
     std::span<const Finding> LineFindings() const { return findings_; }
 
     // The tool's point now.
@@ -68,6 +78,9 @@ private:
     // What the codes of one block ask for.
     struct BlockCodes;
 
+    // Reads `line` into block_, or takes `given`, and reads the block;
+    // a failure is the line's finding.
+    std::span<const Move> FeedLine(std::string_view line, const BlockText* given, long lineNumber) noexcept;
     // The steps of one block, on block_ (MotionModel.cpp).
     void ReadBlock();                                // its numbered steps, in order
     void ReadCodes(BlockCodes& codes);               // fills `codes`; names unknown codes
@@ -97,8 +110,10 @@ private:
     // A finding for a code or text not named before: before + code + after.
     void Name(std::string_view code, std::string_view before, std::string_view after);
     void Find(std::string text);                     // a finding of the line being read
+    bool WritesFindings() const { return findingsKind_ == Findings::Written; }
 
     Dialect dialect_;
+    Findings findingsKind_;
     long line_ = 0;
     BlockText block_;
     std::vector<Move> moves_;

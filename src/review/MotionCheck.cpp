@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "interp/BlockInterpreter.h"
 #include "nc/Codes.h"
@@ -23,14 +24,6 @@ constexpr const char* kVerdictNames[] = {"same", "intended", "different", "unsaf
 constexpr MotionVerdict kFindingOrder[] = {MotionVerdict::Unsafe, MotionVerdict::Different,
                                            MotionVerdict::NotFollowed, MotionVerdict::Intended};
 
-// Where one program's tool went in one block.
-struct BlockPath {
-    Point start, end;
-    std::vector<MoveKind> kinds;
-    std::vector<Coord> heights;       // every Z the tool holds in the block, its start included
-    std::vector<Coord> rapidHeights;  // the heights each rapid move travels at or goes down to
-};
-
 // A rapid travels at its start's height when it moves across, and ends at
 // its end's; a rapid straight up leaves nothing below it.
 void NoteRapid(const motion::Move& move, std::vector<Coord>& heights) {
@@ -40,9 +33,13 @@ void NoteRapid(const motion::Move& move, std::vector<Coord>& heights) {
     if (across) heights.push_back(move.from[motion::kZ]);
 }
 
+// Fills `path` (its storage reused block to block: a block's moves come
+// and go on every line).
 template <class Lines>
-BlockPath Follow(motion::MotionModel& model, const Lines& lines, long lineNumber) {
-    BlockPath path;
+void Follow(motion::MotionModel& model, const Lines& lines, long lineNumber, BlockPath& path) {
+    path.kinds.clear();
+    path.heights.clear();
+    path.rapidHeights.clear();
     path.start = model.Position();
     path.heights.push_back(path.start[motion::kZ]);
     for (const auto& line : lines) {
@@ -53,7 +50,6 @@ BlockPath Follow(motion::MotionModel& model, const Lines& lines, long lineNumber
         }
     }
     path.end = model.Position();
-    return path;
 }
 
 // Whether either program moved the axis in the block.  A difference that
@@ -63,11 +59,22 @@ bool Moved(const BlockPath& fanuc, const BlockPath& osp, int axis) {
            !motion::SamePlace(osp.end[axis], osp.start[axis]);
 }
 
+// A few axes, in order, held in place (a block is judged on every line).
+struct Axes {
+    std::array<int, motion::kAxisCount> list{};
+    size_t count = 0;
+
+    const int* begin() const { return list.data(); }
+    const int* end() const { return list.data() + count; }
+    bool empty() const { return count == 0; }
+};
+
 // The axes the block moved in either program where the two tools end apart.
-std::vector<int> AxesApart(const BlockPath& fanuc, const BlockPath& osp) {
-    std::vector<int> axes;
+Axes AxesApart(const BlockPath& fanuc, const BlockPath& osp) {
+    Axes axes;
     for (int axis = 0; axis < motion::kAxisCount; ++axis)
-        if (Moved(fanuc, osp, axis) && !motion::SamePlace(fanuc.end[axis], osp.end[axis])) axes.push_back(axis);
+        if (Moved(fanuc, osp, axis) && !motion::SamePlace(fanuc.end[axis], osp.end[axis]))
+            axes.list[axes.count++] = axis;
     return axes;
 }
 
@@ -122,7 +129,7 @@ const Coord* Lowest(const std::vector<Coord>& heights) {
 
 // "FANUC: Z home; OSP: Z0.000 in G15H1", for the axes where the two differ
 // (`axes` when given).
-std::string BothEnds(const BlockPath& fanuc, const BlockPath& osp, const std::vector<int>& axes) {
+std::string BothEnds(const BlockPath& fanuc, const BlockPath& osp, const Axes& axes) {
     std::string f, o;
     for (int axis : axes) {
         f += (f.empty() ? "" : ", ") + Where(axis, fanuc.end[axis], fanuc.start[axis], motion::Dialect::Fanuc);
@@ -167,7 +174,7 @@ constexpr double kLevelRounding = 0.0005 * 25.4;
 // Whether the tools end apart only by the rounding of the cycle return level
 // the block's output sets.
 bool OnlyLevelRounding(const std::vector<std::string>& output, const BlockPath& fanuc, const BlockPath& osp,
-                       const std::vector<int>& apart) {
+                       const Axes& apart) {
     const std::string_view level = Code(CodeRole::OspCycleLevel).address;
     const bool setsLevel = std::any_of(output.begin(), output.end(),
                                        [&](const std::string& line) { return line.find(level) != std::string::npos; });
@@ -181,35 +188,53 @@ bool OnlyLevelRounding(const std::vector<std::string>& output, const BlockPath& 
 
 struct Judgement {
     MotionVerdict verdict;
-    std::string why;
+    std::string why;  // empty unless asked for
 };
 
+// The verdict, with its sentence when `explain`: most blocks of a check
+// that keeps nothing would build it for nobody.
+template <class MakeWhy>
+Judgement Judged(MotionVerdict verdict, bool explain, MakeWhy makeWhy) {
+    return {verdict, explain ? std::string(makeWhy()) : std::string()};
+}
+
 Judgement Judge(const std::string& input, const std::vector<std::string>& output, const BlockPath& fanuc,
-                const BlockPath& osp) {
+                const BlockPath& osp, bool explain) {
     const bool zMoved = Moved(fanuc, osp, motion::kZ);
     if (zMoved && motion::CompareHeight(osp.end[motion::kZ], fanuc.end[motion::kZ]) == Height::Lower)
-        return {MotionVerdict::Unsafe, "The OSP tool ends this block lower than the FANUC tool. " +
-                                           BothEnds(fanuc, osp, {motion::kZ}) + "."};
+        return Judged(MotionVerdict::Unsafe, explain, [&] {
+            const Axes z{{motion::kZ}, 1};
+            return "The OSP tool ends this block lower than the FANUC tool. " + BothEnds(fanuc, osp, z) + ".";
+        });
     if (const Coord* rapid = RapidBelowFanuc(fanuc, osp))
-        return {MotionVerdict::Unsafe, "The OSP program makes a rapid move below every height the FANUC tool "
-                                       "holds in this block. FANUC: " +
-                                           Place(motion::kZ, *Lowest(fanuc.heights), motion::Dialect::Fanuc) +
-                                           "; OSP: " + Place(motion::kZ, *rapid, motion::Dialect::Osp) + "."};
-    const std::vector<int> apart = AxesApart(fanuc, osp);
+        return Judged(MotionVerdict::Unsafe, explain, [&] {
+            return "The OSP program makes a rapid move below every height the FANUC tool holds in this block. "
+                   "FANUC: " +
+                   Place(motion::kZ, *Lowest(fanuc.heights), motion::Dialect::Fanuc) +
+                   "; OSP: " + Place(motion::kZ, *rapid, motion::Dialect::Osp) + ".";
+        });
+    const Axes apart = AxesApart(fanuc, osp);
     if (!Known(fanuc, osp))
-        return {MotionVerdict::NotFollowed,
-                "Where a tool stands after this block is not known (a call or value the models do not follow)."};
+        return Judged(MotionVerdict::NotFollowed, explain, [] {
+            return "Where a tool stands after this block is not known (a call or value the models do not follow).";
+        });
     const bool sameEnd = apart.empty();
     if (sameEnd && fanuc.kinds == osp.kinds) return {MotionVerdict::Same, ""};
     if (sameEnd && IsReferenceReturn(input) && motion::AtZHome(osp.end[motion::kZ]))
-        return {MotionVerdict::Intended, "A reference return: both end at Z home, the OSP program by a rapid raise."};
+        return Judged(MotionVerdict::Intended, explain, [] {
+            return "A reference return: both end at Z home, the OSP program by a rapid raise.";
+        });
     if (!sameEnd && OnlyLevelRounding(output, fanuc, osp, apart))
-        return {MotionVerdict::Intended, "The cycle's return level is written with three decimals. " +
-                                             BothEnds(fanuc, osp, apart) + "."};
+        return Judged(MotionVerdict::Intended, explain, [&] {
+            return "The cycle's return level is written with three decimals. " + BothEnds(fanuc, osp, apart) + ".";
+        });
     if (sameEnd)
-        return {MotionVerdict::Different, "It ends where the FANUC block ends, but moves otherwise. FANUC: " +
-                                              Kinds(fanuc.kinds) + "; OSP: " + Kinds(osp.kinds) + "."};
-    return {MotionVerdict::Different, "It ends elsewhere. " + BothEnds(fanuc, osp, apart) + "."};
+        return Judged(MotionVerdict::Different, explain, [&] {
+            return "It ends where the FANUC block ends, but moves otherwise. FANUC: " + Kinds(fanuc.kinds) +
+                   "; OSP: " + Kinds(osp.kinds) + ".";
+        });
+    return Judged(MotionVerdict::Different, explain,
+                  [&] { return "It ends elsewhere. " + BothEnds(fanuc, osp, apart) + "."; });
 }
 
 }  // namespace
@@ -222,16 +247,31 @@ void MotionCheck::Block(const WatchedBlock& block) { Compare(block.lineNumber, b
 
 void MotionCheck::OutputCleared() {
     // The lines before the first "%" are not part of either program.
-    fanuc_ = motion::MotionModel(motion::Dialect::Fanuc);
-    osp_ = motion::MotionModel(motion::Dialect::Osp);
+    fanuc_ = motion::MotionModel(motion::Dialect::Fanuc, motion::Findings::Dropped);
+    osp_ = motion::MotionModel(motion::Dialect::Osp, motion::Findings::Dropped);
     counts_ = {};
     findings_.clear();
 }
 
 MotionVerdict MotionCheck::Compare(long line, const std::string& input, const std::vector<std::string>& output) {
-    const BlockPath fanuc = Follow(fanuc_, std::array<std::string_view, 1>{input}, line);
-    const BlockPath osp = Follow(osp_, output, line);
-    Judgement judgement = Judge(input, output, fanuc, osp);
+    // Most blocks come out as they went in: such a line is read once, with
+    // the OSP marks, and given to both models unless it holds one ("NCYL"),
+    // which the FANUC reading does not take.
+    bool followed = false;
+    if (output.size() == 1 && output.front() == input) {
+        motion::ReadBlockText(input, true, sameLine_);
+        if (!sameLine_.noCycle) {
+            const std::span<const motion::BlockText> block(&sameLine_, 1);
+            Follow(fanuc_, block, line, fanucPath_);
+            Follow(osp_, block, line, ospPath_);
+            followed = true;
+        }
+    }
+    if (!followed) {
+        Follow(fanuc_, std::array<std::string_view, 1>{input}, line, fanucPath_);
+        Follow(osp_, output, line, ospPath_);
+    }
+    Judgement judgement = Judge(input, output, fanucPath_, ospPath_, keepFindings_);
     ++counts_[static_cast<size_t>(judgement.verdict)];
     if (keepFindings_ && judgement.verdict != MotionVerdict::Same)
         findings_.push_back({line, judgement.verdict, input, std::move(judgement.why)});

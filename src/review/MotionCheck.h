@@ -39,6 +39,14 @@ struct MotionFinding {
     std::string why;
 };
 
+// Where one program's tool went in one block.
+struct BlockPath {
+    motion::Point start, end;
+    std::vector<motion::MoveKind> kinds;
+    std::vector<motion::Coord> heights;       // every Z the tool holds in the block, its start included
+    std::vector<motion::Coord> rapidHeights;  // the heights each rapid move travels at or goes down to
+};
+
 class MotionCheck : public PassWatcher {
 public:
     // `keepFindings`: keep every block that is not the same, for a report.
@@ -61,11 +69,13 @@ public:
     std::string CountsText() const;
 
 private:
-    motion::MotionModel fanuc_{motion::Dialect::Fanuc};
-    motion::MotionModel osp_{motion::Dialect::Osp};
+    motion::MotionModel fanuc_{motion::Dialect::Fanuc, motion::Findings::Dropped};
+    motion::MotionModel osp_{motion::Dialect::Osp, motion::Findings::Dropped};
     std::array<long, kMotionVerdicts> counts_{};
     bool keepFindings_;
     std::vector<MotionFinding> findings_;
+    BlockPath fanucPath_, ospPath_;  // the block being compared; their storage reused
+    motion::BlockText sameLine_;     // a block the rules left alone, read once for both models
 };
 
 }  // namespace mirelto

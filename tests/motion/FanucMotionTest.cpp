@@ -30,6 +30,8 @@ const PathCase kFanucPaths[] = {
     {"FeedIsModal", {"G01X1.", "Y2."}, 0, "feed w1+1 ref ref | feed w1+1 w1+2 ref"},
     {"CommentsAndMarks", {"%", "O0001(G00X5.)", "N10(X9.)G00X1.", "/X2.", "(X3.)"}, 0,
      "rapid w1+1 ref ref | rapid w1+2 ref ref"},
+    // A macro sign inside nested comments is a comment's: the block moves.
+    {"SignInANestedComment", {"(A(B)#)G00X1."}, 0, "rapid w1+1 ref ref"},
     // Arcs
     {"ArcIJ", {kAtZero, "G02X10.Y0.I5."}, 1, "cw w1+10 w1 w1 @ w1+5 w1 w1"},
     {"ArcRPositive", {kAtZero, "G03X10.Y10.R10."}, 1, "ccw w1+10 w1+10 w1 @ w1 w1+10 w1"},
@@ -94,12 +96,12 @@ struct CycleCase {
 };
 
 const CycleCase kCycles[] = {
-    {73, "feed -3 | feed -8 | feed -10", false},
+    {73, "feed -3 | rapid -2.746 | feed -8 | rapid -7.746 | feed -10", false},
     {74, "feed -10", true},
     {76, "feed -10", false},
     {81, "feed -10", false},
     {82, "feed -10", false},
-    {83, "feed -3 | rapid +2 | rapid -3 | feed -8 | rapid +2 | rapid -8 | feed -10", false},
+    {83, "feed -3 | rapid +2 | rapid -2.746 | feed -8 | rapid +2 | rapid -7.746 | feed -10", false},
     {84, "feed -10", true},
     {85, "feed -10", true},
     {86, "feed -10", false},
@@ -142,6 +144,56 @@ TEST(FanucCycles, EachCycleWithEachReturnLevel) {
     }
 }
 
+// The peck cycles from R2 at X10, in either dialect (the conversion keeps
+// the cycle): G83 goes out to R after each peck and comes back down to
+// 0.254 mm above the depth reached, G73 backs off 0.254 mm; the last peck
+// ends at the depth, and no retract rises above R.
+struct PeckCase {
+    const char* name;
+    const char* block;  // after G90G00X0.Y0.Z50., returning to R
+    const char* down;   // the Z of each move from R to the depth, kind first
+};
+
+void PrintTo(const PeckCase& c, std::ostream* os) { *os << c.name; }
+
+const PeckCase kPecks[] = {
+    {"G83DepthAMultipleOfQ", "G83X10.Z-7.R2.Q3.",
+     "feed -1 | rapid +2 | rapid -0.746 | feed -4 | rapid +2 | rapid -3.746 | feed -7"},
+    {"G83LastPeckShorter", "G83X10.Z-3.R2.Q4.", "feed -2 | rapid +2 | rapid -1.746 | feed -3"},
+    {"G83OnePeckToDepth", "G83X10.Z-3.R2.Q9.", "feed -3"},
+    {"G83PeckShorterThanClearance", "G83X10.Z1.5R2.Q0.2",
+     "feed +1.8 | rapid +2 | feed +1.6 | rapid +2 | rapid +1.854 | feed +1.5"},
+    {"G83ClearanceInMmUnderInches", "G20G83X0.3937Z-0.2R0.1Q0.2",
+     "feed -2.54 | rapid +2.54 | rapid -2.286 | feed -5.08"},
+    {"G83Incremental", "G91G83X10.Z-6.R-48.Q4.", "feed -2 | rapid +2 | rapid -1.746 | feed -4"},
+    {"G73DepthAMultipleOfQ", "G73X10.Z-7.R2.Q3.", "feed -1 | rapid -0.746 | feed -4 | rapid -3.746 | feed -7"},
+    {"G73LastPeckShorter", "G73X10.Z-3.R2.Q4.", "feed -2 | rapid -1.746 | feed -3"},
+    {"G73OnePeckToDepth", "G73X10.Z-3.R2.Q9.", "feed -3"},
+    {"G73PeckShorterThanBackOff", "G73X10.Z1.5R2.Q0.2", "feed +1.8 | rapid +2 | feed +1.6 | rapid +1.854 | feed +1.5"},
+};
+
+class PeckCycle : public testing::TestWithParam<PeckCase> {};
+
+TEST_P(PeckCycle, PecksAndRetracts) {
+    const PeckCase& c = GetParam();
+    // The hole's first two moves (over it, down to R) and the return to R
+    // are every cycle's; the pecks lie between them.
+    for (Dialect dialect : {Dialect::Fanuc, Dialect::Osp}) {
+        const std::string toR = dialect == Dialect::Fanuc ? "G99" : "M54";
+        const MotionRun run = RunLines(dialect, {"G90G00X0.Y0.Z50.", toR + c.block}, 1);
+        std::string down;
+        for (size_t i = 2; i + 1 < run.moves.size(); ++i) {
+            const std::string& move = run.moves[i];
+            down += (down.empty() ? "" : " | ") + move.substr(0, move.find(' ')) + " " +
+                    move.substr(move.rfind(" w1") + 3);
+        }
+        EXPECT_EQ(down, c.down) << (dialect == Dialect::Fanuc ? "FANUC" : "OSP");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, PeckCycle, testing::ValuesIn(kPecks),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 // Findings: what the model says, and that it says it once.
 struct FindingCase {
     const char* name;
@@ -181,6 +233,21 @@ TEST_P(FanucFinding, SaidWithItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(Fanuc, FanucFinding, testing::ValuesIn(kFindings),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A model that drops its findings writes none, and moves as one that keeps
+// them: dropping saves sentences, never moves.
+TEST(FanucFinding, DroppedLeaveTheMovesAlone) {
+    for (const FindingCase& c : kFindings) {
+        MotionModel dropping(Dialect::Fanuc, Findings::Dropped);
+        std::vector<std::string> path;
+        long line = 0;
+        for (const std::string& text : c.lines) {
+            for (const Move& move : dropping.Feed(text, ++line)) path.push_back(Describe(move));
+            EXPECT_TRUE(dropping.LineFindings().empty()) << c.name;
+        }
+        EXPECT_EQ(path, RunLines(Dialect::Fanuc, c.lines).moves) << c.name;
+    }
+}
 
 // What a call may move is unknown until a block gives it again; an absolute
 // axis is known again, an incremental one is not.
