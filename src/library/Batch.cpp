@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "review/ConversionWatcher.h"
 #include "review/Review.h"
 #include "library/RunFiles.h"
 #include "io/TextFile.h"
@@ -72,11 +73,14 @@ void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, con
     BlockInterpreter interpreter;
     std::shared_ptr<Review> review;
     if (options.review) review = std::make_shared<Review>(file.input, file.output);
+    std::unique_ptr<PathPlot> plot;
+    if (options.plot) plot = std::make_unique<PathPlot>(PlotTitle(file.input));
+    std::unique_ptr<MotionCheck> check;
+    PassWatcher* watcher = ConversionWatcher(review.get(), false, plot.get(), check);
     try {
         CreateOutputFolder(file.output);
-        const ConvertOutcome outcome =
-            ConvertFile(file.input, file.output, interpreter, progress, options.encodings, review.get(), options.pass,
-                        options.replace);
+        const ConvertOutcome outcome = ConvertFile(file.input, file.output, interpreter, progress, options.encodings,
+                                                   watcher, options.pass, options.replace);
         if (outcome != ConvertOutcome::Completed) {
             item.status = outcome == ConvertOutcome::Skipped ? BatchStatus::Skipped : BatchStatus::NotConverted;
             return;
@@ -87,6 +91,7 @@ void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, con
             observer.Reviewed(index, item, *review);
             if (options.keepReviews) item.reviewed = review;
         }
+        if (plot) observer.Plotted(index, item, *plot);
     } catch (const ConversionError& error) {
         Fail(item, error.File().empty() ? file.input + ": " + error.Describe() : error.Describe(),
              error.File().empty() ? file.input : error.File(), error.Line());

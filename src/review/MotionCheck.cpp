@@ -40,13 +40,16 @@ void NoteRapid(const motion::Move& move, std::vector<Coord>& heights) {
     if (across) heights.push_back(move.from[motion::kZ]);
 }
 
+// The observer, when there is one, is told each move.
 template <class Lines>
-BlockPath Follow(motion::MotionModel& model, const Lines& lines, long lineNumber) {
+BlockPath Follow(motion::MotionModel& model, const Lines& lines, long lineNumber, MotionObserver* observer,
+                 motion::Dialect dialect) {
     BlockPath path;
     path.start = model.Position();
     path.heights.push_back(path.start[motion::kZ]);
     for (const auto& line : lines) {
         for (const motion::Move& move : model.Feed(line, lineNumber)) {
+            if (observer != nullptr) observer->Moved(dialect, move);
             path.kinds.push_back(move.kind);
             path.heights.push_back(move.to[motion::kZ]);
             if (move.kind == MoveKind::Rapid) NoteRapid(move, path.rapidHeights);
@@ -226,13 +229,16 @@ void MotionCheck::OutputCleared() {
     osp_ = motion::MotionModel(motion::Dialect::Osp);
     counts_ = {};
     findings_.clear();
+    if (observer_ != nullptr) observer_->Restarted();
 }
 
 MotionVerdict MotionCheck::Compare(long line, const std::string& input, const std::vector<std::string>& output) {
-    const BlockPath fanuc = Follow(fanuc_, std::array<std::string_view, 1>{input}, line);
-    const BlockPath osp = Follow(osp_, output, line);
+    const BlockPath fanuc =
+        Follow(fanuc_, std::array<std::string_view, 1>{input}, line, observer_, motion::Dialect::Fanuc);
+    const BlockPath osp = Follow(osp_, output, line, observer_, motion::Dialect::Osp);
     Judgement judgement = Judge(input, output, fanuc, osp);
     ++counts_[static_cast<size_t>(judgement.verdict)];
+    if (observer_ != nullptr) observer_->Judged(line, judgement.verdict);
     if (keepFindings_ && judgement.verdict != MotionVerdict::Same)
         findings_.push_back({line, judgement.verdict, input, std::move(judgement.why)});
     return judgement.verdict;

@@ -1,0 +1,64 @@
+// One program's tool path as a picture keeps it: points in millimetres,
+// thinned to what a picture can show.
+//
+// A point closer to the last kept one than a cell of the grid, on every
+// axis, is dropped; the grid's cell follows the size of the whole drawing
+// (a fixed number of cells across it) and grows when the trace holds too
+// many points, so that its memory stays bounded however long the program.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace mirelto {
+
+struct PlotPoint {
+    enum Flag : std::uint8_t {
+        kRapid = 1,   // the stretch that ends here is a rapid
+        kStroke = 2,  // a stroke starts here: nothing leads to it
+        kZHome = 4,   // z is millimetres from Z home, which the picture puts above the work
+    };
+    float x = 0, y = 0, z = 0;
+    std::uint8_t flags = 0;
+
+    bool Has(Flag flag) const { return (flags & flag) != 0; }
+};
+
+// The size of a cell: the largest span of the drawing over the cells
+// across it, never below a micrometre.
+class PlotGrid {
+public:
+    // Widens the spans to take in the point (its z only when it is known).
+    void Take(const PlotPoint& point);
+    double Cell() const;
+    // Twice as coarse from now on.
+    void Coarsen() { cellsAcross_ /= 2; }
+
+private:
+    static constexpr double kFinestCell = 0.001;  // mm
+    bool empty_ = true;
+    bool emptyZ_ = true;
+    float low_[3] = {}, high_[3] = {};
+    double cellsAcross_ = 2048;
+};
+
+class PlotTrace {
+public:
+    // Adds the point, unless it lies within a cell of the last kept one.
+    void Add(const PlotPoint& point, double cell);
+    // Drops the points that a coarser cell no longer tells apart.
+    void Thin(double cell);
+    void Clear() { points_.clear(); }
+
+    const std::vector<PlotPoint>& Points() const { return points_; }
+
+private:
+    std::vector<PlotPoint> points_;
+};
+
+// Whether `point` lies within a cell of `last` on every axis and can be
+// left out after it (it starts no stroke).
+bool WithinCell(const PlotPoint& last, const PlotPoint& point, double cell);
+
+}  // namespace mirelto
