@@ -24,8 +24,8 @@ struct Pen {
     const char* colour;
     const char* width;
 };
-constexpr Pen kFanucPen{"#aab4c0", "3.2"};  // wide and pale, beneath
-constexpr Pen kOspPen{"#1f5fbf", "1.2"};    // narrow and dark, over it
+constexpr Pen kFanucPen{"#a3adb9", "4.5"};  // wide and pale, beneath
+constexpr Pen kOspPen{"#1a56b8", "1.4"};    // narrow and dark, over it
 constexpr const char* kRapidDashes = "6 4";
 constexpr const char* kUnsafeColour = "#d7261e";
 constexpr const char* kDifferentColour = "#f08c00";
