@@ -24,24 +24,29 @@ double PlotGrid::Cell() const {
 }
 
 bool WithinCell(const PlotPoint& last, const PlotPoint& point, double cell) {
-    if (point.Has(PlotPoint::kStroke) || last.Has(PlotPoint::kZHome) != point.Has(PlotPoint::kZHome)) return false;
+    if (last.Has(PlotPoint::kZHome) != point.Has(PlotPoint::kZHome)) return false;
     return std::fabs(point.x - last.x) < cell && std::fabs(point.y - last.y) < cell &&
            std::fabs(point.z - last.z) < cell;
 }
 
-void PlotTrace::Add(const PlotPoint& point, double cell) {
-    if (!points_.empty() && WithinCell(points_.back(), point, cell)) return;
+namespace {
+
+// Adds the point to the kept ones, unless the last kept one stands for it.
+void Keep(std::vector<PlotPoint>& kept, const PlotPoint& point, double cell) {
+    if (!kept.empty() && WithinCell(kept.back(), point, cell)) return;
     // Two strokes in a row: the first one is a lone point, which draws nothing.
-    if (!points_.empty() && points_.back().Has(PlotPoint::kStroke) && point.Has(PlotPoint::kStroke))
-        points_.pop_back();
-    points_.push_back(point);
+    if (!kept.empty() && kept.back().Has(PlotPoint::kStroke) && point.Has(PlotPoint::kStroke)) kept.pop_back();
+    kept.push_back(point);
 }
+
+}  // namespace
+
+void PlotTrace::Add(const PlotPoint& point, double cell) { Keep(points_, point, cell); }
 
 void PlotTrace::Thin(double cell) {
     std::vector<PlotPoint> kept;
     kept.reserve(points_.size() / 2);
-    for (const PlotPoint& point : points_)
-        if (kept.empty() || !WithinCell(kept.back(), point, cell)) kept.push_back(point);
+    for (const PlotPoint& point : points_) Keep(kept, point, cell);
     points_ = std::move(kept);
 }
 

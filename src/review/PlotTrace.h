@@ -7,6 +7,7 @@
 // many points, so that its memory stays bounded however long the program.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,11 +33,13 @@ public:
     // Widens the spans to take in the point (its z only when it is known).
     void Take(const PlotPoint& point);
     double Cell() const;
-    // Twice as coarse from now on.
-    void Coarsen() { cellsAcross_ /= 2; }
+    // Twice as coarse from now on, down to a cell twice the drawing's size,
+    // within which every point lies.
+    void Coarsen() { cellsAcross_ = std::max(cellsAcross_ / 2, kFewestCells); }
 
 private:
     static constexpr double kFinestCell = 0.001;  // mm
+    static constexpr double kFewestCells = 0.5;
     bool empty_ = true;
     bool emptyZ_ = true;
     float low_[3] = {}, high_[3] = {};
@@ -47,7 +50,8 @@ class PlotTrace {
 public:
     // Adds the point, unless it lies within a cell of the last kept one.
     void Add(const PlotPoint& point, double cell);
-    // Drops the points that a coarser cell no longer tells apart.
+    // Drops the points that a coarser cell no longer tells apart, and the
+    // strokes left as lone points.
     void Thin(double cell);
     void Clear() { points_.clear(); }
 
@@ -58,7 +62,7 @@ private:
 };
 
 // Whether `point` lies within a cell of `last` on every axis and can be
-// left out after it (it starts no stroke).
+// left out after it (a stroke that starts there goes on from `last`).
 bool WithinCell(const PlotPoint& last, const PlotPoint& point, double cell);
 
 }  // namespace mirelto
