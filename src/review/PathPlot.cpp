@@ -116,7 +116,8 @@ void PathPlot::AddPoint(motion::Dialect dialect, const Point& to, std::uint8_t f
     broken_[IndexOf(dialect)] = false;
     point->flags |= flags;
     grid_.Take(*point);
-    trace.Add(*point, grid_.Cell());
+    if (grid_.Coarsest() && trace.Points().size() >= kMaxPoints) return;  // the picture is full
+    trace.Add(*point, grid_.Cell(), grid_.ZHome());
     CoarsenIfFull();
 }
 
@@ -157,15 +158,15 @@ void PathPlot::AddMark(MotionVerdict verdict, long line) {
     const std::optional<PlotPoint> at = end ? ToPlot(*end) : std::nullopt;
     std::vector<Mark>& marks = marks_[*index];
     if (!at || marks.size() >= kMaxMarks) return;
-    if (!marks.empty() && WithinCell(marks.back().at, *at, grid_.Cell())) return;
+    if (!marks.empty() && WithinCell(marks.back().at, *at, grid_.Cell(), grid_.ZHome())) return;
     marks.push_back({*at, line});
 }
 
 void PathPlot::CoarsenIfFull() {
     auto full = [&] { return traces_[0].Points().size() > kMaxPoints || traces_[1].Points().size() > kMaxPoints; };
-    while (full()) {
+    while (full() && !grid_.Coarsest()) {
         grid_.Coarsen();
-        for (PlotTrace& trace : traces_) trace.Thin(grid_.Cell());
+        for (PlotTrace& trace : traces_) trace.Thin(grid_.Cell(), grid_.ZHome());
     }
 }
 

@@ -31,7 +31,6 @@ class PathPlot : public MotionObserver {
 public:
     static constexpr std::size_t kMaxPoints = 40000;  // a path's points, before the grid coarsens
     static constexpr std::size_t kMaxMarks = 4000;    // marks of each kind; more are counted only
-    static constexpr double kZHomeAbove = 25.0;       // mm above the highest Z reached
 
     // `title`: the program's name, written as the picture's title.
     explicit PathPlot(std::string title);

@@ -23,17 +23,17 @@ double PlotGrid::Cell() const {
     return std::max(kFinestCell, span / cellsAcross_);
 }
 
-bool WithinCell(const PlotPoint& last, const PlotPoint& point, double cell) {
-    if (last.Has(PlotPoint::kZHome) != point.Has(PlotPoint::kZHome)) return false;
+bool WithinCell(const PlotPoint& last, const PlotPoint& point, double cell, double zHome) {
+    auto z = [&](const PlotPoint& p) { return p.Has(PlotPoint::kZHome) ? zHome + p.z : p.z; };
     return std::fabs(point.x - last.x) < cell && std::fabs(point.y - last.y) < cell &&
-           std::fabs(point.z - last.z) < cell;
+           std::fabs(z(point) - z(last)) < cell;
 }
 
 namespace {
 
 // Adds the point to the kept ones, unless the last kept one stands for it.
-void Keep(std::vector<PlotPoint>& kept, const PlotPoint& point, double cell) {
-    if (!kept.empty() && WithinCell(kept.back(), point, cell)) return;
+void Keep(std::vector<PlotPoint>& kept, const PlotPoint& point, double cell, double zHome) {
+    if (!kept.empty() && WithinCell(kept.back(), point, cell, zHome)) return;
     // Two strokes in a row: the first one is a lone point, which draws nothing.
     if (!kept.empty() && kept.back().Has(PlotPoint::kStroke) && point.Has(PlotPoint::kStroke)) kept.pop_back();
     kept.push_back(point);
@@ -41,12 +41,12 @@ void Keep(std::vector<PlotPoint>& kept, const PlotPoint& point, double cell) {
 
 }  // namespace
 
-void PlotTrace::Add(const PlotPoint& point, double cell) { Keep(points_, point, cell); }
+void PlotTrace::Add(const PlotPoint& point, double cell, double zHome) { Keep(points_, point, cell, zHome); }
 
-void PlotTrace::Thin(double cell) {
+void PlotTrace::Thin(double cell, double zHome) {
     std::vector<PlotPoint> kept;
     kept.reserve(points_.size() / 2);
-    for (const PlotPoint& point : points_) Keep(kept, point, cell);
+    for (const PlotPoint& point : points_) Keep(kept, point, cell, zHome);
     points_ = std::move(kept);
 }
 

@@ -14,6 +14,9 @@
 
 namespace mirelto {
 
+// Where the picture puts Z home: this many mm above the highest Z reached.
+inline constexpr double kZHomeAbove = 25.0;
+
 struct PlotPoint {
     enum Flag : std::uint8_t {
         kRapid = 1,   // the stretch that ends here is a rapid
@@ -33,6 +36,10 @@ public:
     // Widens the spans to take in the point (its z only when it is known).
     void Take(const PlotPoint& point);
     double Cell() const;
+    // The Z that Z home stands for, as far as the drawing reaches now.
+    double ZHome() const { return (emptyZ_ ? 0.0 : high_[2]) + kZHomeAbove; }
+    // Whether it can grow no coarser.
+    bool Coarsest() const { return cellsAcross_ <= kFewestCells; }
     // Twice as coarse from now on, down to a cell twice the drawing's size,
     // within which every point lies.
     void Coarsen() { cellsAcross_ = std::max(cellsAcross_ / 2, kFewestCells); }
@@ -48,11 +55,12 @@ private:
 
 class PlotTrace {
 public:
-    // Adds the point, unless it lies within a cell of the last kept one.
-    void Add(const PlotPoint& point, double cell);
+    // Adds the point, unless it lies within a cell of the last kept one
+    // (Z home standing at `zHome`).
+    void Add(const PlotPoint& point, double cell, double zHome);
     // Drops the points that a coarser cell no longer tells apart, and the
     // strokes left as lone points.
-    void Thin(double cell);
+    void Thin(double cell, double zHome);
     void Clear() { points_.clear(); }
 
     const std::vector<PlotPoint>& Points() const { return points_; }
@@ -61,8 +69,9 @@ private:
     std::vector<PlotPoint> points_;
 };
 
-// Whether `point` lies within a cell of `last` on every axis and can be
-// left out after it (a stroke that starts there goes on from `last`).
-bool WithinCell(const PlotPoint& last, const PlotPoint& point, double cell);
+// Whether `point` lies within a cell of `last` on every axis, Z home
+// standing at `zHome`, and can be left out after it (a stroke that starts
+// there goes on from `last`).
+bool WithinCell(const PlotPoint& last, const PlotPoint& point, double cell, double zHome);
 
 }  // namespace mirelto
