@@ -84,6 +84,11 @@ for f in p1m p5m; do
   kb=$( { /usr/bin/time -f %M "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" "$work/$f.nc"; } 2>&1 | tail -1)
   echo "peak resident memory, $f: $((kb / 1024)) MiB"
 done
+# --plot on the 1,000,000-line program: its time and peak memory (the plot
+# keeps a bounded picture, not the moves).
+t_plot=$(median "$b/src/cli/mirelto-cli" -q --plot="$work/p1m.svg" -o "$work/out.MIN" "$work/p1m.nc")
+kb=$( { /usr/bin/time -f %M "$b/src/cli/mirelto-cli" -q --plot="$work/p1m.svg" -o "$work/out.MIN" "$work/p1m.nc"; } 2>&1 | tail -1)
+echo "--plot on p1m: $t_plot s, peak resident memory $((kb / 1024)) MiB, SVG $(wc -c < "$work/p1m.svg") bytes"
 echo
 # Streaming to standard output against file to file, on the same program.
 to_stdout() { "$b/src/cli/mirelto-cli" -q -o - "$work/p1m.nc" > "$work/out-stdout.MIN"; }

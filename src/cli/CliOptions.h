@@ -15,6 +15,14 @@ namespace mirelto::cli {
 
 inline constexpr const char* kVersionText = "mirelto-cli " MIRELTO_VERSION;
 
+// A file written for each conversion besides its output: --moves, --plot.
+struct SideFile {
+    bool asked = false;
+    std::string file;  // empty: beside each output; "-": standard output; else a file
+
+    bool OnStandardOutput() const { return asked && file == "-"; }
+};
+
 struct CliOptions {
     std::vector<std::string> paths;
     std::string output;  // -o: only with a single path; "-" is standard output
@@ -27,9 +35,8 @@ struct CliOptions {
     std::FILE* reportFile = nullptr;  // the file `report` names, opened before any conversion
     bool reportJson = false;
     bool checkMotion = false;  // the motion check's counts, and exit 3 on an unsafe block
-    // --moves: the moves of each program and its output as JSON lines.
-    bool moves = false;
-    std::string movesFile;  // empty: beside each output; "-": standard output; else a file
+    SideFile moves;  // --moves: the moves of each program and its output as JSON lines
+    SideFile plot;   // --plot: an SVG of the two tool paths
 
     // A library run (-r): every program file under each path.
     bool recursive = false;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "cli/MovesWriter.h"
+#include "cli/PlotWriter.h"
 #include "cli/ReplaceArguments.h"
 #include "cli/ReportWriter.h"
 #include "cli/Signals.h"
@@ -24,6 +25,7 @@
 #include "io/ProgramInput.h"
 #include "library/RunFiles.h"
 #include "interp/BlockInterpreter.h"
+#include "review/ConversionWatcher.h"
 #include "run/ConvertFile.h"
 #include "util/Errors.h"
 #include "util/FileIdentity.h"
@@ -110,15 +112,16 @@ bool CheckOwnFile(const std::string& path, const char* what, std::vector<Library
     return CheckOwnFile(path, what, files, RunOf(files));
 }
 
-// The moves files, one asked for or one beside each output, checked as the
-// reports are.
-bool CheckMovesFiles(const CliOptions& options, std::vector<LibraryFile>& files) {
-    if (!options.moves || options.movesFile == kStandardStream) return true;
+// A side file (the moves, the plot), one asked for or one beside each
+// output, checked as the reports are.
+bool CheckSideFiles(const CliOptions& options, const SideFile& side, const char* what,
+                    std::string (*pathFor)(const CliOptions&, const std::string&), std::vector<LibraryFile>& files) {
+    if (!side.asked || side.OnStandardOutput()) return true;
     std::vector<std::string> paths;
-    for (const LibraryFile& file : files) paths.push_back(MovesPathFor(options, file.output));
+    for (const LibraryFile& file : files) paths.push_back(pathFor(options, file.output));
     const RunFiles run = RunOf(files);
     for (const std::string& path : paths)
-        if (!CheckOwnFile(path, "moves", files, run)) return false;
+        if (!CheckOwnFile(path, what, files, run)) return false;
     return true;
 }
 
@@ -135,6 +138,18 @@ bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file)
     if (file != nullptr) return true;
     Report(MessageText(Msg::CannotOpenOwnFile, {path, what, SystemReason()}));
     return false;
+}
+
+// The moves and the plot of a converted file, as asked; gives the messages
+// of those that could not be written.
+std::vector<std::string> WriteSideFiles(const CliOptions& options, const LibraryFile& file, const InputEncoding& read,
+                                        const PathPlot* plot) {
+    std::vector<std::string> failures;
+    if (options.moves.asked)
+        failures.push_back(WriteMovesFile(MovesPathFor(options, file.output), file, read, options.encodings));
+    if (plot != nullptr) failures.push_back(WritePlotFile(PlotPathFor(options, file.output), *plot));
+    std::erase(failures, "");
+    return failures;
 }
 
 bool WritesAFile(const std::string& path) { return !path.empty() && path != kStandardStream; }
@@ -174,7 +189,8 @@ bool OpenReportFiles(CliOptions& options, std::vector<LibraryFile>& files) {
     }
     if (reportToFile && !CheckOwnFile(options.report, "report", files)) return false;
     if (WritesAFile(options.summaryJson) && !CheckOwnFile(options.summaryJson, "summary", files)) return false;
-    if (!CheckMovesFiles(options, files)) return false;
+    if (!CheckSideFiles(options, options.moves, "moves", MovesPathFor, files)) return false;
+    if (!CheckSideFiles(options, options.plot, "plot", PlotPathFor, files)) return false;
     if (reportToFile && !OpenForWriting(options.report, "report", options.reportFile)) return false;
     return options.summaryJson.empty() || OpenForWriting(options.summaryJson, "summary", options.summaryFile);
 }
@@ -198,15 +214,16 @@ int RunConversions(const CliOptions& options, const std::vector<LibraryFile>& fi
             exitCode = kExitFileFailed;
             continue;
         }
-        CliProgress progress(options.quiet,
-                             OutputIsStream(outputPath) || (options.moves && options.movesFile == kStandardStream));
+        CliProgress progress(options.quiet, OutputIsStream(outputPath) || options.moves.OnStandardOutput() ||
+                                                options.plot.OnStandardOutput());
         if (options.verbose) progress.verboseInput = inputPath;
         BlockInterpreter interpreter;
         std::unique_ptr<Review> review;
         std::unique_ptr<MotionCheck> motion;
+        std::unique_ptr<PathPlot> plot;
         if (reports.Enabled()) review = std::make_unique<Review>(inputPath, outputPath);
-        else if (options.checkMotion) motion = std::make_unique<MotionCheck>(false);
-        PassWatcher* watcher = review ? static_cast<PassWatcher*>(review.get()) : motion.get();
+        if (options.plot.asked) plot = std::make_unique<PathPlot>(PlotTitle(inputPath));
+        PassWatcher* watcher = ConversionWatcher(review.get(), options.checkMotion, plot.get(), motion);
         try {
             const ConvertOutcome outcome = ConvertFile(inputPath, outputPath, interpreter, progress,
                                                        options.encodings, watcher, options.pass,
@@ -234,13 +251,9 @@ int RunConversions(const CliOptions& options, const std::vector<LibraryFile>& fi
                 if (check.Count(MotionVerdict::Unsafe) > 0 && exitCode == kExitConverted) exitCode = kExitUnsafeMotion;
             }
             if (review) reports.AddConverted(*review);
-            if (options.moves) {
-                const std::string failure =
-                    WriteMovesFile(MovesPathFor(options, outputPath), files[i], progress.read, options.encodings);
-                if (!failure.empty()) {
-                    Report(failure);
-                    exitCode = kExitFileFailed;
-                }
+            for (const std::string& failure : WriteSideFiles(options, files[i], progress.read, plot.get())) {
+                Report(failure);
+                exitCode = kExitFileFailed;
             }
         } catch (const CommentSyntaxError& error) {
             progress.Finish();

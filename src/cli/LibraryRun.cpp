@@ -10,6 +10,7 @@
 
 #include "cli/LibraryProgress.h"
 #include "cli/MovesWriter.h"
+#include "cli/PlotWriter.h"
 #include "cli/ReplaceArguments.h"
 #include "cli/ReportWriter.h"
 #include "cli/Signals.h"
@@ -39,7 +40,7 @@ public:
     void Reviewed(size_t, const BatchItem&, const Review& review) override { reports_.AddConverted(review); }
     void Finished(size_t index, const BatchItem& item) override {
         if (item.status == BatchStatus::Converted) progress_.LinesDone(item.lines % kLinesPerCount);
-        if (item.status == BatchStatus::Converted && options_.moves) WriteMoves(item);
+        if (item.status == BatchStatus::Converted && options_.moves.asked) WriteMoves(item);
         if (options_.verbose && !item.encodingSaid.empty())
             progress_.Message("mirelto-cli: " + item.file.input + ": encoding " + item.encodingSaid);
         if (item.status == BatchStatus::Failed) {
@@ -61,8 +62,13 @@ public:
             if (!reported_[i]) reports_.AddNotConverted(items[i].file.input, items[i].file.output, StoppedWhy());
     }
 
-    // Whether a moves file could not be written.
-    bool MovesFailed() const { return movesFailed_.load(); }
+    // The plot is written on the converting thread, as its file ends.
+    void Plotted(size_t, const BatchItem& item, const PathPlot& plot) override {
+        SideFileWritten(WritePlotFile(PlotPathFor(options_, item.file.output), plot));
+    }
+
+    // Whether a moves file or a plot could not be written.
+    bool SideFileFailed() const { return sideFileFailed_.load(); }
 
     static std::string StoppedWhy() { return std::string("the run was stopped by ") + StopSignalName(StopSignal()); }
 
@@ -74,18 +80,20 @@ public:
 private:
     // On the converting thread, right after its file.
     void WriteMoves(const BatchItem& item) {
-        const std::string failure = WriteMovesFile(MovesPathFor(options_, item.file.output), item.file,
-                                                   InputEncoding{item.encoding}, options_.encodings);
+        SideFileWritten(WriteMovesFile(MovesPathFor(options_, item.file.output), item.file,
+                                       InputEncoding{item.encoding}, options_.encodings));
+    }
+    void SideFileWritten(const std::string& failure) {
         if (failure.empty()) return;
         progress_.Message("mirelto-cli: " + failure);
-        movesFailed_ = true;
+        sideFileFailed_ = true;
     }
 
     LibraryProgress& progress_;
     ReportWriter& reports_;
     std::vector<char> reported_;  // not vector<bool>: threads write neighbouring entries
     const CliOptions& options_;
-    std::atomic<bool> movesFailed_{false};
+    std::atomic<bool> sideFileFailed_{false};
 };
 
 // Blocks of an item's output the motion check found unsafe.
@@ -205,15 +213,16 @@ int RunLibrary(CliOptions& options, std::vector<LibraryFile> files) {
     if (batch.replace.backup != BackupControl::None) batch.replace.programs = RunInputs(items);
     batch.review = reports.Enabled();
     batch.checkMotion = options.checkMotion;
+    batch.plot = options.plot.asked;
 
     const auto start = std::chrono::steady_clock::now();
-    bool movesFailed = false;
+    bool sideFileFailed = false;
     {
         LibraryProgress progress(stderr, !options.quiet, items.size());
         LibraryObserver observer(progress, reports, items.size(), options);
         RunBatch(items, batch, observer);
         observer.ReportTheRest(items);
-        movesFailed = observer.MovesFailed();
+        sideFileFailed = observer.SideFileFailed();
     }
     const Totals totals =
         Count(items, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -231,7 +240,7 @@ int RunLibrary(CliOptions& options, std::vector<LibraryFile> files) {
         if (options.summaryFile != stdout && std::fclose(options.summaryFile) != 0) written = false;
     }
     if (StopSignal() != 0) return StoppedExitCode(StopSignal());
-    if (totals.failed > 0 || !written || movesFailed) return kExitFileFailed;
+    if (totals.failed > 0 || !written || sideFileFailed) return kExitFileFailed;
     return totals.withUnsafeMotion > 0 ? kExitUnsafeMotion : kExitConverted;
 }
 

@@ -9,6 +9,7 @@
 #include "cli/CliRun.h"
 #include "cli/LibraryRun.h"
 #include "cli/MovesWriter.h"
+#include "cli/PlotWriter.h"
 #include "cli/ReplaceArguments.h"
 #include "cli/Signals.h"
 #include "io/Encoding.h"
@@ -32,6 +33,7 @@ struct Arguments {
     std::string reportFormat = "text";
     mirelto::cli::ReplaceArguments replace;
     CLI::Option* moves = nullptr;
+    CLI::Option* plot = nullptr;
 };
 
 // The options of every run: paths, encodings, messages, the report.
@@ -60,10 +62,14 @@ void DescribeFileOptions(CLI::App& app, Arguments& a) {
     app.add_option("--report-format", a.reportFormat, "text or json")
         ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
-    a.moves = app.add_flag("--moves{}", options.movesFile,
+    a.moves = app.add_flag("--moves{}", options.moves.file,
                            "after each file, the moves of the program and of its output as JSON lines "
                            "(--moves=FILE writes them to FILE, - to standard output; beside the output by "
                            "default, with .moves.jsonl added to its name)");
+    a.plot = app.add_flag("--plot{}", options.plot.file,
+                          "after each file, an SVG of the tool paths of the program and of its output, unsafe and "
+                          "different blocks marked (--plot=FILE writes it to FILE, - to standard output; beside the "
+                          "output by default, named as the output with .svg)");
 }
 
 // The options of a library run (-r).
@@ -131,9 +137,12 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
         CheckPaths(options);
-        options.moves = arguments.moves->count() > 0;
+        options.moves.asked = arguments.moves->count() > 0;
         if (const std::string problem = MovesUsageProblem(options); !problem.empty())
             throw CLI::ValidationError("--moves", problem);
+        options.plot.asked = arguments.plot->count() > 0;
+        if (const std::string problem = PlotUsageProblem(options); !problem.empty())
+            throw CLI::ValidationError("--plot", problem);
         options.replace =
             ResolveReplace(arguments.replace, options.recursive ? std::vector<std::string>() : options.paths);
         CheckEncodings(arguments);

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "review/ConversionWatcher.h"
 #include "review/Review.h"
 #include "library/RunFiles.h"
 #include "io/TextFile.h"
@@ -77,26 +78,27 @@ void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, con
     BatchProgress progress(observer, index, item);
     BlockInterpreter interpreter;
     std::shared_ptr<Review> review;
-    std::unique_ptr<MotionCheck> motion;
     if (options.review) review = std::make_shared<Review>(file.input, file.output);
-    else if (options.checkMotion) motion = std::make_unique<MotionCheck>(false);
-    PassWatcher* watcher = review ? static_cast<PassWatcher*>(review.get()) : motion.get();
+    std::unique_ptr<PathPlot> plot;
+    if (options.plot) plot = std::make_unique<PathPlot>(PlotTitle(file.input));
+    std::unique_ptr<MotionCheck> check;
+    PassWatcher* watcher = ConversionWatcher(review.get(), options.checkMotion, plot.get(), check);
     try {
         CreateOutputFolder(file.output);
-        const ConvertOutcome outcome =
-            ConvertFile(file.input, file.output, interpreter, progress, options.encodings, watcher, options.pass,
-                        options.replace);
+        const ConvertOutcome outcome = ConvertFile(file.input, file.output, interpreter, progress, options.encodings,
+                                                   watcher, options.pass, options.replace);
         if (outcome != ConvertOutcome::Completed) {
             item.status = outcome == ConvertOutcome::Skipped ? BatchStatus::Skipped : BatchStatus::NotConverted;
             return;
         }
         item.status = BatchStatus::Converted;
-        if (options.checkMotion) item.motion = MotionCounts(review ? review->Motion() : *motion);
+        if (options.checkMotion) item.motion = MotionCounts(review ? review->Motion() : *check);
         if (review) {
             item.linesToCheck = static_cast<long>(review->Entries().size());
             observer.Reviewed(index, item, *review);
             if (options.keepReviews) item.reviewed = review;
         }
+        if (plot) observer.Plotted(index, item, *plot);
     } catch (const ConversionError& error) {
         Fail(item, error.File().empty() ? file.input + ": " + error.Describe() : error.Describe(),
              error.File().empty() ? file.input : error.File(), error.Line());

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "review/PathPlot.h"
 #include "review/Review.h"
 #include "run/ConvertFile.h"
 #include "library/ProgramFiles.h"
@@ -50,6 +51,7 @@ struct BatchOptions {
     bool checkMotion = false;  // every file's motion check, counted in its item (a review holds one too)
     bool keepReviews = false;  // each item keeps its review, for a window to show; else it is only handed
                                // to BatchObserver::Reviewed
+    bool plot = false;  // each file's tool paths are plotted, and handed to BatchObserver::Plotted
 };
 
 // What a batch tells its front end.  Every call comes from one of the
@@ -66,6 +68,9 @@ public:
     // The item was converted, and this is its review (when one was asked for),
     // given before Finished.
     virtual void Reviewed(size_t /*index*/, const BatchItem& /*item*/, const Review& /*review*/) {}
+    // The item was converted, and this is the plot of its tool paths (when
+    // one was asked for), given before Finished.
+    virtual void Plotted(size_t /*index*/, const BatchItem& /*item*/, const PathPlot& /*plot*/) {}
     // The item has its final status.
     virtual void Finished(size_t index, const BatchItem& item) = 0;
     // Told once, before the first file, when the system gave fewer threads

@@ -34,9 +34,10 @@ void NoteRapid(const motion::Move& move, std::vector<Coord>& heights) {
 }
 
 // Fills `path` (its storage reused block to block: a block's moves come
-// and go on every line).
+// and go on every line); the observer, when there is one, is told each move.
 template <class Lines>
-void Follow(motion::MotionModel& model, const Lines& lines, long lineNumber, BlockPath& path) {
+void Follow(motion::MotionModel& model, const Lines& lines, long lineNumber, BlockPath& path,
+            MotionObserver* observer, motion::Dialect dialect) {
     path.kinds.clear();
     path.heights.clear();
     path.rapidHeights.clear();
@@ -44,6 +45,7 @@ void Follow(motion::MotionModel& model, const Lines& lines, long lineNumber, Blo
     path.heights.push_back(path.start[motion::kZ]);
     for (const auto& line : lines) {
         for (const motion::Move& move : model.Feed(line, lineNumber)) {
+            if (observer != nullptr) observer->Moved(dialect, move);
             path.kinds.push_back(move.kind);
             path.heights.push_back(move.to[motion::kZ]);
             if (move.kind == MoveKind::Rapid) NoteRapid(move, path.rapidHeights);
@@ -251,6 +253,7 @@ void MotionCheck::OutputCleared() {
     osp_ = motion::MotionModel(motion::Dialect::Osp, motion::Findings::Dropped);
     counts_ = {};
     findings_.clear();
+    if (observer_ != nullptr) observer_->Restarted();
 }
 
 MotionVerdict MotionCheck::Compare(long line, const std::string& input, const std::vector<std::string>& output) {
@@ -262,17 +265,18 @@ MotionVerdict MotionCheck::Compare(long line, const std::string& input, const st
         motion::ReadBlockText(input, true, sameLine_);
         if (!sameLine_.noCycle) {
             const std::span<const motion::BlockText> block(&sameLine_, 1);
-            Follow(fanuc_, block, line, fanucPath_);
-            Follow(osp_, block, line, ospPath_);
+            Follow(fanuc_, block, line, fanucPath_, observer_, motion::Dialect::Fanuc);
+            Follow(osp_, block, line, ospPath_, observer_, motion::Dialect::Osp);
             followed = true;
         }
     }
     if (!followed) {
-        Follow(fanuc_, std::array<std::string_view, 1>{input}, line, fanucPath_);
-        Follow(osp_, output, line, ospPath_);
+        Follow(fanuc_, std::array<std::string_view, 1>{input}, line, fanucPath_, observer_, motion::Dialect::Fanuc);
+        Follow(osp_, output, line, ospPath_, observer_, motion::Dialect::Osp);
     }
     Judgement judgement = Judge(input, output, fanucPath_, ospPath_, keepFindings_);
     ++counts_[static_cast<size_t>(judgement.verdict)];
+    if (observer_ != nullptr) observer_->Judged(line, judgement.verdict);
     if (keepFindings_ && judgement.verdict != MotionVerdict::Same)
         findings_.push_back({line, judgement.verdict, input, std::move(judgement.why)});
     return judgement.verdict;

@@ -14,7 +14,9 @@
 //   (a subprogram or macro call they do not follow, a value not given yet).
 //
 // The check streams: it keeps the two models' state, the counts, and the
-// blocks that are not the same only when asked to (for a report).
+// blocks that are not the same only when asked to (for a report).  Whoever
+// wants the moves themselves with their verdicts (the plot) watches the
+// check through a MotionObserver.
 #pragma once
 
 #include <array>
@@ -47,6 +49,17 @@ struct BlockPath {
     std::vector<motion::Coord> rapidHeights;  // the heights each rapid move travels at or goes down to
 };
 
+// What the check tells whoever watches it, block by block: the FANUC
+// block's moves, then the OSP lines' moves, then the verdict on the block.
+class MotionObserver {
+public:
+    virtual ~MotionObserver() = default;
+    virtual void Moved(motion::Dialect dialect, const motion::Move& move) = 0;
+    virtual void Judged(long line, MotionVerdict verdict) = 0;
+    // The first "%" started both programs afresh: forget what was told.
+    virtual void Restarted() = 0;
+};
+
 class MotionCheck : public PassWatcher {
 public:
     // `keepFindings`: keep every block that is not the same, for a report.
@@ -60,6 +73,9 @@ public:
     // Compares one input block with the output lines it gave.  Gives its
     // verdict; counts it, and keeps it when findings are kept.
     MotionVerdict Compare(long line, const std::string& input, const std::vector<std::string>& output);
+
+    // Tells `observer` (none when null) every block from now on.
+    void SetObserver(MotionObserver* observer) { observer_ = observer; }
 
     long Count(MotionVerdict verdict) const { return counts_[static_cast<size_t>(verdict)]; }
     // The blocks that are not the same, the unsafe ones first, each group in
@@ -76,6 +92,7 @@ private:
     std::vector<MotionFinding> findings_;
     BlockPath fanucPath_, ospPath_;  // the block being compared; their storage reused
     motion::BlockText sameLine_;     // a block the rules left alone, read once for both models
+    MotionObserver* observer_ = nullptr;
 };
 
 }  // namespace mirelto

@@ -57,6 +57,8 @@ public:
     const std::vector<long>& OutputEnds() const { return outputEnds_; }
     // Where the two programs move the machine, block by block.
     const MotionCheck& Motion() const { return motion_; }
+    // Tells `observer` the motion check's blocks (see MotionCheck::SetObserver).
+    void WatchMotion(MotionObserver* observer) { motion_.SetObserver(observer); }
 
     struct RuleCount {
         const char* label;  // "G43 changed to G56"

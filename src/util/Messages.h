@@ -36,8 +36,8 @@ enum class Msg {
     CannotOpenOwnFile, CannotWriteOwnFile, CannotWriteCompletion, Stopped,
     // the command line
     UnknownEncoding, OneOutputOnePath, StandardInputRecursive, StandardInputUnnamed, StreamUnnamed,
-    AutoOnlyForInput, OutputEncodingLosesAscii, InvalidBackupControl, MovesOnStandardOutput, MovesFileOnePath,
-    MovesNeedFiles,
+    AutoOnlyForInput, OutputEncodingLosesAscii, InvalidBackupControl, SideFileOnStandardOutput, SideFileOnePath,
+    MovesNeedFiles, SideFilesOnStandardOutput,
 };
 
 struct MessageRow {
@@ -97,13 +97,15 @@ inline constexpr std::array kMessageTable = std::to_array<MessageRow>({
      "{} does not write ASCII as ASCII: a program cannot be written in it"},
     {Msg::InvalidBackupControl, kExitUsage,
      "invalid CONTROL '{}': none, off, numbered, t, existing, nil, simple or never"},
-    {Msg::MovesOnStandardOutput, kExitUsage,
-     "the converted program goes to standard output: give the moves a file (--moves=FILE)"},
-    {Msg::MovesFileOnePath, kExitUsage,
-     "one moves file holds the moves of one program: give one PATH, or --moves alone for a file beside each output"},
+    {Msg::SideFileOnStandardOutput, kExitUsage,
+     "the converted program goes to standard output: give the {} a file (--{}=FILE)"},
+    {Msg::SideFileOnePath, kExitUsage,
+     "one {} file holds the {} of one program: give one PATH, or --{} alone for a file beside each output"},
     {Msg::MovesNeedFiles, kExitUsage,
      "the moves are read from the program and its output once converted: neither can be standard input, "
      "standard output, a pipe or a device"},
+    {Msg::SideFilesOnStandardOutput, kExitUsage,
+     "the moves and the plot cannot both go to standard output: give one of them a file"},
 });
 
 // The row of a message.

@@ -1,0 +1,27 @@
+// --plot: an SVG of the two tool paths of each converted program, drawn
+// during its conversion (review/PathPlot.h) and written once the output is
+// in place.
+#pragma once
+
+#include <string>
+
+#include "cli/CliOptions.h"
+#include "review/PathPlot.h"
+
+namespace mirelto::cli {
+
+// Command lines that --plot cannot serve: the plot and the program both on
+// standard output, or a plot beside an output that is standard output; one
+// plot file for several programs.  Gives the message, or "" when fine.
+std::string PlotUsageProblem(const CliOptions& options);
+
+// Where the plot of the conversion into `outputPath` goes: by default the
+// output's name with ".svg" for its extension.
+std::string PlotPathFor(const CliOptions& options, const std::string& outputPath);
+std::string DefaultPlotPath(const std::string& outputPath);
+
+// Writes the plot.  Gives "" when written, else the message naming the
+// file; a file left half written is removed.
+std::string WritePlotFile(const std::string& plotPath, const PathPlot& plot);
+
+}  // namespace mirelto::cli
