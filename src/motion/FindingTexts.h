@@ -29,7 +29,8 @@ inline constexpr std::string_view kRadiusDoesNotFit[] = {"the arc's radius ", " 
 // the most repeats expanded, twice
 inline constexpr std::string_view kTooManyRepeats[] = {"a cycle repeated more than ", " times is expanded ",
                                                        " times"};
-// the most pecks expanded
-inline constexpr std::string_view kTooManyPecks[] = {"a cycle of more than ", " pecks is read as one feed to its depth"};
+// the most pecks expanded in one block
+inline constexpr std::string_view kTooManyPecks[] = {"a block of more than ",
+                                                     " pecks reads each hole from there on as one feed to its depth"};
 
 }  // namespace mirelto::motion::texts

@@ -30,9 +30,11 @@ constexpr double kPeckBackOff = 0.254;  // mm
 // Cycles that come out of the hole at feed (tapping, boring).
 constexpr int kFeedOutCycles[] = {74, 84, 85, 89};
 // Beyond these the model says so and stops expanding, so that junk cannot
-// make a block's moves grow without end.
+// make a block's moves grow without end.  The pecks are counted over all of
+// a block's holes: 10,000 repeats of a hole of 1,000 pecks would otherwise
+// be 30 million moves from one line.
 constexpr int kMaxRepeats = 10000;
-constexpr int kMaxPecks = 1000;
+constexpr long kMaxPecks = 1000;
 
 }  // namespace
 
@@ -57,6 +59,7 @@ void MotionModel::CycleBlock() {
              std::string(texts::kTooManyRepeats[2]));
         repeats = kMaxRepeats;
     }
+    pecksLeft_ = kMaxPecks;
     for (int n = 0; n < static_cast<int>(repeats); ++n) {
         Point hole = Target();  // incremental: from the last hole, each time
         hole[kZ] = position_[kZ];
@@ -88,13 +91,18 @@ void MotionModel::DrillDown() {
     const bool pecks = (cycle_.code == kHighSpeedPeck || cycle_.code == kPeck) && cycle_.peck > 0 &&
                        r.Known() && depth.Known() && r.base == depth.base;
     const double total = pecks ? std::fabs(depth.mm - r.mm) : 0.0;
-    if (!pecks || total / cycle_.peck > kMaxPecks) {
-        if (pecks) Find(std::string(texts::kTooManyPecks[0]) + std::to_string(kMaxPecks) +
-                        std::string(texts::kTooManyPecks[1]));
+    const double count = pecks ? std::ceil(total / cycle_.peck) : 0.0;
+    if (!pecks || !(count <= static_cast<double>(pecksLeft_))) {
+        if (pecks && pecksLeft_ >= 0) {
+            Find(std::string(texts::kTooManyPecks[0]) + std::to_string(kMaxPecks) +
+                 std::string(texts::kTooManyPecks[1]));
+            pecksLeft_ = -1;  // said once; the block's later holes are one feed too
+        }
         at[kZ] = depth;
         StraightIfMoves(MoveKind::Feed, at);
         return;
     }
+    pecksLeft_ -= static_cast<long>(count);
     const double down = depth.mm < r.mm ? -1.0 : 1.0;
     // The level `done` mm into the hole from R; a retract never rises above R.
     const auto into = [&](double done) { return r.Plus(down * std::max(0.0, done)); };

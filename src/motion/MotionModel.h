@@ -135,6 +135,7 @@ private:
     int cutterComp_ = 40;
     bool modalCall_ = false;
     Cycle cycle_;
+    long pecksLeft_ = 0;  // the pecks a cycle block may still expand; -1 once it ran out
 };
 
 }  // namespace mirelto::motion

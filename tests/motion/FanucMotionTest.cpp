@@ -257,6 +257,21 @@ TEST(FanucNotFollowed, AxesUnknownUntilGiven) {
     EXPECT_EQ(run.Path(), "rapid ? ? ? | rapid w1+5 ? ? | rapid w1+5 w1+5 w1+5");
 }
 
+// The pecks of one block are bounded over all its holes: 10,000 holes of
+// 900 pecks each would be 27 million moves from one line.  Every hole is
+// still drilled, each as one feed, and the tool ends where the cycle ends.
+TEST(FanucCycles, PecksBoundedOverABlock) {
+    const MotionRun run = RunLines(Dialect::Fanuc, {"G91G00Z50.", "G99G83X1.Z-9.R-1.Q0.01K10000"}, 1);
+    EXPECT_LT(run.moves.size(), 60000u);
+    size_t said = 0;
+    for (const Finding& f : run.findings) said += f.text.find("pecks") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    const MotionRun few = RunLines(Dialect::Fanuc, {"G91G00Z50.", "G99G83X1.Z-9.R-1.Q0.01K2"}, 1);
+    ASSERT_FALSE(run.moves.empty());
+    ASSERT_FALSE(few.moves.empty());
+    EXPECT_NE(run.moves.back(), few.moves.back());  // the 10,000th hole is further along X
+}
+
 // Junk never throws and never stops the model: a good line after it reads.
 TEST(MotionJunk, NeverThrowsAndGoesOn) {
     const std::vector<std::string> junk{
