@@ -1,15 +1,16 @@
-// What each G and M code means for motion, one table per dialect.
+// What each G and M code means for motion, in the FANUC program the
+// conversion reads and the OSP program it writes.
 //
-// The FANUC table is the program the conversion reads; the OSP table is what
-// the conversion writes.  A code in neither table moves nothing and is named
-// once (MotionModel), and takes its block: a G code of no row may give the
-// block's axis words any meaning, so they move nothing.  Codes compare by value, tenths kept: G0 = G00, G54.1
-// is not G54.
+// A code with no row in a dialect moves nothing and is named once
+// (MotionModel), and takes its block: a G code of no row may give the
+// block's axis words any meaning, so they move nothing.  Codes compare by
+// value, tenths kept: G0 = G00, G54.1 is not G54.
 #pragma once
 
 #include <array>
-#include <span>
 #include <string_view>
+
+#include "nc/Codes.h"
 
 namespace mirelto::motion {
 
@@ -52,35 +53,34 @@ enum class Action {
     ModalCallOff,         // G67
 };
 
+// The dialects a row holds in: both, or only the FANUC program the
+// conversion reads, or only the OSP program it writes.
+using Reads = ::mirelto::Dialect;
+
 struct CodeRow {
     char letter;        // 'G' or 'M'
     int tenths;         // the code's value times ten: G54.1 is 541, G0 is 0
     Action action;
+    Reads reads = Reads::Both;
 };
 
 constexpr int Tenths(int code) { return code * 10; }
 
-inline constexpr std::array kFanucCodeTable{
+// One row per code and meaning.  The OSP rows are what the conversion
+// writes: the FANUC motion codes it copies, G15 H for the frame, G56 and G53
+// for the tool length (no motion of their own, G53 no machine coordinates),
+// M53 G71 Z and M54 for the cycles' return.  FANUC codes the conversion does
+// not translate (G28, G52, G92, G98 ...) are FANUC rows only: read as OSP
+// they are unknown, and named.
+inline constexpr std::array kMotionCodeTable{
+    // Motion, planes, units, compensation and cycles: the same in both.
     CodeRow{'G', Tenths(0), Action::Rapid},       CodeRow{'G', Tenths(1), Action::Feed},
     CodeRow{'G', Tenths(2), Action::ArcCw},       CodeRow{'G', Tenths(3), Action::ArcCcw},
-    CodeRow{'G', Tenths(4), Action::Dwell},       CodeRow{'G', Tenths(5), Action::NoMotion},
-    CodeRow{'G', 51, Action::NoMotion},           CodeRow{'G', Tenths(8), Action::NoMotion},
-    CodeRow{'G', Tenths(15), Action::NoMotion},   CodeRow{'G', Tenths(17), Action::PlaneXY},
+    CodeRow{'G', Tenths(4), Action::Dwell},       CodeRow{'G', Tenths(17), Action::PlaneXY},
     CodeRow{'G', Tenths(18), Action::PlaneZX},    CodeRow{'G', Tenths(19), Action::PlaneYZ},
     CodeRow{'G', Tenths(20), Action::Inch},       CodeRow{'G', Tenths(21), Action::Metric},
-    CodeRow{'G', Tenths(28), Action::ReferenceReturn},
-    CodeRow{'G', Tenths(30), Action::Reference2Return},
     CodeRow{'G', Tenths(40), Action::CutterComp}, CodeRow{'G', Tenths(41), Action::CutterComp},
-    CodeRow{'G', Tenths(42), Action::CutterComp}, CodeRow{'G', Tenths(43), Action::LengthComp},
-    CodeRow{'G', Tenths(44), Action::LengthComp}, CodeRow{'G', Tenths(49), Action::LengthCancel},
-    CodeRow{'G', Tenths(52), Action::LocalShift}, CodeRow{'G', Tenths(53), Action::MachineCoordinates},
-    CodeRow{'G', Tenths(54), Action::WorkOffset}, CodeRow{'G', 541, Action::ExtendedWorkOffset},
-    CodeRow{'G', Tenths(55), Action::WorkOffset}, CodeRow{'G', Tenths(56), Action::WorkOffset},
-    CodeRow{'G', Tenths(57), Action::WorkOffset}, CodeRow{'G', Tenths(58), Action::WorkOffset},
-    CodeRow{'G', Tenths(59), Action::WorkOffset}, CodeRow{'G', Tenths(61), Action::NoMotion},
-    CodeRow{'G', Tenths(64), Action::NoMotion},   CodeRow{'G', Tenths(65), Action::NotFollowed},
-    CodeRow{'G', Tenths(66), Action::ModalCallOn}, CodeRow{'G', Tenths(67), Action::ModalCallOff},
-    CodeRow{'G', Tenths(69), Action::NoMotion},   CodeRow{'G', Tenths(73), Action::Cycle},
+    CodeRow{'G', Tenths(42), Action::CutterComp}, CodeRow{'G', Tenths(73), Action::Cycle},
     CodeRow{'G', Tenths(74), Action::Cycle},      CodeRow{'G', Tenths(76), Action::Cycle},
     CodeRow{'G', Tenths(80), Action::CycleCancel}, CodeRow{'G', Tenths(81), Action::Cycle},
     CodeRow{'G', Tenths(82), Action::Cycle},      CodeRow{'G', Tenths(83), Action::Cycle},
@@ -88,10 +88,7 @@ inline constexpr std::array kFanucCodeTable{
     CodeRow{'G', Tenths(86), Action::Cycle},      CodeRow{'G', Tenths(87), Action::Cycle},
     CodeRow{'G', Tenths(88), Action::Cycle},      CodeRow{'G', Tenths(89), Action::Cycle},
     CodeRow{'G', Tenths(90), Action::Absolute},   CodeRow{'G', Tenths(91), Action::Incremental},
-    CodeRow{'G', Tenths(92), Action::SetCoordinates},
     CodeRow{'G', Tenths(94), Action::NoMotion},   CodeRow{'G', Tenths(95), Action::NoMotion},
-    CodeRow{'G', Tenths(98), Action::InitialLevelReturn},
-    CodeRow{'G', Tenths(99), Action::RLevelReturn},
     CodeRow{'M', Tenths(0), Action::NoMotion},    CodeRow{'M', Tenths(1), Action::NoMotion},
     CodeRow{'M', Tenths(2), Action::NoMotion},    CodeRow{'M', Tenths(3), Action::NoMotion},
     CodeRow{'M', Tenths(4), Action::NoMotion},    CodeRow{'M', Tenths(5), Action::NoMotion},
@@ -99,45 +96,43 @@ inline constexpr std::array kFanucCodeTable{
     CodeRow{'M', Tenths(8), Action::NoMotion},    CodeRow{'M', Tenths(9), Action::NoMotion},
     CodeRow{'M', Tenths(19), Action::NoMotion},   CodeRow{'M', Tenths(30), Action::NoMotion},
     CodeRow{'M', Tenths(98), Action::NotFollowed}, CodeRow{'M', Tenths(99), Action::NotFollowed},
+    // FANUC only.
+    CodeRow{'G', Tenths(5), Action::NoMotion, Reads::Fanuc},
+    CodeRow{'G', 51, Action::NoMotion, Reads::Fanuc},
+    CodeRow{'G', Tenths(8), Action::NoMotion, Reads::Fanuc},
+    CodeRow{'G', Tenths(15), Action::NoMotion, Reads::Fanuc},
+    CodeRow{'G', Tenths(28), Action::ReferenceReturn, Reads::Fanuc},
+    CodeRow{'G', Tenths(30), Action::Reference2Return, Reads::Fanuc},
+    CodeRow{'G', Tenths(43), Action::LengthComp, Reads::Fanuc},
+    CodeRow{'G', Tenths(44), Action::LengthComp, Reads::Fanuc},
+    CodeRow{'G', Tenths(49), Action::LengthCancel, Reads::Fanuc},
+    CodeRow{'G', Tenths(52), Action::LocalShift, Reads::Fanuc},
+    CodeRow{'G', Tenths(53), Action::MachineCoordinates, Reads::Fanuc},
+    CodeRow{'G', Tenths(54), Action::WorkOffset, Reads::Fanuc},
+    CodeRow{'G', 541, Action::ExtendedWorkOffset, Reads::Fanuc},
+    CodeRow{'G', Tenths(55), Action::WorkOffset, Reads::Fanuc},
+    CodeRow{'G', Tenths(56), Action::WorkOffset, Reads::Fanuc},
+    CodeRow{'G', Tenths(57), Action::WorkOffset, Reads::Fanuc},
+    CodeRow{'G', Tenths(58), Action::WorkOffset, Reads::Fanuc},
+    CodeRow{'G', Tenths(59), Action::WorkOffset, Reads::Fanuc},
+    CodeRow{'G', Tenths(61), Action::NoMotion, Reads::Fanuc},
+    CodeRow{'G', Tenths(64), Action::NoMotion, Reads::Fanuc},
+    CodeRow{'G', Tenths(65), Action::NotFollowed, Reads::Fanuc},
+    CodeRow{'G', Tenths(66), Action::ModalCallOn, Reads::Fanuc},
+    CodeRow{'G', Tenths(67), Action::ModalCallOff, Reads::Fanuc},
+    CodeRow{'G', Tenths(69), Action::NoMotion, Reads::Fanuc},
+    CodeRow{'G', Tenths(92), Action::SetCoordinates, Reads::Fanuc},
+    CodeRow{'G', Tenths(98), Action::InitialLevelReturn, Reads::Fanuc},
+    CodeRow{'G', Tenths(99), Action::RLevelReturn, Reads::Fanuc},
+    // OSP only.
+    CodeRow{'G', Tenths(15), Action::SelectFrame, Reads::Osp},
+    CodeRow{'G', Tenths(53), Action::LengthCancel, Reads::Osp},
+    CodeRow{'G', Tenths(56), Action::LengthComp, Reads::Osp},
+    CodeRow{'G', Tenths(71), Action::SetReturnLevel, Reads::Osp},
+    CodeRow{'M', Tenths(53), Action::ReturnToSetLevel, Reads::Osp},
+    CodeRow{'M', Tenths(54), Action::ReturnToRLevel, Reads::Osp},
 };
 
-// What the conversion writes: the FANUC motion codes it copies, G15 H for
-// the frame, G56 and G53 for the tool length (no motion of their own, G53 no
-// machine coordinates), M53 G71 Z and M54 for the cycles' return.  FANUC
-// codes the conversion does not translate (G28, G52, G92, G98 ...) are not
-// here: read as OSP they are unknown, and named.
-inline constexpr std::array kOspCodeTable{
-    CodeRow{'G', Tenths(0), Action::Rapid},       CodeRow{'G', Tenths(1), Action::Feed},
-    CodeRow{'G', Tenths(2), Action::ArcCw},       CodeRow{'G', Tenths(3), Action::ArcCcw},
-    CodeRow{'G', Tenths(4), Action::Dwell},       CodeRow{'G', Tenths(15), Action::SelectFrame},
-    CodeRow{'G', Tenths(17), Action::PlaneXY},    CodeRow{'G', Tenths(18), Action::PlaneZX},
-    CodeRow{'G', Tenths(19), Action::PlaneYZ},    CodeRow{'G', Tenths(20), Action::Inch},
-    CodeRow{'G', Tenths(21), Action::Metric},     CodeRow{'G', Tenths(40), Action::CutterComp},
-    CodeRow{'G', Tenths(41), Action::CutterComp}, CodeRow{'G', Tenths(42), Action::CutterComp},
-    CodeRow{'G', Tenths(53), Action::LengthCancel}, CodeRow{'G', Tenths(56), Action::LengthComp},
-    CodeRow{'G', Tenths(71), Action::SetReturnLevel},
-    CodeRow{'G', Tenths(73), Action::Cycle},      CodeRow{'G', Tenths(74), Action::Cycle},
-    CodeRow{'G', Tenths(76), Action::Cycle},      CodeRow{'G', Tenths(80), Action::CycleCancel},
-    CodeRow{'G', Tenths(81), Action::Cycle},      CodeRow{'G', Tenths(82), Action::Cycle},
-    CodeRow{'G', Tenths(83), Action::Cycle},      CodeRow{'G', Tenths(84), Action::Cycle},
-    CodeRow{'G', Tenths(85), Action::Cycle},      CodeRow{'G', Tenths(86), Action::Cycle},
-    CodeRow{'G', Tenths(87), Action::Cycle},      CodeRow{'G', Tenths(88), Action::Cycle},
-    CodeRow{'G', Tenths(89), Action::Cycle},      CodeRow{'G', Tenths(90), Action::Absolute},
-    CodeRow{'G', Tenths(91), Action::Incremental}, CodeRow{'G', Tenths(94), Action::NoMotion},
-    CodeRow{'G', Tenths(95), Action::NoMotion},
-    CodeRow{'M', Tenths(0), Action::NoMotion},    CodeRow{'M', Tenths(1), Action::NoMotion},
-    CodeRow{'M', Tenths(2), Action::NoMotion},    CodeRow{'M', Tenths(3), Action::NoMotion},
-    CodeRow{'M', Tenths(4), Action::NoMotion},    CodeRow{'M', Tenths(5), Action::NoMotion},
-    CodeRow{'M', Tenths(6), Action::NoMotion},    CodeRow{'M', Tenths(7), Action::NoMotion},
-    CodeRow{'M', Tenths(8), Action::NoMotion},    CodeRow{'M', Tenths(9), Action::NoMotion},
-    CodeRow{'M', Tenths(19), Action::NoMotion},   CodeRow{'M', Tenths(30), Action::NoMotion},
-    CodeRow{'M', Tenths(53), Action::ReturnToSetLevel},
-    CodeRow{'M', Tenths(54), Action::ReturnToRLevel},
-    CodeRow{'M', Tenths(98), Action::NotFollowed}, CodeRow{'M', Tenths(99), Action::NotFollowed},
-};
-
-// The rows of a dialect.
-std::span<const CodeRow> CodeTable(Dialect dialect);
 // The row of a code, or nullptr when the dialect does not know it.
 const CodeRow* FindCode(Dialect dialect, char letter, double value);
 
