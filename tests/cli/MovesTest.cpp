@@ -2,8 +2,7 @@
 // and a moves file that cannot be written.
 #include <gtest/gtest.h>
 
-#include "CliRunner.h"
-#include "TestFolder.h"
+#include "OneProgramTest.h"
 
 namespace {
 
@@ -17,18 +16,9 @@ constexpr const char* kProgram = "G90G00X10.\nG01Z-1.F100.\n";
 constexpr const char* kFirstMove = R"({"program":"FANUC","line":1,"kind":"rapid")";
 constexpr const char* kOutputMove = R"({"program":"OSP","line":2,"kind":"feed")";
 
-class MovesTest : public ::testing::Test {
+class MovesTest : public mirelto::testing::OneProgramTest {
 protected:
-    void SetUp() override {
-        dir_ = mirelto::testing::FreshTestFolder("moves");
-        input_ = dir_ / "P.NC";
-        WriteFile(input_, kProgram);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    CliRun Cli(const std::vector<std::string>& args) { return mirelto::testing::RunCli(dir_, args); }
-
-    fs::path dir_, input_;
+    MovesTest() : OneProgramTest("moves", kProgram) {}
 };
 
 TEST_F(MovesTest, BesideEachOutputOrOnStandardOutput) {

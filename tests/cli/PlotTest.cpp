@@ -2,8 +2,7 @@
 // refuses.
 #include <gtest/gtest.h>
 
-#include "CliRunner.h"
-#include "TestFolder.h"
+#include "OneProgramTest.h"
 
 namespace {
 
@@ -15,18 +14,9 @@ using mirelto::testing::WriteFile;
 
 constexpr const char* kProgram = "G90G54G00X10.\nG01Z-1.F100.\nG53G00Z0.\n";
 
-class PlotTest : public ::testing::Test {
+class PlotTest : public mirelto::testing::OneProgramTest {
 protected:
-    void SetUp() override {
-        dir_ = mirelto::testing::FreshTestFolder("plot");
-        input_ = dir_ / "P.NC";
-        WriteFile(input_, kProgram);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    CliRun Cli(const std::vector<std::string>& args) { return mirelto::testing::RunCli(dir_, args); }
-
-    fs::path dir_, input_;
+    PlotTest() : OneProgramTest("plot", kProgram) {}
 };
 
 bool IsPlot(const std::string& text) {

@@ -9,17 +9,6 @@
 namespace mirelto::motion {
 namespace {
 
-// The program's lines; the moves counted are those of the lines from
-// `from` on, written "kind X Y Z" with "@ centre" for arcs.
-struct PathCase {
-    const char* name;
-    std::vector<std::string> lines;
-    size_t from;
-    const char* path;
-};
-
-void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
-
 // From the frame's zero, Z included.
 const std::string kAtZero = "G90G54G00X0.Y0.Z0.";
 

@@ -1,6 +1,7 @@
 // Lines through a motion model, its moves and findings as text.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,17 @@ inline MotionRun RunLines(Dialect dialect, const std::vector<std::string>& lines
     }
     return run;
 }
+
+// A row of a table of paths: the program's lines; the moves counted are
+// those of the lines from `from` on, written "kind X Y Z" with "@ centre"
+// for arcs.
+struct PathCase {
+    const char* name;
+    std::vector<std::string> lines;
+    size_t from;
+    const char* path;
+};
+
+inline void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace mirelto::motion

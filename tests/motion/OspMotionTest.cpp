@@ -11,15 +11,6 @@
 namespace mirelto::motion {
 namespace {
 
-struct PathCase {
-    const char* name;
-    std::vector<std::string> lines;
-    size_t from;
-    const char* path;
-};
-
-void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
-
 // What the conversion writes, read as the OSP control reads it.
 const PathCase kOspPaths[] = {
     {"FrameByG15H", {"G15H1", "G90G00X0.Y0."}, 0, "rapid w1 w1 ref"},
