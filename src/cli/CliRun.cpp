@@ -154,6 +154,24 @@ std::vector<std::string> WriteSideFiles(const CliOptions& options, const Library
 
 bool WritesAFile(const std::string& path) { return !path.empty() && path != kStandardStream; }
 
+// The files the run writes under names given on the command line (the
+// report, the summary, the moves, the plot): no two may be one file, or one
+// would overwrite the other.
+bool OwnFilesApart(const CliOptions& options) {
+    const std::pair<const std::string&, const char*> named[] = {
+        {options.report, "report"}, {options.summaryJson, "summary"},
+        {options.moves.file, "moves"}, {options.plot.file, "plot"}};
+    for (size_t i = 0; i < std::size(named); ++i)
+        for (size_t j = i + 1; j < std::size(named); ++j) {
+            const auto& [first, firstName] = named[i];
+            const auto& [second, secondName] = named[j];
+            if (!WritesAFile(first) || !WritesAFile(second) || !SameFile(first, second)) continue;
+            Report(MessageText(Msg::OwnFilesShareOne, {second, firstName, secondName}));
+            return false;
+        }
+    return true;
+}
+
 // "the run was stopped by SIGINT"
 std::string StoppedWhy() { return std::string("the run was stopped by ") + StopSignalName(StopSignal()); }
 
@@ -183,10 +201,7 @@ std::vector<LibraryFile> FilesOfTheRun(const CliOptions& options) {
 
 bool OpenReportFiles(CliOptions& options, std::vector<LibraryFile>& files) {
     const bool reportToFile = WritesAFile(options.report);
-    if (reportToFile && WritesAFile(options.summaryJson) && SameFile(options.report, options.summaryJson)) {
-        Report(MessageText(Msg::ReportIsSummary, {options.summaryJson}));
-        return false;
-    }
+    if (!OwnFilesApart(options)) return false;
     if (reportToFile && !CheckOwnFile(options.report, "report", files)) return false;
     if (WritesAFile(options.summaryJson) && !CheckOwnFile(options.summaryJson, "summary", files)) return false;
     if (!CheckSideFiles(options, options.moves, "moves", MovesPathFor, files)) return false;

@@ -32,7 +32,7 @@ enum class Msg {
     CannotWriteStream, Unencodable, CannotMoveIntoPlace, CannotReplaceOutput, CannotMakeBackup,
     BackupReplacesProgram, CannotCreateFolder, NotReplaced,
     // the files of a run
-    OutputIsProgram, OutputIsOutput, NoSuchFile, CannotListFolder, OwnFileHeld, ReportIsSummary,
+    OutputIsProgram, OutputIsOutput, NoSuchFile, CannotListFolder, OwnFileHeld, OwnFilesShareOne,
     CannotOpenOwnFile, CannotWriteOwnFile, CannotWriteCompletion, Stopped,
     // the command line
     UnknownEncoding, OneOutputOnePath, StandardInputRecursive, StandardInputUnnamed, StreamUnnamed,
@@ -80,7 +80,7 @@ inline constexpr std::array kMessageTable = std::to_array<MessageRow>({
     {Msg::NoSuchFile, kExitUsage, "no such file or folder"},
     {Msg::CannotListFolder, kExitUsage, "cannot list the folder: {}"},
     {Msg::OwnFileHeld, kExitUsage, "{}: the {} would replace a program or an output of this run ({} {})"},
-    {Msg::ReportIsSummary, kExitUsage, "{}: the report and the summary would be written to one file"},
+    {Msg::OwnFilesShareOne, kExitUsage, "{}: the {} and the {} would be written to one file"},
     {Msg::CannotOpenOwnFile, kExitUsage, "{}: cannot write the {}: {}"},
     {Msg::CannotWriteOwnFile, kExitFileFailed, "{}: cannot write the {}: {}"},
     {Msg::CannotWriteCompletion, kExitFileFailed, "cannot write the completion message: {}"},

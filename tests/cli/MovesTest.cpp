@@ -57,6 +57,9 @@ TEST_F(MovesTest, UsageErrors) {
         {{"--moves", "-o", "X.MIN", "-"}, "neither can be standard input, standard output"},
         {{"--moves=" + input_.string(), input_.string()}, "would replace a program or an output of this run"},
         {{"--moves=P.MIN", input_.string()}, "would replace a program or an output of this run"},
+        {{"--moves=m.jsonl", "--plot=m.jsonl", input_.string()}, "m.jsonl: the moves and the plot would be written to one file"},
+        {{"--report=m.jsonl", "--moves=./m.jsonl", input_.string()}, "the report and the moves would be written to one file"},
+        {{"--report=m.jsonl", "--summary-json=m.jsonl", "-r", (dir_ / "lib").string()}, "the report and the summary would be written"},
         {{"--moves", "-o", "Q.NC.MIN", input_.string()}, ""},  // fine: the control case
     };
     for (const auto& c : cases) {
