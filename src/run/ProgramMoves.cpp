@@ -15,7 +15,7 @@ constexpr std::string_view kMovesSuffix = ".moves.jsonl";
 void ReadProgramMoves(const std::string& path, const std::string& encoding, motion::Dialect dialect,
                       const MoveTaker& take) {
     LineReader reader(path, encoding);
-    motion::MotionModel model(dialect);
+    motion::MotionModel model(dialect, motion::Findings::Dropped);  // the moves say it all
     std::string_view line;
     while (reader.NextView(line))
         for (const motion::Move& move : model.Feed(line, reader.LineNumber())) take(move);
