@@ -108,6 +108,9 @@ private:
     void BuildMenus();
     QFrame* BuildNamesBox(QFrame* namesPanel);
     QFrame* BuildButtons(QFrame* namesPanel);
+    void BuildKeys();
+    // The encodings the encoding menu chooses.
+    EncodingOptions Encodings() const;
     // The bottom panel names the encoding the dropped program will be read in.
     void ShowInputEncoding();
     // Follows a resize: the window grew by `growth` over its default size.
@@ -119,6 +122,7 @@ private:
     bool converting_ = false;
     bool reviewChosen_ = false;  // in the completion box of the running pass
     QString topCaption_ = QStringLiteral("  Working Folder : ");
+    QString panelBeforeMenu_;  // the status panel's text while a menu explains its items
     struct Stretching {
         QWidget* widget;
         std::array<int, 4> share;  // of left, top, width, height
