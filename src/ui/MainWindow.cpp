@@ -339,13 +339,24 @@ void MainWindow::ShowNames() {
     outputNameBox->setToolTip(FromPath(Names.OutputPath));
 }
 
-void MainWindow::HandleFileDrop(const QString& path) {
+bool MainWindow::HandleFileDrop(const QString& path) {
     activateWindow();
     raise();
-    Names = NamesForDrop(AbsolutePath(path));
+    progressBox->clear();  // the counter of an earlier pass is not this program's
+    // What cannot be converted is said now; the window keeps its program.
+    const std::string dropped = AbsolutePath(path);
+    const FileNames names = NamesForDrop(dropped);
+    try {
+        CheckDroppedProgram(dropped, names, Encodings());
+    } catch (const ConversionError& error) {
+        ShowError(QString::fromStdString(error.Describe()));
+        return false;
+    }
+    Names = names;
     topCaption_ = QStringLiteral("  Working Dir :  ") + FromPath(Names.WorkingFolder);
     ShowNames();
     ShowInputEncoding();
+    return true;
 }
 
 void MainWindow::ShowInputEncoding() {
@@ -375,19 +386,8 @@ bool MainWindow::TakeDrop(const QMimeData* mime) {
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile()) paths.push_back(ToPath(url.toLocalFile()));
     if (paths.empty()) return false;
-    progressBox->clear();  // the counter of an earlier pass is not this program's
-    if (paths.size() == 1) {
-        // What cannot be converted is said now; the window keeps its program.
-        const std::string dropped = AbsolutePath(FromPath(paths.front()));
-        try {
-            CheckDroppedProgram(dropped, NamesForDrop(dropped), Encodings());
-        } catch (const ConversionError& error) {
-            ShowError(QString::fromStdString(error.Describe()));
-            return false;
-        }
-        HandleFileDrop(FromPath(paths.front()));
-        return true;
-    }
+    if (paths.size() == 1) return HandleFileDrop(FromPath(paths.front()));
+    progressBox->clear();
     return OpenBatch(paths) != nullptr;
 }
 

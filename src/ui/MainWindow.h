@@ -38,8 +38,11 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // A dropped path: sets the working folder, both names and both paths.
-    void HandleFileDrop(const QString& path);
+    // A dropped path: sets the working folder, both names and both paths,
+    // and clears the counter.  A path that cannot be converted (a file that
+    // is not text, a folder without NcFile.NC) is refused with a message and
+    // the window keeps its program: false.
+    bool HandleFileDrop(const QString& path);
     // What a drop carries: one local file or folder is taken as the program;
     // several go to a batch window.
     bool TakeDrop(const QMimeData* mime);
