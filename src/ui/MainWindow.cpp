@@ -346,8 +346,9 @@ bool MainWindow::HandleFileDrop(const QString& path) {
     // What cannot be converted is said now; the window keeps its program.
     const std::string dropped = AbsolutePath(path);
     const FileNames names = NamesForDrop(dropped);
+    const std::optional<InputEncoding> encoding = EncodingOf(names.InputPath);
     try {
-        CheckDroppedProgram(dropped, names, Encodings());
+        CheckDroppedProgram(dropped, names, encoding ? encoding->name : "");
     } catch (const ConversionError& error) {
         ShowError(QString::fromStdString(error.Describe()));
         return false;
@@ -355,20 +356,27 @@ bool MainWindow::HandleFileDrop(const QString& path) {
     Names = names;
     topCaption_ = QStringLiteral("  Working Dir :  ") + FromPath(Names.WorkingFolder);
     ShowNames();
-    ShowInputEncoding();
+    if (!converting_) ShowEncoding(encoding);
     return true;
+}
+
+std::optional<InputEncoding> MainWindow::EncodingOf(const std::string& path) const {
+    const std::string choice = encodingMenu->Input();
+    try {
+        return IsAutoEncoding(choice) ? DetectFileEncoding(path, encodingMenu->Fallback())
+                                      : ForcedFileEncoding(path, choice);
+    } catch (const ConversionError&) {
+        return std::nullopt;  // nothing to read yet: Convert will say why
+    }
+}
+
+void MainWindow::ShowEncoding(const std::optional<InputEncoding>& encoding) {
+    statusPanel->setText(encoding ? PanelEncodingText(*encoding) : kBottomCaption);
 }
 
 void MainWindow::ShowInputEncoding() {
     if (Names.InputPath.empty() || converting_) return;
-    const std::string choice = encodingMenu->Input();
-    try {
-        statusPanel->setText(PanelEncodingText(IsAutoEncoding(choice)
-                                                 ? DetectFileEncoding(Names.InputPath, encodingMenu->Fallback())
-                                                 : ForcedFileEncoding(Names.InputPath, choice)));
-    } catch (const ConversionError&) {
-        statusPanel->setText(kBottomCaption);  // nothing to read yet: Convert will say why
-    }
+    ShowEncoding(EncodingOf(Names.InputPath));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

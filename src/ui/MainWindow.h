@@ -14,11 +14,13 @@
 #include <QToolButton>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <memory>
 
 #include "run/FileNaming.h"
 #include "interp/BlockInterpreter.h"
+#include "io/EncodingDetection.h"
 #include "ui/EncodingMenu.h"
 #include "review/Review.h"
 #include "ui/ReviewCollector.h"
@@ -116,6 +118,10 @@ private:
     EncodingOptions Encodings() const;
     // The bottom panel names the encoding the dropped program will be read in.
     void ShowInputEncoding();
+    // The encoding the encoding menu reads the file in; none when it cannot be read.
+    std::optional<InputEncoding> EncodingOf(const std::string& path) const;
+    // The encoding on the bottom panel, or its caption when none.
+    void ShowEncoding(const std::optional<InputEncoding>& encoding);
     // Follows a resize: the window grew by `growth` over its default size.
     void Stretch(QSize growth);
     void ShowNames();
