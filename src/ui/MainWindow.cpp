@@ -342,7 +342,8 @@ void MainWindow::ShowNames() {
 bool MainWindow::HandleFileDrop(const QString& path) {
     activateWindow();
     raise();
-    progressBox->clear();  // the counter of an earlier pass is not this program's
+    // The counter of an earlier pass is not this program's; a running pass keeps its own.
+    if (!converting_) progressBox->clear();
     // What cannot be converted is said now; the window keeps its program.
     const std::string dropped = AbsolutePath(path);
     const FileNames names = NamesForDrop(dropped);
@@ -395,7 +396,7 @@ bool MainWindow::TakeDrop(const QMimeData* mime) {
         if (url.isLocalFile()) paths.push_back(ToPath(url.toLocalFile()));
     if (paths.empty()) return false;
     if (paths.size() == 1) return HandleFileDrop(FromPath(paths.front()));
-    progressBox->clear();
+    if (!converting_) progressBox->clear();
     return OpenBatch(paths) != nullptr;
 }
 
