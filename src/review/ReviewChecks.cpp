@@ -4,6 +4,7 @@
 
 #include "convert/ConversionPass.h"
 #include "convert/Rules.h"
+#include "motion/MotionCodes.h"
 #include "nc/BlockWords.h"
 #include "nc/Codes.h"
 #include "util/Errors.h"
@@ -89,13 +90,51 @@ std::string Subprogram(const ReviewedBlock& b) {
                   "and the code they run is not converted here.";
 }
 
+// The FANUC control reads the whole program with its modal state; the
+// conversion reads it through a re-seeded interpreter.  The sentence gives
+// both results, the control's first.
 std::string ReseedLoss(const ReviewedBlock& b) {
     if (!b.fullHistoryDiffers) return "";
     return "A modal state set more than " + std::to_string(ConversionPass::kReseedDepth) +
-           " lines before the interpreter's last re-seed was forgotten, and "
-           "the rules converted this block differently than the whole program's history would have: "
-           "with the whole program's modal state kept it gives " +
-           JoinLines(b.keptState) + " instead of " + JoinLines(b.result) + ".";
+           " lines before the interpreter's last re-seed was forgotten: a FANUC control, which keeps the "
+           "whole program's modal state, gives " +
+           JoinLines(b.keptState) + ", and the conversion wrote " + JoinLines(b.result) + ".";
+}
+
+// Whether the OSP control is known to read the code: a code of the
+// catalogue that the OSP control reads (its own or both dialects'), or one
+// the OSP motion model has a row for.
+bool KnownToOsp(char letter, double value) {
+    return FindCode(letter, value, Dialect::Osp) != nullptr ||
+           motion::FindCode(motion::Dialect::Osp, letter, value) != nullptr;
+}
+
+// The codes another check names when they pass through: the macro calls
+// (the subprogram check), G54.1 (the check of its form).
+bool NamedByAnotherCheck(char letter, double value) {
+    for (CodeRole role : {CodeRole::MacroCall, CodeRole::ModalMacroCall, CodeRole::ModalMacroCancel,
+                          CodeRole::ExtendedWorkOffset})
+        if (Code(role).letter == letter && Code(role).number == value) return true;
+    return false;
+}
+
+// G and M codes that stand in the block's code and, unchanged, in its own
+// output line, and that the conversion knows nothing of for the OSP control.
+std::string UnknownToOsp(const ReviewedBlock& b) {
+    if (b.result.empty()) return "";
+    const std::vector<std::string_view> written = CodeWords(b.result.back());
+    std::vector<std::string_view> unknown;
+    for (std::string_view word : CodeWords(b.code)) {
+        if (word.front() != 'G' && word.front() != 'M') continue;
+        const double value = BlockWords::DecodeNumber(word.substr(1)).value;
+        if (KnownToOsp(word.front(), value) || NamedByAnotherCheck(word.front(), value)) continue;
+        const bool passed = std::find(written.begin(), written.end(), word) != written.end();
+        if (passed && std::find(unknown.begin(), unknown.end(), word) == unknown.end()) unknown.push_back(word);
+    }
+    if (unknown.empty()) return "";
+    std::string list;
+    for (std::string_view word : unknown) list += (list.empty() ? "" : ", ") + std::string(word);
+    return list + " passed through unchanged: check that the OSP control accepts it";
 }
 
 std::string ExtendedOffsetNotVerbatim(const ReviewedBlock& b) {
@@ -173,6 +212,7 @@ const std::vector<ReviewCheck>& ReviewChecks() {
         {"scan-stopped", "a G code of no modal group before other G codes", ScanStopped},
         {"subprogram", "M98, M99 with P, G65, G66, #-variables, IF, WHILE, GOTO", Subprogram},
         {"reseed", "modal state lost at a re-seed that changed the result", ReseedLoss, true},
+        {"unknown-code", "a G or M code passed through that the OSP control is not known to accept", UnknownToOsp},
         {"g54.1-form", "G54.1 written so that the work-offset rule cannot remove it", ExtendedOffsetNotVerbatim},
         {"dwell-time", "a dwell without X and without P", DwellWithoutTime},
         {"dwell-words", "a dwell block with words besides its time and sequence number, or a block-delete mark",

@@ -74,6 +74,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     releaseHistory = new QPlainTextEdit(panel);
+    releaseHistory->setReadOnly(true);  // the history is shown, not edited
     releaseHistory->setGeometry(10, 279, 398, 202);
     releaseHistory->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont memoFont = releaseHistory->font();

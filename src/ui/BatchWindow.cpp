@@ -10,6 +10,7 @@
 #include <chrono>
 #include <set>
 
+#include "run/ConvertFile.h"
 #include "ui/Captions.h"
 #include "ui/ReviewWindow.h"
 #include "util/Errors.h"
@@ -18,6 +19,13 @@ namespace mirelto::ui {
 
 namespace {
 
+// Whether line `index` (from 0) of `count` is one the window is told of: the
+// first, the last, and one at every hundredth of the program.
+bool Reported(long index, long count) {
+    constexpr long kSteps = 100;
+    if (index == 0 || index + 1 >= count) return true;
+    return index * kSteps / count != (index - 1) * kSteps / count;
+}
 
 }  // namespace
 
@@ -40,7 +48,12 @@ public:
     explicit Observer(BatchWindow& window) : window_(window) {}
     bool StopRequested() override { return window_.stopRequested_.load(std::memory_order_relaxed); }
     void Started(size_t index, const BatchItem& item) override { Post(index, item); }
-    void Progress(size_t, long, long) override {}
+    void Progress(size_t index, long line, long count) override {
+        if (!Reported(line, count)) return;
+        QMetaObject::invokeMethod(
+            &window_, [window = &window_, index, line, count] { window->ShowLine(static_cast<int>(index), line, count); },
+            Qt::QueuedConnection);
+    }
     void Finished(size_t index, const BatchItem& item) override { Post(index, item); }
 
 private:
@@ -58,10 +71,10 @@ BatchWindow::BatchWindow(std::vector<LibraryFile> files, QWidget* parent) : QDia
     setWindowTitle(QStringLiteral("Convert several programs"));
     resize(720, 420);
 
-    lstPrograms = new QTableWidget(static_cast<int>(files.size()), 3, this);
+    lstPrograms = new QTableWidget(static_cast<int>(files.size()), ColumnCount, this);
     lstPrograms->setObjectName("lstPrograms");
     lstPrograms->setHorizontalHeaderLabels(
-        {QStringLiteral("Program"), QStringLiteral("Status"), QStringLiteral("Lines to check")});
+        {QStringLiteral("Program"), QStringLiteral("Status"), QStringLiteral("Line"), QStringLiteral("Lines to check")});
     lstPrograms->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstPrograms->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstPrograms->verticalHeader()->setVisible(false);
@@ -100,6 +113,8 @@ BatchWindow::BatchWindow(std::vector<LibraryFile> files, QWidget* parent) : QDia
         name->setToolTip(FromPath(items_[i].file.output));
         lstPrograms->setItem(row, ColumnProgram, name);
         lstPrograms->setItem(row, ColumnStatus, new QTableWidgetItem);
+        lstPrograms->setItem(row, ColumnLine, new QTableWidgetItem);
+        lstPrograms->item(row, ColumnLine)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         lstPrograms->setItem(row, ColumnLinesToCheck, new QTableWidgetItem);
         ShowStatus(row, items_[i]);
     }
@@ -176,6 +191,11 @@ void BatchWindow::ShowStatus(int row, const BatchItem& item) {
     status->setToolTip(status->text());
     const bool checked = item.status == BatchStatus::Converted;
     lstPrograms->item(row, ColumnLinesToCheck)->setText(checked ? QString::number(item.linesToCheck) : QString());
+}
+
+// The counter stays when the file ends: where a stopped or failed file got to.
+void BatchWindow::ShowLine(int row, long index, long count) {
+    lstPrograms->item(row, ColumnLine)->setText(QString::fromStdString(ProgressText(index, count)));
 }
 
 ReviewWindow* BatchWindow::OpenReview(int row) {

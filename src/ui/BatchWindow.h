@@ -2,8 +2,9 @@
 // in the background with a status for each, a Stop button and a summary.
 //
 // The conversions run on threads of their own (each file with its own
-// interpreter, as the command line's -r does); the window only hears of a
-// file when it starts and when it ends, so it never freezes.
+// interpreter, as the command line's -r does); the window hears of a file
+// when it starts, when it ends, and at every hundredth of its lines, so it
+// never freezes.
 #pragma once
 
 #include <QDialog>
@@ -38,7 +39,7 @@ public:
     bool Running() const { return worker_.joinable(); }
 
     // Columns of the list.
-    enum Column { ColumnProgram, ColumnStatus, ColumnLinesToCheck };
+    enum Column { ColumnProgram, ColumnStatus, ColumnLine, ColumnLinesToCheck, ColumnCount };
 
     QTableWidget* lstPrograms;
     QLabel* lblSummary;
@@ -64,6 +65,8 @@ private:
     class Observer;
 
     void ShowStatus(int row, const BatchItem& item);
+    // The line counter of a file being converted: "i/N", as the main window's.
+    void ShowLine(int row, long index, long count);
     void AllDone();
     // Asks about edited outputs; false when the run is cancelled.
     bool SettleEditedOutputs();

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 
 #include "library/Batch.h"
 #include "run/ConvertFile.h"
+#include "run/DroppedProgram.h"
 #include "io/EncodingDetection.h"
 #include "ui/AboutBox.h"
 #include "ui/AppIcon.h"
@@ -37,6 +39,20 @@ const QString kBottomCaption = QStringLiteral("Converts FANUC data to OSP.");
 const QSize kClientSize(389, 407);
 
 std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A path given relative to where the program was started is taken as the
+// absolute path it means.
+std::string AbsolutePath(const QString& path) { return ToPath(QDir::cleanPath(QFileInfo(path).absoluteFilePath())); }
+
+// What the option does; a menu shows no tooltips, so the status panel says it.
+QString KeepModalStateExplanation() {
+    return QStringLiteral("Never re-seed the interpreter every %1 lines (the output then differs from the "
+                          "standard conversion where the re-seed forgot a modal state)")
+        .arg(ConversionPass::kReseedThreshold + 2);
+}
+
+// The completion box's last line when the option was on.
+const QString kKeptStateNote = QStringLiteral("Mode: the whole program's modal state was kept (no re-seed).");
 
 // A panel with a caption, as the window's top and bottom bars.
 QLabel* CaptionPanel(QWidget* parent, const QString& caption, Qt::Alignment alignment) {
@@ -148,6 +164,8 @@ MainWindow::MainWindow(QWidget* parent)
     setAcceptDrops(true);
     Interpreter = std::make_unique<BlockInterpreter>(6, "(", ")", "", "", "", "");
     AbortRequested = false;
+    BuildKeys();
+    convertButton->setFocus();  // Enter or Space converts at once
 
     // The completion box: OK, the default, does what it always did; Review…
     // opens the review before the window closes.
@@ -220,10 +238,14 @@ void MainWindow::BuildMenus() {
     keepModalStateAction->setObjectName("keepModalStateAction");
     keepModalStateAction->setCheckable(true);
     keepModalStateAction->setChecked(KeepModalStateSetting());
-    keepModalStateAction->setToolTip(
-        QStringLiteral("Never re-seed the interpreter every %1 lines (the output then differs from the "
-                       "standard conversion where the re-seed forgot a modal state)")
-            .arg(ConversionPass::kReseedThreshold + 2));
+    keepModalStateAction->setToolTip(KeepModalStateExplanation());
+    options->setToolTipsVisible(true);
+    // The status panel says what the item under the pointer does while the
+    // menu is open, and what it said before once the menu closes.
+    connect(keepModalStateAction, &QAction::hovered, this,
+            [this] { statusPanel->setText(KeepModalStateExplanation()); });
+    connect(options, &QMenu::aboutToShow, this, [this] { panelBeforeMenu_ = statusPanel->text(); });
+    connect(options, &QMenu::aboutToHide, this, [this] { statusPanel->setText(panelBeforeMenu_); });
     connect(keepModalStateAction, &QAction::triggered, this, &MainWindow::SetKeepModalState);
     convertFolderAction = menuBar()->addAction(QStringLiteral("Convert a folder…"));
     convertFolderAction->setObjectName("convertFolderAction");
@@ -253,6 +275,7 @@ QFrame* MainWindow::BuildNamesBox(QFrame* namesPanel) {
     progressBox->setObjectName("progressBox");
     progressBox->setGeometry(16, 128, 353, 49);
     progressBox->setAcceptDrops(false);
+    progressBox->setReadOnly(true);  // the pass writes it
     progressBox->setStyleSheet(QStringLiteral("QLineEdit { background: yellow; color: black; }"));
     QFont big(QStringLiteral("Tahoma"));
     big.setPixelSize(19);
@@ -264,8 +287,9 @@ QFrame* MainWindow::BuildNamesBox(QFrame* namesPanel) {
 QFrame* MainWindow::BuildButtons(QFrame* namesPanel) {
     QFrame* box = Panel(namesPanel, {8, 207, 369, 98});
     box->setObjectName("buttonsBox");
-    convertButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Convert"), box);
+    convertButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&Convert"), box);
     convertButton->setObjectName("convertButton");
+    convertButton->setDefault(true);
     convertButton->setGeometry(16, 24, 201, 57);
     connect(convertButton, &QPushButton::clicked, this, &MainWindow::Convert);
     abortButton = new QPushButton(AbortIcon(style()), QStringLiteral("Abort"), box);
@@ -274,6 +298,20 @@ QFrame* MainWindow::BuildButtons(QFrame* namesPanel) {
     abortButton->setVisible(false);
     connect(abortButton, &QPushButton::clicked, this, &MainWindow::Abort);
     return box;
+}
+
+// Enter converts wherever the focus is; Escape aborts a running pass (the
+// pass pumps events, so it hears the key).
+void MainWindow::BuildKeys() {
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, &MainWindow::Convert);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+        if (converting_) Abort();  // outside a pass it would abort the next one
+    });
+}
+
+EncodingOptions MainWindow::Encodings() const {
+    return {encodingMenu->Input(), "", encodingMenu->Fallback()};
 }
 
 void MainWindow::Stretch(QSize growth) {
@@ -301,27 +339,45 @@ void MainWindow::ShowNames() {
     outputNameBox->setToolTip(FromPath(Names.OutputPath));
 }
 
-void MainWindow::HandleFileDrop(const QString& path) {
+bool MainWindow::HandleFileDrop(const QString& path) {
     activateWindow();
     raise();
-    // A path given relative to where the program was started is taken as
-    // the absolute path it means.
-    Names = NamesForDrop(ToPath(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
+    // The counter of an earlier pass is not this program's; a running pass keeps its own.
+    if (!converting_) progressBox->clear();
+    // What cannot be converted is said now; the window keeps its program.
+    const std::string dropped = AbsolutePath(path);
+    const FileNames names = NamesForDrop(dropped);
+    const std::optional<InputEncoding> encoding = EncodingOf(names.InputPath);
+    try {
+        CheckDroppedProgram(dropped, names, encoding ? encoding->name : "");
+    } catch (const ConversionError& error) {
+        ShowError(QString::fromStdString(error.Describe()));
+        return false;
+    }
+    Names = names;
     topCaption_ = QStringLiteral("  Working Dir :  ") + FromPath(Names.WorkingFolder);
     ShowNames();
-    ShowInputEncoding();
+    if (!converting_) ShowEncoding(encoding);
+    return true;
+}
+
+std::optional<InputEncoding> MainWindow::EncodingOf(const std::string& path) const {
+    const std::string choice = encodingMenu->Input();
+    try {
+        return IsAutoEncoding(choice) ? DetectFileEncoding(path, encodingMenu->Fallback())
+                                      : ForcedFileEncoding(path, choice);
+    } catch (const ConversionError&) {
+        return std::nullopt;  // nothing to read yet: Convert will say why
+    }
+}
+
+void MainWindow::ShowEncoding(const std::optional<InputEncoding>& encoding) {
+    statusPanel->setText(encoding ? PanelEncodingText(*encoding) : kBottomCaption);
 }
 
 void MainWindow::ShowInputEncoding() {
     if (Names.InputPath.empty() || converting_) return;
-    const std::string choice = encodingMenu->Input();
-    try {
-        statusPanel->setText(PanelEncodingText(IsAutoEncoding(choice)
-                                                 ? DetectFileEncoding(Names.InputPath, encodingMenu->Fallback())
-                                                 : ForcedFileEncoding(Names.InputPath, choice)));
-    } catch (const ConversionError&) {
-        statusPanel->setText(kBottomCaption);  // nothing to read yet: Convert will say why
-    }
+    ShowEncoding(EncodingOf(Names.InputPath));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -339,10 +395,8 @@ bool MainWindow::TakeDrop(const QMimeData* mime) {
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile()) paths.push_back(ToPath(url.toLocalFile()));
     if (paths.empty()) return false;
-    if (paths.size() == 1) {
-        HandleFileDrop(FromPath(paths.front()));
-        return true;
-    }
+    if (paths.size() == 1) return HandleFileDrop(FromPath(paths.front()));
+    if (!converting_) progressBox->clear();
     return OpenBatch(paths) != nullptr;
 }
 
@@ -358,7 +412,7 @@ BatchWindow* MainWindow::OpenBatch(const std::vector<std::string>& paths) {
     batch->AskReplace = AskReplace;
     batch->setAttribute(Qt::WA_DeleteOnClose);
     batch->show();
-    batch->Start({encodingMenu->Input(), "", encodingMenu->Fallback()}, PassOptions{keepModalStateAction->isChecked()});
+    batch->Start(Encodings(), PassOptions{keepModalStateAction->isChecked()});
     return batch;
 }
 
@@ -380,7 +434,7 @@ void MainWindow::Convert() {
     converting_ = true;
     convertButton->setEnabled(false);
     abortButton->setVisible(true);
-    const EncodingOptions encodings{encodingMenu->Input(), "", encodingMenu->Fallback()};
+    const EncodingOptions encodings = Encodings();
     const PassOptions options{keepModalStateAction->isChecked()};
     // The review is read beside the pass, on the other core.
     auto collector = std::make_unique<ReviewCollector>(inputPath, outputPath, encodings, options);
@@ -397,7 +451,9 @@ void MainWindow::Convert() {
             ConvertFile(inputPath, outputPath, *Interpreter, progress, encodings, nullptr, options);
         if (outcome == ConvertOutcome::Completed) {
             progress.ShowLatest();
-            ShowMessage(QString::fromStdString(CompletionMessage(outputPath)));
+            QString message = QString::fromStdString(CompletionMessage(outputPath));
+            if (options.keepModalState) message += '\n' + kKeptStateNote;
+            ShowMessage(message);
         }
         finish();
         if (outcome == ConvertOutcome::Completed && reviewChosen_) OpenReview(*collector, encodings);

@@ -14,11 +14,13 @@
 #include <QToolButton>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <memory>
 
 #include "run/FileNaming.h"
 #include "interp/BlockInterpreter.h"
+#include "io/EncodingDetection.h"
 #include "ui/EncodingMenu.h"
 #include "review/Review.h"
 #include "ui/ReviewCollector.h"
@@ -38,8 +40,11 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // A dropped path: sets the working folder, both names and both paths.
-    void HandleFileDrop(const QString& path);
+    // A dropped path: sets the working folder, both names and both paths,
+    // and clears the counter.  A path that cannot be converted (a file that
+    // is not text, a folder without NcFile.NC) is refused with a message and
+    // the window keeps its program: false.
+    bool HandleFileDrop(const QString& path);
     // What a drop carries: one local file or folder is taken as the program;
     // several go to a batch window.
     bool TakeDrop(const QMimeData* mime);
@@ -108,8 +113,15 @@ private:
     void BuildMenus();
     QFrame* BuildNamesBox(QFrame* namesPanel);
     QFrame* BuildButtons(QFrame* namesPanel);
+    void BuildKeys();
+    // The encodings the encoding menu chooses.
+    EncodingOptions Encodings() const;
     // The bottom panel names the encoding the dropped program will be read in.
     void ShowInputEncoding();
+    // The encoding the encoding menu reads the file in; none when it cannot be read.
+    std::optional<InputEncoding> EncodingOf(const std::string& path) const;
+    // The encoding on the bottom panel, or its caption when none.
+    void ShowEncoding(const std::optional<InputEncoding>& encoding);
     // Follows a resize: the window grew by `growth` over its default size.
     void Stretch(QSize growth);
     void ShowNames();
@@ -119,6 +131,7 @@ private:
     bool converting_ = false;
     bool reviewChosen_ = false;  // in the completion box of the running pass
     QString topCaption_ = QStringLiteral("  Working Folder : ");
+    QString panelBeforeMenu_;  // the status panel's text while a menu explains its items
     struct Stretching {
         QWidget* widget;
         std::array<int, 4> share;  // of left, top, width, height

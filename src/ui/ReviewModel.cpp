@@ -19,7 +19,7 @@ QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data()
 
 struct KindLook {
     ReviewModel::RowKind kind;
-    const char* mark;  // beside the output line's number
+    const char* mark;  // beside the output line's number, in UTF-8
     QColor colour;
 };
 
@@ -29,7 +29,17 @@ const KindLook kLooks[] = {
     {ReviewModel::RowKind::Added, "+", QColor(0xd4, 0xf2, 0xcc)},
     {ReviewModel::RowKind::CommentedOut, "( )", QColor(0xdc, 0xe2, 0xf2)},
     {ReviewModel::RowKind::NoOutput, "-", QColor(0xf4, 0xd6, 0xd6)},
+    {ReviewModel::RowKind::Blanks, "\u2423", QColor(0xe8, 0xe8, 0xe8)},
 };
+
+// The text without its blanks.
+QString WithoutBlanks(const QString& text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar c : text)
+        if (c != ' ' && c != '\t') kept += c;
+    return kept;
+}
 
 const KindLook& LookOf(ReviewModel::RowKind kind) { return kLooks[static_cast<int>(kind)]; }
 
@@ -38,6 +48,8 @@ const KindLook& LookOf(ReviewModel::RowKind kind) { return kLooks[static_cast<in
 ReviewModel::RowKind KindOf(const QString& input, const QString& output, bool ownLine) {
     if (!ownLine) return ReviewModel::RowKind::Added;
     if (output == input) return ReviewModel::RowKind::Unchanged;
+    // A blank moved (trailing to leading, say) changes nothing the control reads.
+    if (WithoutBlanks(output) == WithoutBlanks(input)) return ReviewModel::RowKind::Blanks;
     if (output.startsWith('(') && !input.startsWith('(')) return ReviewModel::RowKind::CommentedOut;
     return ReviewModel::RowKind::Changed;
 }
@@ -134,7 +146,7 @@ QVariant ReviewModel::data(const QModelIndex& index, int role) const {
             if (column == InputNumber) return r.first ? QVariant(QString::number(r.inputLine)) : QVariant();
             if (column == InputText) return r.first ? QVariant(r.input) : QVariant();
             if (column == OutputNumber) {
-                const QString mark = QString::fromLatin1(LookOf(r.kind).mark);
+                const QString mark = QString::fromUtf8(LookOf(r.kind).mark);
                 const QString number = r.outputLine > 0 ? QString::number(r.outputLine) : QString();
                 return (mark + ' ' + number).trimmed();
             }
@@ -168,28 +180,6 @@ QVariant ReviewModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     static const char* const kHeaders[ColumnCount] = {"Line", "FANUC program", "Line", "OSP program"};
     return QString::fromLatin1(kHeaders[section]);
-}
-
-ReviewEntriesModel::ReviewEntriesModel(std::shared_ptr<const Review> review, QObject* parent)
-    : QAbstractListModel(parent), review_(std::move(review)) {}
-
-int ReviewEntriesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(review_->Entries().size());
-}
-
-QVariant ReviewEntriesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return {};
-    const ReviewEntry& e = review_->Entries()[static_cast<size_t>(index.row())];
-    switch (role) {
-        case Qt::DisplayRole:
-            return QStringLiteral("%1: [%2] %3").arg(e.line).arg(FromUtf8(e.check), FromUtf8(e.text));
-        case Qt::ToolTipRole:
-            return FromUtf8(e.why);
-        case InputLineRole:
-            return static_cast<qlonglong>(e.line);
-        default:
-            return {};
-    }
 }
 
 }  // namespace mirelto::ui

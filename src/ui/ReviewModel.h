@@ -4,11 +4,8 @@
 // one for an input line that produced none), each input line beside the
 // output lines it produced.  Rows are read from the two files only when the
 // view asks for them.
-//
-// ReviewEntriesModel: the lines to check, one row per finding.
 #pragma once
 
-#include <QAbstractListModel>
 #include <QAbstractTableModel>
 #include <QCache>
 #include <memory>
@@ -25,7 +22,8 @@ class ReviewModel : public QAbstractTableModel {
 public:
     enum Column { InputNumber, InputText, OutputNumber, OutputText, ColumnCount };
     // What a row shows: the kind decides its colour.
-    enum class RowKind { Unchanged, Changed, Added, CommentedOut, NoOutput };
+    // Blanks: the output differs from the input only in where blanks stand.
+    enum class RowKind { Unchanged, Changed, Added, CommentedOut, NoOutput, Blanks };
     static constexpr int KindRole = Qt::UserRole;      // the RowKind, as an int
     static constexpr int InputLineRole = Qt::UserRole + 1;  // the input line (from 1)
 
@@ -61,20 +59,6 @@ private:
     // rowEnds_[i]: the rows of input lines 1 to i + 1.
     std::vector<long> rowEnds_;
     mutable QCache<int, Row> rows_;
-};
-
-class ReviewEntriesModel : public QAbstractListModel {
-    Q_OBJECT
-
-public:
-    static constexpr int InputLineRole = Qt::UserRole;
-
-    explicit ReviewEntriesModel(std::shared_ptr<const Review> review, QObject* parent = nullptr);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    std::shared_ptr<const Review> review_;
 };
 
 }  // namespace mirelto::ui

@@ -27,14 +27,16 @@ QString Legend() {
         "<span style='background:#fff0b8;color:black'>&nbsp;~ changed&nbsp;</span> "
         "<span style='background:#d4f2cc;color:black'>&nbsp;+ added&nbsp;</span> "
         "<span style='background:#dce2f2;color:black'>&nbsp;( ) commented out&nbsp;</span> "
-        "<span style='background:#f4d6d6;color:black'>&nbsp;- no output&nbsp;</span>");
+        "<span style='background:#f4d6d6;color:black'>&nbsp;- no output&nbsp;</span> "
+        "<span style='background:#e8e8e8;color:black'>&nbsp;&#x2423; blanks moved&nbsp;</span>");
 }
 
 QString RuleCountsText(const Review& review) {
     QString text;
     for (const Review::RuleCount& c : review.RuleCounts())
         text += QStringLiteral("%1  %2\n").arg(c.count, 8).arg(QString::fromUtf8(c.label));
-    return text.trimmed();
+    text.chop(1);  // the last line break only: the counts stand right-aligned, the first one too
+    return text;
 }
 
 }  // namespace
@@ -108,16 +110,11 @@ QWidget* ReviewWindow::BuildSummary() {
     rulesLayout->addWidget(EncodingRead);
     layout->addWidget(rules);
 
-    auto* checks = new QGroupBox(QStringLiteral("Lines to check: %1").arg(review_->Entries().size()), summary);
+    auto* checks = new QGroupBox(summary);
     auto* checksLayout = new QVBoxLayout(checks);
-    Checks = new QListView(checks);
-    Checks->setObjectName("Checks");
-    Checks->setModel(new ReviewEntriesModel(review_, Checks));
-    Checks->setUniformItemSizes(true);
-    Checks->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(Checks->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        if (index.isValid()) ShowInputLine(index.data(ReviewEntriesModel::InputLineRole).toLongLong());
-    });
+    Checks = new CheckList(review_, checks);
+    checks->setTitle(QStringLiteral("Lines to check: %1").arg(Checks->Model->EntryCount()));
+    connect(Checks, &CheckList::InputLineChosen, this, &ReviewWindow::ShowInputLine);
     checksLayout->addWidget(Checks);
     auto* bottom = new QHBoxLayout;
     auto* legend = new QLabel(Legend(), checks);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QTableView>
 #include <QWidget>
@@ -12,6 +11,7 @@
 #include <memory>
 
 #include "review/Review.h"
+#include "ui/CheckList.h"
 #include "ui/ReviewModel.h"
 
 namespace mirelto::ui {
@@ -33,7 +33,7 @@ public:
     std::function<void(const QString&)> ShowError;
 
     QTableView* Table;
-    QListView* Checks;
+    CheckList* Checks;  // the lines to check, grouped
     QLabel* RuleCounts;
     QLabel* EncodingRead;
     QPushButton* SaveReport;

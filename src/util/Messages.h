@@ -24,7 +24,7 @@ inline constexpr int kExitStoppedBase = 128;    // stopped by a signal: 128 + it
 enum class Msg {
     // the program file
     NoInputFile, InputIsFolder, CannotOpen, CannotRead, EndsInsideCharacter, NulCharacter, InvalidText,
-    CannotCopyTo, CannotCopy, CannotReadCopy, ProgramChanged,
+    CannotCopyTo, CannotCopy, CannotReadCopy, ProgramChanged, NotText, FolderWithoutProgram,
     // the program text
     CommentSyntax, UnreadableNumber, NumberOutOfRange, MemoryRanOut,
     // the output
@@ -58,6 +58,9 @@ inline constexpr std::array kMessageTable = std::to_array<MessageRow>({
     {Msg::CannotCopy, kExitFileFailed, "cannot make a temporary copy: {}"},
     {Msg::CannotReadCopy, kExitFileFailed, "cannot read the temporary copy: {}"},
     {Msg::ProgramChanged, kExitFileFailed, "the program changed while it was being converted"},
+    {Msg::NotText, kExitFileFailed, "is not a text file, so it cannot be a program"},
+    {Msg::FolderWithoutProgram, kExitFileFailed,
+     "is a folder without {}: use \"Convert a folder…\" to convert the programs in it"},
     {Msg::CommentSyntax, kExitCommentSyntax, "コメント構文エラー"},
     {Msg::UnreadableNumber, kExitFileFailed, "unreadable number \"{}\""},
     {Msg::NumberOutOfRange, kExitFileFailed, "number out of range: {}"},

@@ -88,7 +88,7 @@ TEST_F(CliTest, KeepModalState) {
     fs::path input = Program("P.NC", program + "G28Z0.\n");
     CliRun reseeded = Cli({"-q", "--report", input.string()});
     EXPECT_TRUE(ReadFile(dir_ / "P.MIN").ends_with("X1.\r\nZ0.\r\nG91Z1000.\r\nG90\r\n"));
-    EXPECT_NE(reseeded.err.find("kept it gives G91Z1000. / G91 instead of Z0. / G91Z1000. / G90."),
+    EXPECT_NE(reseeded.err.find("modal state, gives G91Z1000. / G91, and the conversion wrote Z0. / G91Z1000. / G90."),
               std::string::npos)
         << reseeded.err;
     CliRun kept = Cli({"-q", "--keep-modal-state", "--report", input.string()});

@@ -66,12 +66,41 @@ TEST(Review, EachCheckFiresOnItsProgramOnly) {
         {"dwell-words", {"G04X1.P500"}, {"G04.0P500"}},
         {"dwell-words", {"G04G04P5"}, {"G55G04P5"}},
         {"dwell-words", {"G04P5G54.1P3X1."}, {"G54.1P3G04X1."}},
+        // A code the OSP control is not known to read, passed through; a
+        // twin whose code is rewritten, commented out or known stays silent.
+        {"unknown-code", {"G05.1Q1"}, {"G05P10000"}},
+        {"unknown-code", {"G10L2P1X0."}, {"G92X0."}},
+        {"unknown-code", {"G68X0.Y0.R45."}, {"G17X0.Y0."}},
+        {"unknown-code", {"G16"}, {"G80"}},
+        {"unknown-code", {"G51X0.Y0.P2."}, {"G43H1Z5."}},
+        {"unknown-code", {"M29S500"}, {"M03S500"}},
+        {"unknown-code", {"G01X1.M49"}, {"G01X1.M09(M49)"}},
+        {"unknown-code", {"G52X10."}, {"G54X10."}},
     };
     for (const Case& c : cases) {
         auto fired = ConvertReviewed(c.program);
         EXPECT_EQ(Fired(fired->review), std::set<std::string>{c.check}) << c.check << ": " << c.program.back();
         auto clean = ConvertReviewed(c.twin);
         EXPECT_TRUE(clean->review.Entries().empty()) << c.check << " twin: " << c.twin.back();
+    }
+}
+
+// The sentence names each unknown code once, as written.
+TEST(Review, UnknownCodesAreNamedAsWritten) {
+    struct Case {
+        const char* line;
+        const char* codes;
+    } cases[] = {
+        {"G05.1Q1", "G05.1"},
+        {"G68X0.Y0.R45.M29", "G68, M29"},
+        {"G10L2P1X0.G10", "G10"},
+    };
+    for (const Case& c : cases) {
+        auto reviewed = ConvertReviewed({c.line});
+        ASSERT_EQ(reviewed->review.Entries().size(), 1u) << c.line;
+        EXPECT_EQ(reviewed->review.Entries()[0].why,
+                  std::string(c.codes) + " passed through unchanged: check that the OSP control accepts it")
+            << c.line;
     }
 }
 
@@ -114,7 +143,8 @@ TEST(Review, ReseedLossIsFoundWhereTheResultDiffers) {
     EXPECT_EQ(lost->review.Entries()[0].converted, (Lines{"Z0.", "G91Z1000.", "G90"}));
     EXPECT_EQ(lost->review.Entries()[0].keptState, (Lines{"G91Z1000.", "G91"}));
     EXPECT_TRUE(lost->review.Entries()[0].why.ends_with(
-        "kept it gives G91Z1000. / G91 instead of Z0. / G91Z1000. / G90."))
+        "a FANUC control, which keeps the whole program's modal state, gives G91Z1000. / G91, "
+        "and the conversion wrote Z0. / G91Z1000. / G90."))
         << lost->review.Entries()[0].why;
     EXPECT_NE(lost->review.Json().find(R"("converted":["Z0.","G91Z1000.","G90"],"kept_state":["G91Z1000.","G91"])"),
               std::string::npos)

@@ -4,11 +4,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
+#include "library/ProgramFiles.h"
 #include "run/ConvertFile.h"
 #include "ui/BatchWindow.h"
 #include "ui/MainWindow.h"
@@ -94,7 +96,7 @@ private slots:
         // A converted file opens its review; a failed one has none.
         auto* review = batch->OpenReview(0);
         QVERIFY(review != nullptr);
-        QCOMPARE(review->Checks->model()->rowCount(), 1);  // M98
+        QCOMPARE(review->Checks->Model->EntryCount(), 2);  // M98: the subprogram check, and a motion not followed
         QCOMPARE(review->Model->rowCount(), 2);
         QVERIFY(batch->OpenReview(1) == nullptr);
         review->close();
@@ -135,6 +137,9 @@ private slots:
         QVERIFY(batch != nullptr);
         QSignalSpy finished(batch, &BatchWindow::Finished);
         QTRY_VERIFY_WITH_TIMEOUT(Column(*batch, BatchWindow::ColumnStatus).contains("converting"), 10000);
+        // A file being converted shows its line counter as it goes.
+        const QRegularExpression counter(QStringLiteral("^[1-9][0-9]*/1000000$"));
+        QTRY_VERIFY_WITH_TIMEOUT(!Column(*batch, BatchWindow::ColumnLine).filter(counter).isEmpty(), 10000);
         QTest::mouseClick(batch->btnStop, Qt::LeftButton);
         QVERIFY(finished.wait(20000));
         const QStringList statuses = Column(*batch, BatchWindow::ColumnStatus);
@@ -150,6 +155,28 @@ private slots:
         }
         QDirIterator temporaries(Path("lib"), {"*.mirelto-*"}, QDir::Files | QDir::Hidden);
         QVERIFY(!temporaries.hasNext());
+    }
+
+    // A Stop keeps what was converted before it: one file at a time, the
+    // first (small) one done, the large ones after it stopped.
+    void stopKeepsTheFilesConverted() {
+        QByteArray big;
+        for (int i = 0; i < 1'000'000; ++i) big += "G01X1.Y2.\n";
+        WriteAll(Path("lib/A.NC"), "G43H1\n");
+        for (const char* name : {"lib/B1.NC", "lib/B2.NC"}) WriteAll(Path(name), big);
+        BatchWindow batch(mirelto::FindLibraryFiles({Path("lib").toStdString()}, {{}, "auto"}, ""));
+        QSignalSpy finished(&batch, &BatchWindow::Finished);
+        batch.show();
+        batch.Start({"auto", "", "CP1252"}, {}, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(Column(batch, BatchWindow::ColumnStatus).value(1) == "converting", 10000);
+        QTest::mouseClick(batch.btnStop, Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(Column(batch, BatchWindow::ColumnStatus),
+                 (QStringList{"done", "not converted (stopped)", "not converted (stopped)"}));
+        QCOMPARE(ReadAll(Path("lib/A.MIN")), QByteArray("G56H1\r\n"));
+        QVERIFY(!QFile::exists(Path("lib/B1.MIN")));
+        QVERIFY(!QFile::exists(Path("lib/B2.MIN")));
+        QVERIFY(batch.lblSummary->text().startsWith("1 converted, 0 failed, 2 not converted (stopped)"));
     }
 
     // Outputs that are not what Mirelto wrote are asked about once, before

@@ -3,6 +3,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -137,7 +138,7 @@ private slots:
         QCOMPARE(Find<QLabel>(form.get(), "statusPanel")->text(), QStringLiteral("Converts FANUC data to OSP."));
         QCOMPARE(Find<QLineEdit>(form.get(), "progressBox")->text(), QStringLiteral("      Drop the FANUC data."));
         QCOMPARE(Find<QLineEdit>(form.get(), "progressBox")->font().pixelSize(), 19);
-        QCOMPARE(Find<QPushButton>(form.get(), "convertButton")->text(), QStringLiteral("Convert"));
+        QCOMPARE(Find<QPushButton>(form.get(), "convertButton")->text(), QStringLiteral("&Convert"));
         QVERIFY(!Find<QPushButton>(form.get(), "abortButton")->isVisible());
         QCOMPARE(Find<QPushButton>(form.get(), "convertButton")->geometry(), QRect(16, 24, 201, 57));
         QCOMPARE(Find<QLineEdit>(form.get(), "progressBox")->geometry(), QRect(16, 128, 353, 49));
@@ -154,6 +155,7 @@ private slots:
         QCOMPARE(QString::fromStdString(form->Names.InputPath), Path("PART1.NC"));
         QCOMPARE(QString::fromStdString(form->Names.OutputPath), Path("PART1.MIN"));
 
+        WriteAll(Path("NcFile.NC"), "G49\n");
         Drop(*form, dir_.path());
         QCOMPARE(QString::fromStdString(form->Names.WorkingFolder), dir_.path());
         QCOMPARE(Find<QLineEdit>(form.get(), "inputNameBox")->text(), QStringLiteral("NcFile.NC"));
@@ -478,7 +480,7 @@ private slots:
         QCOMPARE(!form->ReviewWindowShown.isNull(), review);
         if (!review) return;
         QVERIFY(form->ReviewWindowShown->isVisible());
-        QCOMPARE(form->ReviewWindowShown->Checks->model()->rowCount(), 1);
+        QCOMPARE(form->ReviewWindowShown->Checks->Model->EntryCount(), 2);  // G53: its meaning, and the unsafe move
         form->ReviewWindowShown->close();  // and, in the program, it ends
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(form->ReviewWindowShown.isNull());
@@ -487,7 +489,7 @@ private slots:
     // A block that produced several lines, a commented-out block, a flagged
     // line with its sentence, and the jump to it from the list.
     void reviewWindowOnASmallProgram() {
-        WriteAll(Path("P.NC"), "O1\n%\nG90G54G00X0.Y0.\nT01M06\nG05P10000\nG53Z0.\nX1.\n%\n");
+        WriteAll(Path("P.NC"), "O1\n%\nG90G54G00X0.Y0.\nT01M06\nG05P10000\nG53Z0.\nX1.\n(NOTE) \n%\n");
         auto review = std::make_shared<mirelto::Review>(Path("P.NC").toStdString(), Path("P.MIN").toStdString());
         mirelto::BlockInterpreter interpreter;
         mirelto::NoProgress progress;
@@ -501,7 +503,7 @@ private slots:
         auto cell = [&](int row, int column, int role = Qt::DisplayRole) { return model.index(row, column).data(role); };
         auto kind = [&](int row) { return ReviewModel::RowKind(cell(row, 0, ReviewModel::KindRole).toInt()); };
         // O1 and the first % produce nothing; G54 gives G15H1 before its block.
-        QCOMPARE(model.rowCount(), 9);
+        QCOMPARE(model.rowCount(), 10);
         QCOMPARE(kind(0), ReviewModel::RowKind::NoOutput);
         QCOMPARE(kind(1), ReviewModel::RowKind::NoOutput);
         QCOMPARE(cell(2, ReviewModel::InputNumber).toString(), QStringLiteral("3"));
@@ -516,19 +518,30 @@ private slots:
         QCOMPARE(kind(5), ReviewModel::RowKind::CommentedOut);  // G05
         QCOMPARE(cell(6, ReviewModel::InputText).toString(), QStringLiteral("G53Z0."));
         QCOMPARE(kind(7), ReviewModel::RowKind::Unchanged);  // X1.
-        QCOMPARE(kind(8), ReviewModel::RowKind::NoOutput);   // the closing %
+        // The trailing blank of the comment line stands in front of it: no change the control reads.
+        QCOMPARE(cell(8, ReviewModel::OutputText).toString(), QStringLiteral(" (NOTE)"));
+        QCOMPARE(kind(8), ReviewModel::RowKind::Blanks);
+        QCOMPARE(cell(8, ReviewModel::OutputNumber).toString(), QStringLiteral("\u2423 7"));
+        QCOMPARE(kind(9), ReviewModel::RowKind::NoOutput);   // the closing %
         QVERIFY(cell(7, ReviewModel::InputNumber, Qt::DecorationRole).isNull());
 
         // The flagged line: a marker in the gutter, the sentence on hover.
         QVERIFY(!cell(6, ReviewModel::InputNumber, Qt::DecorationRole).isNull());
         QVERIFY(cell(6, ReviewModel::InputNumber, Qt::ToolTipRole).toString().contains("G53 passes through"));
 
+        // The unsafe moves first, then the G53 sentence; choosing it shows its line.
         QAbstractItemModel* checks = window.Checks->model();
-        QCOMPARE(checks->rowCount(), 1);
-        window.Checks->setCurrentIndex(checks->index(0, 0));
+        QCOMPARE(checks->rowCount(), 2);
+        const QModelIndex meaning = checks->index(0, 0, checks->index(1, 0));
+        QCOMPARE(meaning.data().toString(), QStringLiteral("6: G53Z0."));
+        window.Checks->setCurrentIndex(meaning);
         QCOMPARE(window.Table->currentIndex().row(), 6);
         QVERIFY(window.Table->selectionModel()->isRowSelected(6, {}));
         QVERIFY(window.RuleCounts->text().contains("G5/G8 blocks commented out"));
+        // The counts stand in one column, the first one too.
+        const QStringList counts = window.RuleCounts->text().split('\n');
+        QCOMPARE(counts.first(), QStringLiteral("       1  work offsets moved to G15H lines"));
+        for (const QString& row : counts) QCOMPARE(row.indexOf("  ", 8), 8);
         QCOMPARE(window.EncodingRead->text(), QStringLiteral("Encoding: UTF-8 (detected)"));
 
         window.AskReportPath = [this] { return Path("report.txt"); };
@@ -555,6 +568,8 @@ private slots:
         QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QCOMPARE(ReadAll(Path("P.MIN")), kept);
         QVERIFY(kept.endsWith("G91Z1000.\r\nG91\r\n"));
+        QCOMPARE(messages_, QStringList{Path("P.MIN") + "\nFile conversion is completed.\n"
+                                        "Mode: the whole program's modal state was kept (no re-seed)."});
         Find<QAction>(form.get(), "keepModalStateAction")->trigger();
         QVERIFY(!Find<QAction>(NewForm().get(), "keepModalStateAction")->isChecked());
     }
@@ -596,6 +611,115 @@ private slots:
         QTest::keyClicks(Find<QLineEdit>(form.get(), "inputNameBox"), "X");
         QCOMPARE(Find<QLineEdit>(form.get(), "inputNameBox")->text(), QStringLiteral("P.NC"));
         QVERIFY(!Find<QPushButton>(form.get(), "abortButton")->icon().isNull());
+    }
+
+    // Enter (either key) and the mnemonic convert wherever the focus is;
+    // the focus starts on Convert.
+    void keysConvert_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier);
+    }
+    void keysConvert() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        WriteAll(Path("P.NC"), "G49\n");
+        auto form = NewForm();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(QApplication::focusWidget(), Find<QPushButton>(form.get(), "convertButton"));
+        QVERIFY(Find<QPushButton>(form.get(), "convertButton")->isDefault());
+        Drop(*form, Path("P.NC"));
+        Find<QLineEdit>(form.get(), "inputNameBox")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        // A mnemonic clicks as a user sees it: after the button is drawn pressed.
+        QTRY_COMPARE(messages_, QStringList{Path("P.MIN") + "\nFile conversion is completed."});
+    }
+
+    // Escape aborts a running pass, and outside one leaves the next pass be.
+    void escapeAbortsAPass() {
+        WriteAll(Path("P.NC"), LongProgram(20000));
+        WriteAll(Path("Q.NC"), "G49\n");
+        auto form = NewForm();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QVERIFY(!form->AbortRequested);
+        Drop(*form, Path("Q.NC"));
+        QTest::keyClick(form.get(), Qt::Key_Return);
+        QVERIFY(QFile::exists(Path("Q.MIN")));
+
+        auto second = NewForm();
+        QVERIFY(QTest::qWaitForWindowActive(second.get()));
+        Drop(*second, Path("P.NC"));
+        DuringPass(*second, [&] {
+            if (Find<QLineEdit>(second.get(), "progressBox")->text().startsWith("500/"))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QTest::mouseClick(Find<QPushButton>(second.get(), "convertButton"), Qt::LeftButton);
+        QVERIFY(second->AbortRequested);
+        QVERIFY(!QFile::exists(Path("P.MIN")));
+        QCOMPARE(messages_.size(), 1);  // Q's only
+    }
+
+    // The counter box and the about box's history are shown, not edited.
+    void counterAndAboutTextAreReadOnly() {
+        auto form = NewForm();
+        QLineEdit* counter = Find<QLineEdit>(form.get(), "progressBox");
+        QVERIFY(counter->isReadOnly());
+        const QString before = counter->text();
+        QTest::keyClicks(counter, "X");
+        QCOMPARE(counter->text(), before);
+        AboutBox box(form.get());
+        QVERIFY(box.releaseHistory->isReadOnly());
+    }
+
+    // What cannot be converted is told at the drop, and the window keeps the
+    // program it had; every drop clears the counter.
+    void dropsThatCannotBeConverted_data() {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("error");  // "" when the drop is taken
+        QTest::newRow("picture") << "PART.png" << Path("PART.png") + ": is not a text file, so it cannot be a program";
+        QTest::newRow("folder without NcFile.NC")
+            << "empty" << Path("empty") + ": is a folder without NcFile.NC: use \"Convert a folder…\" to convert the programs in it";
+        QTest::newRow("folder with NcFile.NC") << "full" << "";
+        QTest::newRow("UTF-16 text") << "WIDE.NC" << "";
+    }
+    void dropsThatCannotBeConverted() {
+        QFETCH(QString, dropped);
+        QFETCH(QString, error);
+        WriteAll(Path("P.NC"), "G49\n");
+        WriteAll(Path("PART.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
+        QDir(dir_.path()).mkpath("empty");
+        QDir(dir_.path()).mkpath("empty/sub");
+        WriteAll(Path("full/NcFile.NC"), "G49\n");
+        WriteAll(Path("WIDE.NC"), QByteArray("\xff\xfe" "G\0" "4\0" "9\0" "\n\0", 10));
+        auto form = NewForm();
+        Drop(*form, Path("P.NC"));
+        Find<QLineEdit>(form.get(), "progressBox")->setText("1/3");
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(Path(dropped))});
+        QCOMPARE(form->TakeDrop(&mime), error.isEmpty());
+        QCOMPARE(errors_, error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(Find<QLineEdit>(form.get(), "progressBox")->text(), QString());
+        QCOMPARE(QString::fromStdString(form->Names.InputPath) == Path("P.NC"), !error.isEmpty());
+        QDir(Path("empty")).removeRecursively();
+        QDir(Path("full")).removeRecursively();
+    }
+
+    // A menu hides tooltips: the status panel explains the option while it
+    // is under the pointer, and says what it said before once the menu closes.
+    void optionExplainedInTheStatusPanel() {
+        auto form = NewForm();
+        QLabel* panel = Find<QLabel>(form.get(), "statusPanel");
+        QAction* option = Find<QAction>(form.get(), "keepModalStateAction");
+        QMenu* options = qobject_cast<QMenu*>(option->parent());
+        QVERIFY(options != nullptr);
+        options->popup(form->mapToGlobal(QPoint(0, 0)));
+        option->hover();
+        QVERIFY2(panel->text().startsWith("Never re-seed the interpreter every 102 lines"), qPrintable(panel->text()));
+        options->hide();
+        QCOMPARE(panel->text(), QStringLiteral("Converts FANUC data to OSP."));
     }
 
     void picturesAreDrawnForTheScreensPixelRatio() {

@@ -9,7 +9,6 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <algorithm>
 
 #include "run/ConvertFile.h"
 #include "ui/AboutBox.h"
@@ -34,11 +33,13 @@ bool SaveReview(const QString& program, const QString& picture) {
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.resize(1100, 760);
     window.show();
-    const auto& entries = review->Entries();
-    auto shown = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.check == "reseed"; });
-    if (shown == entries.end()) shown = entries.begin();
-    if (shown != entries.end()) window.Checks->setCurrentIndex(
-        window.Checks->model()->index(static_cast<int>(shown - entries.begin()), 0));
+    const QAbstractItemModel& checks = *window.Checks->model();
+    int group = 0;
+    for (int row = 0; row < checks.rowCount(); ++row)
+        if (checks.index(row, 0).data().toString().startsWith("[reseed]")) group = row;
+    const QModelIndex heading = checks.index(group, 0);
+    window.Checks->expand(heading);
+    if (checks.rowCount(heading) > 0) window.Checks->setCurrentIndex(checks.index(0, 0, heading));
     QApplication::processEvents();
     return window.grab().save(picture);
 }

@@ -1,0 +1,95 @@
+// The review window's lines to check, grouped: the motion findings first,
+// counts in the headings, large groups closed, groups that hide.
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "run/ConvertFile.h"
+#include "ui/CheckList.h"
+#include "TestFiles.h"
+
+using mirelto::ui::CheckList;
+using mirelto::ui::CheckListModel;
+using mirelto::ui::testing::WriteAll;
+
+class CheckListTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    // The review of a program with an unsafe and a different block, an
+    // unknown code, G53 and a dozen subprogram calls.
+    std::shared_ptr<const mirelto::Review> Reviewed() {
+        QByteArray program = "G90G54G00X0.Y0.Z50.\nG52X10.\nG00X0.\nG53Z0.\n";
+        for (int i = 0; i < 12; ++i) program += "M98P100\n";
+        const QString input = dir_.filePath("P.NC");
+        WriteAll(input, program);
+        auto review = std::make_shared<mirelto::Review>(input.toStdString(), dir_.filePath("P.MIN").toStdString());
+        mirelto::BlockInterpreter interpreter;
+        mirelto::NoProgress progress;
+        mirelto::ConvertFile(review->InputPath(), review->OutputPath(), interpreter, progress, {"auto", "", "CP1252"},
+                             review.get());
+        return review;
+    }
+
+private slots:
+    void groupsInOrderWithTheirCounts() {
+        CheckList list(Reviewed());
+        const CheckListModel& model = *list.Model;
+        struct Group {
+            const char* heading;
+            int entries;
+        } expected[] = {
+            {"unsafe motion: the OSP tool goes lower (1)", 1},
+            {"different motion: the OSP tool ends elsewhere or moves otherwise (1)", 1},
+            {"motion not followed: a call or a value the models cannot follow (12)", 12},
+            {"[osp-meaning] G53, G15, G71, M53 or M54 written in the FANUC program (1)", 1},
+            {"[subprogram] M98, M99 with P, G65, G66, #-variables, IF, WHILE, GOTO (12)", 12},
+            {"[unknown-code] a G or M code passed through that the OSP control is not known to accept (1)", 1},
+        };
+        QCOMPARE(model.rowCount(), int(std::size(expected)));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex group = model.index(row, 0);
+            QCOMPARE(group.data().toString(), QString::fromUtf8(expected[row].heading));
+            QCOMPARE(model.rowCount(group), expected[row].entries);
+            // Up to ten lines a group starts open; the dozen calls start closed.
+            QCOMPARE(list.isExpanded(group), expected[row].entries <= CheckList::kOpenGroupLimit);
+        }
+        QCOMPARE(model.EntryCount(), 28L);
+        const QModelIndex different = model.index(0, 0, model.index(1, 0));
+        QCOMPARE(different.data().toString(), QStringLiteral("3: G00X0."));
+        QVERIFY(different.data(Qt::ToolTipRole).toString().startsWith("It ends elsewhere."));
+    }
+
+    // Unticking a group leaves its heading alone; ticking it brings its
+    // lines back.
+    void aGroupHides() {
+        CheckList list(Reviewed());
+        CheckListModel& model = *list.Model;
+        const QModelIndex calls = model.index(4, 0);
+        QCOMPARE(calls.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QVERIFY(model.setData(calls, Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(model.rowCount(calls), 0);
+        QVERIFY(calls.data().toString().endsWith("(12, hidden)"));
+        QCOMPARE(calls.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(model.EntryCount(), 28L);
+        QVERIFY(model.setData(calls, Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(model.rowCount(calls), 12);
+        QVERIFY(!model.setData(model.index(0, 0, calls), Qt::Unchecked, Qt::CheckStateRole));  // a line is no group
+    }
+
+    // Choosing a line names its input line; choosing a heading names none.
+    void choosingALineNamesIt() {
+        CheckList list(Reviewed());
+        QSignalSpy chosen(&list, &CheckList::InputLineChosen);
+        list.setCurrentIndex(list.Model->index(2, 0));
+        QCOMPARE(chosen.size(), 0);
+        list.setCurrentIndex(list.Model->index(0, 0, list.Model->index(3, 0)));
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().toLongLong(), 4LL);
+    }
+};
+
+QTEST_MAIN(CheckListTest)
+#include "CheckListTest.moc"
