@@ -26,13 +26,25 @@ std::uint32_t VerdictLook(MotionVerdict verdict) {
     return static_cast<std::uint32_t>(verdict) << path_look::kVerdictShift;
 }
 
-// The turn of one chord of an arc of `radius` that leaves the arc by at most
-// the chord tolerance.
-double ChordTurn(double radius) {
-    if (radius <= PathScene::kChordTolerance) return PathScene::kMaxArcTurn;
-    const double turn = 2 * std::acos(1 - PathScene::kChordTolerance / radius);
-    return std::clamp(turn, PathScene::kMinArcTurn, PathScene::kMaxArcTurn);
+std::uint32_t PlaneLook(motion::Plane plane) {
+    switch (plane) {
+        case motion::Plane::ZX: return 1u << path_look::kPlaneShift;
+        case motion::Plane::YZ: return 2u << path_look::kPlaneShift;
+        case motion::Plane::XY: break;
+    }
+    return 0;
 }
+
+motion::Plane PlaneOf(std::uint32_t look) {
+    switch ((look & path_look::kPlaneMask) >> path_look::kPlaneShift) {
+        case 1: return motion::Plane::ZX;
+        case 2: return motion::Plane::YZ;
+        default: return motion::Plane::XY;
+    }
+}
+
+// The arc samples LineBox takes of an arc.
+constexpr int kBoxSamples = 16;
 
 }  // namespace
 
@@ -73,7 +85,23 @@ void PathScene::Judged(long line, MotionVerdict verdict) {
 
 void PathScene::Restarted() { *this = PathScene(); }
 
-void PathScene::AddVertex(Path& path, const Point& to, std::uint32_t look) {
+std::array<float, 3> StretchPoint(const PathVertex& from, const PathVertex& to, double t) {
+    const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+    std::array<float, 3> at{};
+    for (int axis = 0; axis < 3; ++axis) at[axis] = static_cast<float>(a[axis] + (b[axis] - a[axis]) * t);
+    if (!to.Arc()) return at;
+    const auto [first, second, third] = PlaneAxes(PlaneOf(to.look));
+    const double a1 = a[first] - to.centre[0], a2 = a[second] - to.centre[1];
+    const double b1 = b[first] - to.centre[0], b2 = b[second] - to.centre[1];
+    const double startAngle = std::atan2(a2, a1);
+    const double sweep = Sweep(startAngle, std::atan2(b2, b1), to.Kind() == motion::MoveKind::ArcCw);
+    const double radius = std::hypot(a1, a2) + (std::hypot(b1, b2) - std::hypot(a1, a2)) * t;
+    at[first] = static_cast<float>(to.centre[0] + radius * std::cos(startAngle + sweep * t));
+    at[second] = static_cast<float>(to.centre[1] + radius * std::sin(startAngle + sweep * t));
+    return at;
+}
+
+void PathScene::AddVertex(Path& path, const Point& to, std::uint32_t look, const float* centre) {
     if (!Drawable(to[motion::kX]) || !Drawable(to[motion::kY]) || !Drawable(to[motion::kZ])) {
         path.broken = true;  // the next point that can be drawn starts afresh
         return;
@@ -81,7 +109,7 @@ void PathScene::AddVertex(Path& path, const Point& to, std::uint32_t look) {
     if (path.broken || path.vertices.empty()) look |= path_look::kJump;
     path.broken = false;
     PathVertex vertex{static_cast<float>(to[motion::kX].mm), static_cast<float>(to[motion::kY].mm),
-                      static_cast<float>(to[motion::kZ].mm), look};
+                      static_cast<float>(to[motion::kZ].mm), look, {centre ? centre[0] : 0.f, centre ? centre[1] : 0.f}};
     if (to[motion::kZ].base.kind == BaseKind::Reference) {
         vertex.look |= path_look::kZHome;
     } else {
@@ -91,34 +119,17 @@ void PathScene::AddVertex(Path& path, const Point& to, std::uint32_t look) {
     path.vertices.push_back(vertex);
 }
 
-// Chords along the arc; straight to its end when its centre or ends cannot
-// be drawn in one frame.
+// The arc's end with its centre; a feed straight to its end when its centre
+// or ends cannot be drawn in one frame.
 void PathScene::AddArc(Path& path, const motion::Move& move, std::uint32_t look) {
     const auto [first, second, third] = PlaneAxes(move.plane);
     auto inFrame = [](const Coord& c) { return c.base.kind == BaseKind::Frame; };
     const bool drawable = inFrame(move.from[first]) && inFrame(move.from[second]) && inFrame(move.to[first]) &&
                           inFrame(move.to[second]) && Drawable(move.centre[first]) &&
-                          Drawable(move.centre[second]) && Drawable(move.from[third]) && Drawable(move.to[third]);
-    if (!drawable) return AddVertex(path, move.to, look);
-    const double c1 = move.centre[first].mm, c2 = move.centre[second].mm;
-    const double a1 = move.from[first].mm - c1, a2 = move.from[second].mm - c2;
-    const double b1 = move.to[first].mm - c1, b2 = move.to[second].mm - c2;
-    const double startAngle = std::atan2(a2, a1);
-    const double sweep = Sweep(startAngle, std::atan2(b2, b1), move.kind == motion::MoveKind::ArcCw);
-    const double startRadius = std::hypot(a1, a2), endRadius = std::hypot(b1, b2);
-    const int steps =
-        std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / ChordTurn(std::max(startRadius, endRadius)))));
-    for (int step = 1; step < steps; ++step) {
-        const double share = static_cast<double>(step) / steps;
-        const double angle = startAngle + sweep * share;
-        const double radius = startRadius + (endRadius - startRadius) * share;
-        Point along = move.from;
-        along[first] = move.from[first].Plus(c1 + radius * std::cos(angle) - move.from[first].mm);
-        along[second] = move.from[second].Plus(c2 + radius * std::sin(angle) - move.from[second].mm);
-        along[third] = move.from[third].Plus((move.to[third].mm - move.from[third].mm) * share);
-        AddVertex(path, along, look);
-    }
-    AddVertex(path, move.to, look);
+                          Drawable(move.centre[second]) && inFrame(move.from[third]) && inFrame(move.to[third]);
+    if (!drawable) return AddVertex(path, move.to, KindLook(motion::MoveKind::Feed));
+    const float centre[2] = {static_cast<float>(move.centre[first].mm), static_cast<float>(move.centre[second].mm)};
+    AddVertex(path, move.to, look | PlaneLook(move.plane), centre);
 }
 
 void PathScene::Finish() {
@@ -134,13 +145,19 @@ void PathScene::Finish() {
     if (!bounds_.empty)
         for (int axis = 0; axis < 3; ++axis) span = std::max(span, double(bounds_.high[axis] - bounds_.low[axis]));
     for (Path& path : paths_) {
-        double cell = span / 4000;
-        path.reduced = ThinPath(path.vertices, cell);
-        while (path.reduced.size() > kMaxReducedVertices && cell < span) {
-            cell *= 2;
-            path.reduced = ThinPath(path.vertices, cell);
-        }
+        path.vertices.shrink_to_fit();
+        path.blockFirsts.shrink_to_fit();
+        path.reduced = ReducePath(path.vertices, kMaxReducedVertices, span);
     }
+    blockLines_.shrink_to_fit();
+}
+
+std::size_t PathScene::Bytes() const {
+    std::size_t bytes = blockLines_.capacity() * sizeof(long);
+    for (const Path& path : paths_)
+        bytes += (path.vertices.capacity() + path.reduced.capacity()) * sizeof(PathVertex) +
+                 path.blockFirsts.capacity() * sizeof(std::uint32_t);
+    return bytes;
 }
 
 std::optional<std::size_t> PathScene::BlockOfLine(long line) const {
@@ -184,10 +201,31 @@ PathBox PathScene::LineBox(long line) const {
         const VertexRange range = BlockVertices(path, *block);
         if (range.Empty()) continue;
         const std::uint32_t from = range.first > 0 && !path.vertices[range.first].Jump() ? range.first - 1 : range.first;
-        for (std::uint32_t v = from; v < range.end; ++v)
-            box.Take(path.vertices[v].x, path.vertices[v].y, path.vertices[v].z);
+        for (std::uint32_t v = from; v < range.end; ++v) {
+            const PathVertex& vertex = path.vertices[v];
+            box.Take(vertex.x, vertex.y, vertex.z);
+            if (!vertex.Arc() || v == 0) continue;
+            for (int sample = 1; sample < kBoxSamples; ++sample) {
+                const auto at = StretchPoint(path.vertices[v - 1], vertex, double(sample) / kBoxSamples);
+                box.Take(at[0], at[1], at[2]);
+            }
+        }
     }
     return box;
+}
+
+std::vector<PathVertex> ReducePath(const std::vector<PathVertex>& path, std::size_t most, double span) {
+    constexpr double kFinestShare = 1.0 / 4000;  // of the drawing's span: a cell finer than a pixel
+    constexpr double kCoarsestShare = 1.0 / 64;
+    std::vector<PathVertex> reduced = ThinPath(path, span * kFinestShare);
+    for (double cell = span * kFinestShare * 2; reduced.size() > most && cell <= span * kCoarsestShare; cell *= 2)
+        reduced = ThinPath(path, cell);
+    if (reduced.size() <= most || most < 2) return reduced;
+    const std::size_t every = (reduced.size() + most - 1) / most;
+    std::vector<PathVertex> sampled;
+    for (std::size_t v = 0; v < reduced.size(); v += every) sampled.push_back(reduced[v]);
+    if (sampled.back().x != reduced.back().x || sampled.back().y != reduced.back().y) sampled.push_back(reduced.back());
+    return sampled;
 }
 
 std::vector<PathVertex> ThinPath(const std::vector<PathVertex>& path, double cell) {

@@ -14,11 +14,11 @@
 // kZHomeAbove mm above the highest Z the programs reach.  An axis whose
 // place is not known breaks the path.
 //
-// Arcs are cut into chords that leave the arc by at most kChordTolerance
-// (never more than kMaxArcTurn of turn, never less than kMinArcTurn), so
-// that they look smooth down to a few micrometres a pixel without
-// re-tessellating as the view zooms.
-//
+// An arc is one vertex, its end, with its centre and plane: a view draws
+// it as finely as its size on the screen asks (ArcPoint gives its points),
+// so that it looks smooth at any zoom and costs no more memory than a
+// straight move.
+
 // The scene watches the motion check (MotionObserver); Finish() places Z
 // home and builds the reduced paths a view draws while it moves.
 #pragma once
@@ -40,18 +40,26 @@ inline constexpr std::uint32_t kVerdictShift = 2;  // MotionVerdict, 3 bits
 inline constexpr std::uint32_t kVerdictMask = 7u << kVerdictShift;
 inline constexpr std::uint32_t kJump = 1u << 5;    // nothing leads here: the stretch is not drawn
 inline constexpr std::uint32_t kZHome = 1u << 6;   // z was counted from Z home (placed by Finish)
+inline constexpr std::uint32_t kPlaneShift = 7;    // an arc's plane: 0 XY, 1 ZX, 2 YZ
+inline constexpr std::uint32_t kPlaneMask = 3u << kPlaneShift;
 }  // namespace path_look
 
 struct PathVertex {
     float x = 0, y = 0, z = 0;
     std::uint32_t look = 0;
+    float centre[2] = {0, 0};  // an arc's centre on its plane's two arc axes (review/ArcTurn.h)
 
     motion::MoveKind Kind() const { return static_cast<motion::MoveKind>(look & path_look::kKindMask); }
     MotionVerdict Verdict() const {
         return static_cast<MotionVerdict>((look & path_look::kVerdictMask) >> path_look::kVerdictShift);
     }
     bool Jump() const { return (look & path_look::kJump) != 0; }
+    bool Arc() const { return Kind() == motion::MoveKind::ArcCw || Kind() == motion::MoveKind::ArcCcw; }
 };
+
+// The point a share `t` (0 to 1) along the stretch from `from` to `to`:
+// along the arc when `to` ends an arc, else along the straight line.
+std::array<float, 3> StretchPoint(const PathVertex& from, const PathVertex& to, double t);
 
 // A box in the scene's millimetres; empty until a point is taken.
 struct PathBox {
@@ -70,11 +78,9 @@ struct VertexRange {
 
 class PathScene : public MotionObserver {
 public:
-    static constexpr double kChordTolerance = 0.005;  // mm
-    static constexpr double kMinArcTurn = 0.5 * 3.14159265358979323846 / 180;
-    static constexpr double kMaxArcTurn = 10 * 3.14159265358979323846 / 180;
-    // The reduced paths hold at most this many vertices each.
-    static constexpr std::size_t kMaxReducedVertices = 200000;
+    // The reduced paths hold at most this many vertices each: what a
+    // software renderer draws within a frame's time.
+    static constexpr std::size_t kMaxReducedVertices = 6000;
 
     // What the motion check tells (see MotionObserver).
     void Moved(motion::Dialect dialect, const motion::Move& move) override;
@@ -95,6 +101,9 @@ public:
     // The input lines of the judged blocks, in order.
     long BlockCount() const { return static_cast<long>(blockLines_.size()); }
     long BlockLine(long block) const { return blockLines_[static_cast<std::size_t>(block)]; }
+
+    // The bytes the scene holds.
+    std::size_t Bytes() const;
 
     // The vertices of the block of input line `line` (empty when it moved nothing).
     VertexRange LineVertices(motion::Dialect dialect, long line) const;
@@ -121,7 +130,7 @@ private:
 
     // Adds a vertex at `to`, the stretch to it being `look`; a point that
     // cannot be drawn breaks the path instead.
-    void AddVertex(Path& path, const motion::Point& to, std::uint32_t look);
+    void AddVertex(Path& path, const motion::Point& to, std::uint32_t look, const float* centre = nullptr);
     void AddArc(Path& path, const motion::Move& move, std::uint32_t look);
     // The block of input line `line`, when one was judged.
     std::optional<std::size_t> BlockOfLine(long line) const;
@@ -140,5 +149,8 @@ private:
 // cell of the last kept one on every axis is dropped (the stretch to the
 // next kept one takes that one's look); jumps and the last vertex stay.
 std::vector<PathVertex> ThinPath(const std::vector<PathVertex>& path, double cell);
+// At most `most` vertices of `path`: thinned on a grid as fine as keeps them
+// so few, and where moves too long for a grid to thin remain, every n-th.
+std::vector<PathVertex> ReducePath(const std::vector<PathVertex>& path, std::size_t most, double span);
 
 }  // namespace mirelto

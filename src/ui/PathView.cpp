@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace mirelto::ui {
@@ -20,12 +21,16 @@ constexpr double kZoomAStep = 1.0015;    // a wheel's eighth of a degree
 constexpr double kFitShare = 0.9;        // of the view a fitted box fills
 constexpr double kSmallestBox = 2.0;     // mm: a block's box is never zoomed in on closer
 constexpr double kPickPixels = 6.0;
+constexpr int kArcPickSamples = 32;      // chords of an arc a click is held against
 constexpr double kClickPixels = 4.0;     // a press and release this close are a click
 constexpr float kSelectedWidth = 3.0f;
 
 // Each stretch gets the look of its end vertex (the provoking vertex of a
 // line strip); a jump is not drawn, a rapid is dashed in screen pixels.
-const char* const kVertexShader = R"(#version 330 core
+// The straight program draws every stretch straight (an arc as its chord:
+// the moving view's reduced paths, and the marks); the arc program bends
+// an arc into as many chords as its radius on the screen asks.
+const char* const kStraightVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in uint look;
 uniform mat4 transform;
@@ -36,6 +41,84 @@ void main() {
     gl_Position = transform * vec4(position, 1.0);
     stretchLook = look;
     stretchEnd = (gl_Position.xy / gl_Position.w * 0.5 + 0.5) * viewport;
+}
+)";
+
+const char* const kArcVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in uint look;
+layout(location = 2) in vec2 centre;
+out vec3 worldPosition;
+flat out uint vertexLook;
+out vec2 arcCentre;
+void main() {
+    worldPosition = position;
+    vertexLook = look;
+    arcCentre = centre;
+}
+)";
+
+// The arc's angles as review/ArcTurn.h takes them; chords that leave the
+// arc by at most a quarter of a pixel, up to 128 of them.
+const char* const kArcGeometryShader = R"(#version 330 core
+layout(lines) in;
+layout(line_strip, max_vertices = 129) out;
+in vec3 worldPosition[];
+flat in uint vertexLook[];
+in vec2 arcCentre[];
+uniform mat4 transform;
+uniform vec2 viewport;
+uniform float pixelsPerMm;
+flat out uint stretchLook;
+flat out vec2 stretchEnd;
+const float kTwoPi = 6.28318530718;
+vec2 endOnScreen;
+void Put(vec3 point, uint look) {
+    gl_Position = transform * vec4(point, 1.0);
+    stretchLook = look;
+    stretchEnd = endOnScreen;
+    EmitVertex();
+}
+void main() {
+    uint look = vertexLook[1];
+    if ((look & 32u) != 0u) return;
+    vec3 from = worldPosition[0], to = worldPosition[1];
+    vec4 end = transform * vec4(to, 1.0);
+    endOnScreen = (end.xy / end.w * 0.5 + 0.5) * viewport;
+    uint kind = look & 3u;
+    if (kind < 2u) {
+        Put(from, look);
+        Put(to, look);
+        EndPrimitive();
+        return;
+    }
+    uint plane = (look >> 7) & 3u;
+    ivec3 axes = plane == 1u ? ivec3(2, 0, 1) : plane == 2u ? ivec3(1, 2, 0) : ivec3(0, 1, 2);
+    vec2 centre = arcCentre[1];
+    vec2 start = vec2(from[axes.x], from[axes.y]) - centre;
+    vec2 finish = vec2(to[axes.x], to[axes.y]) - centre;
+    float startAngle = atan(start.y, start.x);
+    float turn = atan(finish.y, finish.x) - startAngle;
+    bool clockwise = kind == 2u;
+    if (clockwise) turn = -turn;
+    turn = mod(turn, kTwoPi);
+    if (turn <= 1e-6) turn += kTwoPi;
+    if (clockwise) turn = -turn;
+    float startRadius = length(start), endRadius = length(finish);
+    float radiusOnScreen = max(startRadius, endRadius) * pixelsPerMm;
+    float chordTurn = radiusOnScreen > 0.25 ? 2.0 * acos(max(1.0 - 0.25 / radiusOnScreen, -1.0)) : kTwoPi;
+    int chords = clamp(int(ceil(abs(turn) / chordTurn)), 1, 128);
+    for (int i = 0; i <= chords; ++i) {
+        float share = float(i) / float(chords);
+        float angle = startAngle + turn * share;
+        float radius = mix(startRadius, endRadius, share);
+        vec3 point = from;
+        point[axes.x] = centre.x + radius * cos(angle);
+        point[axes.y] = centre.y + radius * sin(angle);
+        point[axes.z] = mix(from[axes.z], to[axes.z], share);
+        Put(point, look);
+    }
+    EndPrimitive();
 }
 )";
 
@@ -60,8 +143,8 @@ constexpr std::uint32_t kSolid = static_cast<std::uint32_t>(motion::MoveKind::Fe
 constexpr std::uint32_t kDashed = static_cast<std::uint32_t>(motion::MoveKind::Rapid);
 
 void AddLine(std::vector<PathVertex>& lines, const QVector3D& a, const QVector3D& b, std::uint32_t look) {
-    lines.push_back({a.x(), a.y(), a.z(), look});
-    lines.push_back({b.x(), b.y(), b.z(), look});
+    lines.push_back({a.x(), a.y(), a.z(), look, {0, 0}});
+    lines.push_back({b.x(), b.y(), b.z(), look, {0, 0}});
 }
 
 QVector3D Centre(const PathBox& box) {
@@ -159,9 +242,8 @@ void PathView::Fail(const QString& why) {
 
 void PathView::initializeGL() {
     initializeOpenGLFunctions();
-    if (!program_.addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader) ||
-        !program_.addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader) || !program_.link())
-        return Fail(program_.log());
+    if (!Build(straight_, kStraightVertexShader, nullptr)) return Fail(straight_.log());
+    if (!Build(arcs_, kArcVertexShader, kArcGeometryShader)) return Fail(arcs_.log());
     if (!vao_.create()) return Fail(QStringLiteral("no vertex array object"));
     for (Buffers& b : buffers_) {
         b.full.create();
@@ -175,12 +257,41 @@ void PathView::initializeGL() {
 
 void PathView::resizeGL(int /*width*/, int /*height*/) {}
 
+bool PathView::Build(QOpenGLShaderProgram& program, const char* vertex, const char* geometry) {
+    return program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertex) &&
+           (geometry == nullptr || program.addShaderFromSourceCode(QOpenGLShader::Geometry, geometry)) &&
+           program.addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader) && program.link();
+}
+
+void PathView::Use(QOpenGLShaderProgram& program) {
+    const qreal ratio = devicePixelRatioF();
+    program.bind();
+    program.setUniformValue("transform", Transform());
+    program.setUniformValue("viewport", QVector2D(float(width() * ratio), float(height() * ratio)));
+    program.setUniformValue("differentColour", PathColours::Different());
+    program.setUniformValue("unsafeColour", PathColours::Unsafe());
+    program.setUniformValue("dash", float(5 * ratio));
+    if (&program == &arcs_) program.setUniformValue("pixelsPerMm", float(scale_ * ratio));
+    active_ = &program;
+}
+
+void PathView::BindVertices(QOpenGLBuffer& buffer) {
+    buffer.bind();
+    for (GLuint attribute : {0u, 1u, 2u}) glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PathVertex), nullptr);
+    glVertexAttribIPointer(1, 1, GL_UNSIGNED_INT, sizeof(PathVertex),
+                           reinterpret_cast<const void*>(offsetof(PathVertex, look)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PathVertex),
+                          reinterpret_cast<const void*>(offsetof(PathVertex, centre)));
+}
+
 void PathView::SetScene(std::shared_ptr<const PathScene> scene) {
     scene_ = std::move(scene);
     selected_ = 0;
     playLine_ = 0;
     uploadPending_ = true;
     ViewFrom(ViewSide::Top);
+    Moving();  // the reduced paths first: the whole ones can take a while on a software renderer
 }
 
 void PathView::Upload() {
@@ -304,34 +415,24 @@ void PathView::paintGL() {
     if (!ready_) return;
     if (uploadPending_) Upload();
     glDisable(GL_DEPTH_TEST);
-    program_.bind();
     vao_.bind();
-    const qreal ratio = devicePixelRatioF();
-    program_.setUniformValue("transform", Transform());
-    program_.setUniformValue("viewport", QVector2D(float(width() * ratio), float(height() * ratio)));
-    program_.setUniformValue("differentColour", PathColours::Different());
-    program_.setUniformValue("unsafeColour", PathColours::Unsafe());
-    program_.setUniformValue("dash", float(5 * ratio));
     glLineWidth(1);
+    Use(straight_);
     DrawMarks();
     const bool reduced = moving_ && playLine_ == 0;
+    if (!reduced) Use(arcs_);
     DrawPath(motion::Dialect::Fanuc, reduced);
     DrawPath(motion::Dialect::Osp, reduced);
     vao_.release();
-    program_.release();
+    active_->release();
     labels_->update();
 }
 
 void PathView::DrawStrip(QOpenGLBuffer& buffer, int first, int count, const QColor& colour, bool oneColour) {
     if (count < 2) return;
-    buffer.bind();
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PathVertex), nullptr);
-    glVertexAttribIPointer(1, 1, GL_UNSIGNED_INT, sizeof(PathVertex),
-                           reinterpret_cast<const void*>(offsetof(PathVertex, look)));
-    program_.setUniformValue("pathColour", colour);
-    program_.setUniformValue("oneColour", oneColour);
+    BindVertices(buffer);
+    active_->setUniformValue("pathColour", colour);
+    active_->setUniformValue("oneColour", oneColour);
     glDrawArrays(GL_LINE_STRIP, first, count);
 }
 
@@ -381,17 +482,13 @@ void PathView::DrawMarks() {
     }
     marks_.bind();
     marks_.allocate(lines.data(), static_cast<int>(lines.size() * sizeof(PathVertex)));
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PathVertex), nullptr);
-    glVertexAttribIPointer(1, 1, GL_UNSIGNED_INT, sizeof(PathVertex),
-                           reinterpret_cast<const void*>(offsetof(PathVertex, look)));
-    program_.setUniformValue("oneColour", true);
-    program_.setUniformValue("pathColour", PathColours::Marks());
+    BindVertices(marks_);
+    active_->setUniformValue("oneColour", true);
+    active_->setUniformValue("pathColour", PathColours::Marks());
     glDrawArrays(GL_LINES, 0, static_cast<int>(markCount));
     if (lines.size() > markCount) {
         glLineWidth(kSelectedWidth);
-        program_.setUniformValue("pathColour", PathColours::Tool());
+        active_->setUniformValue("pathColour", PathColours::Tool());
         glDrawArrays(GL_LINES, static_cast<int>(markCount), static_cast<int>(lines.size() - markCount));
         glLineWidth(1);
     }
@@ -433,6 +530,16 @@ long PathView::LineAt(const QPoint& at) const {
     const QPointF target(at);
     double best = kPickPixels;
     long line = 0;
+    auto project = [&](float x, float y, float z) { return FromDeviceCoordinates(transform.map({x, y, z}), size()); };
+    // The distance from the target to a stretch on the screen.
+    auto distance = [&](const QPointF& from, const QPointF& to) {
+        const QPointF segment = to - from, toTarget = target - from;
+        const double lengthSquared = QPointF::dotProduct(segment, segment);
+        const double share =
+            lengthSquared > 0 ? std::clamp(QPointF::dotProduct(toTarget, segment) / lengthSquared, 0.0, 1.0) : 0;
+        const QPointF nearest = from + segment * share;
+        return std::hypot(target.x() - nearest.x(), target.y() - nearest.y());
+    };
     for (motion::Dialect dialect : {motion::Dialect::Osp, motion::Dialect::Fanuc}) {
         if (!shown_[Index(dialect)]) continue;
         const std::vector<PathVertex>& path = scene_->Vertices(dialect);
@@ -440,19 +547,22 @@ long PathView::LineAt(const QPoint& at) const {
             playLine_ > 0 ? scene_->VerticesUpTo(dialect, playLine_) : static_cast<std::uint32_t>(path.size());
         QPointF previous;
         for (std::uint32_t v = 0; v < count; ++v) {
-            const QVector3D ndc = transform.map(QVector3D(path[v].x, path[v].y, path[v].z));
-            const QPointF here = FromDeviceCoordinates(ndc, size());
-            if (v > 0 && !path[v].Jump()) {
-                const QPointF segment = here - previous, toTarget = target - previous;
-                const double lengthSquared = QPointF::dotProduct(segment, segment);
-                const double share =
-                    lengthSquared > 0 ? std::clamp(QPointF::dotProduct(toTarget, segment) / lengthSquared, 0.0, 1.0) : 0;
-                const QPointF nearest = previous + segment * share;
-                const double distance = std::hypot(target.x() - nearest.x(), target.y() - nearest.y());
-                if (distance < best) {
-                    best = distance;
-                    line = scene_->LineOfVertex(dialect, v);
+            const QPointF here = project(path[v].x, path[v].y, path[v].z);
+            double nearest = std::numeric_limits<double>::max();
+            if (v > 0 && !path[v].Jump() && path[v].Arc()) {
+                QPointF along = previous;
+                for (int sample = 1; sample <= kArcPickSamples; ++sample) {
+                    const auto point = StretchPoint(path[v - 1], path[v], double(sample) / kArcPickSamples);
+                    const QPointF next = project(point[0], point[1], point[2]);
+                    nearest = std::min(nearest, distance(along, next));
+                    along = next;
                 }
+            } else if (v > 0 && !path[v].Jump()) {
+                nearest = distance(previous, here);
+            }
+            if (nearest < best) {
+                best = nearest;
+                line = scene_->LineOfVertex(dialect, v);
             }
             previous = here;
         }

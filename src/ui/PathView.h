@@ -130,7 +130,14 @@ private:
     std::shared_ptr<const PathScene> scene_;
     bool uploadPending_ = false;
     bool ready_ = false;  // OpenGL set up
-    QOpenGLShaderProgram program_;
+    // Links the program of a vertex shader, a geometry shader (or none) and the fragment shader.
+    bool Build(QOpenGLShaderProgram& program, const char* vertex, const char* geometry);
+    // Binds the program with the view's uniforms; DrawStrip draws with it.
+    void Use(QOpenGLShaderProgram& program);
+    void BindVertices(QOpenGLBuffer& buffer);
+
+    QOpenGLShaderProgram straight_, arcs_;  // every stretch straight; arcs bent (while still)
+    QOpenGLShaderProgram* active_ = nullptr;
     QOpenGLVertexArrayObject vao_;
     std::array<Buffers, 2> buffers_;  // FANUC, OSP
     QOpenGLBuffer marks_{QOpenGLBuffer::VertexBuffer};

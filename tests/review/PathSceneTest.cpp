@@ -116,27 +116,51 @@ TEST(PathScene, TheFirstPercentStartsAfresh) {
     EXPECT_TRUE(scene.Bounds().empty);
 }
 
-// Every chord of an arc stays within the tolerance of it, whatever its
-// radius; larger arcs take more chords.
-TEST(PathScene, ArcChordsStayWithinTheTolerance) {
-    size_t previous = 0;
-    for (double radius : {0.5, 5.0, 50.0, 500.0}) {
+// An arc is one vertex with its centre; its points lie on the circle, on
+// the side its direction takes, and a helix climbs evenly.  The block's box
+// takes in the arc's bulge.
+TEST(PathScene, AnArcIsItsEndAndCentre) {
+    struct Case {
+        MoveKind kind;
+        motion::Plane plane;
+        double radius;
+        float side;  // the sign of the bulge's coordinate on the plane's second axis
+    };
+    for (const Case& c : {Case{MoveKind::ArcCcw, motion::Plane::XY, 5, 1}, Case{MoveKind::ArcCw, motion::Plane::XY, 50, -1},
+                          Case{MoveKind::ArcCcw, motion::Plane::ZX, 2, 1}}) {
         PathScene scene;
-        motion::Move arc = Straight(MoveKind::ArcCcw, At(radius, 0, 0), At(-radius, 0, -2), 1);
+        const bool xy = c.plane == motion::Plane::XY;
+        // From +first axis to -first axis round the centre at the origin.
+        motion::Move arc = xy ? Straight(c.kind, At(c.radius, 0, 0), At(-c.radius, 0, -2), 1)
+                              : Straight(c.kind, At(0, 0, c.radius), At(0, -2, -c.radius), 1);
+        arc.plane = c.plane;
         arc.centre = At(0, 0, 0);
         Block(scene, 1, arc, arc, MotionVerdict::Same);
         scene.Finish();
         const auto& path = scene.Vertices(Dialect::Fanuc);
-        ASSERT_GT(path.size(), previous) << radius;
-        previous = path.size();
-        EXPECT_FLOAT_EQ(path.back().x, static_cast<float>(-radius));
-        EXPECT_FLOAT_EQ(path.back().z, -2.0f);
-        for (size_t v = 1; v < path.size(); ++v) {
-            EXPECT_GE(path[v].y, -1e-4) << "counter-clockwise from +X goes through +Y";
-            const double midX = (path[v - 1].x + path[v].x) / 2, midY = (path[v - 1].y + path[v].y) / 2;
-            EXPECT_LE(radius - std::hypot(midX, midY), PathScene::kChordTolerance + radius * 1e-6) << radius;
+        ASSERT_EQ(path.size(), 2u) << c.radius;
+        ASSERT_TRUE(path[1].Arc());
+        const int first = xy ? 0 : 2, second = xy ? 1 : 0, third = xy ? 2 : 1;
+        for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const auto at = StretchPoint(path[0], path[1], t);
+            EXPECT_NEAR(std::hypot(at[first], at[second]), c.radius, 1e-4) << c.radius << " " << t;
+            EXPECT_NEAR(at[third], -2 * t, 1e-5);
+            if (t == 0.5) {
+                EXPECT_NEAR(at[second], c.side * c.radius, 1e-4) << c.radius;
+            }
         }
+        const PathBox box = scene.LineBox(1);
+        EXPECT_NEAR(c.side > 0 ? box.high[second] : -box.low[second], c.radius, 1e-3) << c.radius;
     }
+}
+
+// A straight stretch's points lie on its line.
+TEST(PathScene, AStraightStretchIsALine) {
+    const PathVertex from{0, 0, 0, 0}, to{10, 20, -4, 1};
+    const auto at = StretchPoint(from, to, 0.25);
+    EXPECT_FLOAT_EQ(at[0], 2.5f);
+    EXPECT_FLOAT_EQ(at[1], 5.0f);
+    EXPECT_FLOAT_EQ(at[2], -1.0f);
 }
 
 TEST(PathScene, TheReducedPathKeepsJumpsAndEnds) {
@@ -149,6 +173,17 @@ TEST(PathScene, TheReducedPathKeepsJumpsAndEnds) {
     EXPECT_FLOAT_EQ(thin.front().x, 0.0f);
     EXPECT_TRUE(thin[thin.size() - 2].Jump());
     EXPECT_FLOAT_EQ(thin.back().y, 50.001f);
+}
+
+// Moves too long for a grid to thin (a drawing's worth each) are sampled
+// down to the most asked for.
+TEST(PathScene, AReducedPathHoldsNoMoreThanAsked) {
+    std::vector<PathVertex> path;
+    for (int i = 0; i < 10000; ++i) path.push_back({static_cast<float>(i % 2) * 100, static_cast<float>(i), 0, 1});
+    const std::vector<PathVertex> reduced = ReducePath(path, 500, 10000);
+    EXPECT_LE(reduced.size(), 501u);
+    EXPECT_GE(reduced.size(), 250u);
+    EXPECT_FLOAT_EQ(reduced.back().y, 9999.0f);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ class ReviewPathTest : public testing::TempFolderTest {};
 
 bool SameVertices(const std::vector<PathVertex>& a, const std::vector<PathVertex>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PathVertex& x, const PathVertex& y) {
-        return x.x == y.x && x.y == y.y && x.z == y.z && x.look == y.look;
+        return x.x == y.x && x.y == y.y && x.z == y.z && x.look == y.look && x.centre[0] == y.centre[0] &&
+               x.centre[1] == y.centre[1];
     });
 }
 
@@ -38,7 +39,7 @@ TEST_F(ReviewPathTest, ThePathFromTheFilesIsThePassOwn) {
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(read.load(), 13);
     for (motion::Dialect dialect : {motion::Dialect::Fanuc, motion::Dialect::Osp}) {
-        EXPECT_GT(rebuilt->Vertices(dialect).size(), 10u);
+        EXPECT_GT(rebuilt->Vertices(dialect).size(), 5u);
         EXPECT_TRUE(SameVertices(rebuilt->Vertices(dialect), direct.Vertices(dialect)));
     }
     ASSERT_EQ(rebuilt->BlockCount(), direct.BlockCount());

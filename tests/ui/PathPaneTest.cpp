@@ -19,12 +19,14 @@ using mirelto::ui::ViewSide;
 
 namespace {
 
-// A feed along Y (line 6) and, at its end, a G53 retract that the OSP
-// control makes down onto the part (line 8, unsafe).
+// A feed along Y (line 6), a half circle round (80, 80) and, at its end, a
+// G53 retract that the OSP control makes down onto the part (line 9, unsafe).
 const QByteArray kProgram =
-    "%\nO1000\nG90G54G00X0.Y0.Z5.\nG01X100.F100\nG01Z-1.\nG01Y80.\nG00Z50.\nG53G00Z0.\nM30\n%\n";
-constexpr long kFeedLine = 6, kUnsafeLine = 8, kDownLine = 5;
+    "%\nO1000\nG90G54G00X0.Y0.Z5.\nG01X100.F100\nG01Z-1.\nG01Y80.\nG03X60.Y80.I-20.J0\nG00Z50.\nG53G00Z0.\n"
+    "M30\n%\n";
+constexpr long kFeedLine = 6, kUnsafeLine = 9, kDownLine = 5;
 const QVector3D kFeedMiddle(100, 40, -1);
+const QVector3D kArcTop(80, 100, -1);
 
 bool Near(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
@@ -78,6 +80,7 @@ private slots:
         window_->Path->FitButton->click();
         QVERIFY(ColourNear(Picture(), At(kFeedMiddle), PathColours::Osp()));
         QVERIFY(!ColourNear(Picture(), At(kFeedMiddle + QVector3D(20, 0, 0)), PathColours::Osp()));
+        QVERIFY2(ColourNear(Picture(), At(kArcTop), PathColours::Osp()), "the arc drawn round, not as its chord");
 
         window_->Path->OspShown->setChecked(false);
         QVERIFY(!view->PathShown(Dialect::Osp));
@@ -93,7 +96,7 @@ private slots:
         window_->Path->FrontButton->click();
         const QImage picture = Picture();
         int red = 0;
-        const QPointF top = At({100, 80, 45}), bottom = At({100, 80, 5});
+        const QPointF top = At({60, 80, 45}), bottom = At({60, 80, 5});
         for (int y = int(top.y()); y <= int(bottom.y()); ++y)
             red += ColourNear(picture, {top.x(), double(y)}, PathColours::Unsafe(), 1) ? 1 : 0;
         QVERIFY2(red > 5, "the retract is drawn in the unsafe colour");
