@@ -3,6 +3,7 @@
 // line LINE chosen, seen isometrically.  Run under a display with OpenGL
 // (scripts/screenshots.sh runs it under Xvfb).
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
     }
     window.Path->IsoButton->click();
     window.ShowInputLine(line);
-    QApplication::processEvents();
+    // The whole paths, drawn once the view has been still.
+    QElapsedTimer still;
+    still.start();
+    while (still.elapsed() < mirelto::ui::PathView::kStillAfterMs * 2) QApplication::processEvents(QEventLoop::AllEvents, 10);
     return window.grab().save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
 }
