@@ -291,7 +291,7 @@ void PathView::SetScene(std::shared_ptr<const PathScene> scene) {
     playLine_ = 0;
     uploadPending_ = true;
     ViewFrom(ViewSide::Top);
-    Moving();  // the reduced paths first: the whole ones can take a while on a software renderer
+    StartMoving();  // the reduced paths first: the whole ones can take a while on a software renderer
 }
 
 void PathView::Upload() {
@@ -399,10 +399,10 @@ void PathView::Frame(const PathBox& box, bool zoomIn) {
 void PathView::Orbit(double dx, double dy) {
     yaw_ += dx * kDegreesAPixel;
     pitch_ = std::clamp(pitch_ + dy * kDegreesAPixel, -180.0, 0.0);
-    Moving();
+    StartMoving();
 }
 
-void PathView::Moving() {
+void PathView::StartMoving() {
     moving_ = true;
     still_.start();
     update();
@@ -586,7 +586,7 @@ void PathView::mouseMoveEvent(QMouseEvent* event) {
                      (dragButton_ == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
     if (pan) {
         target_ += (-Right() * float(delta.x()) + Up() * float(delta.y())) / float(scale_);
-        Moving();
+        StartMoving();
     } else if (dragButton_ == Qt::LeftButton) {
         Orbit(delta.x(), delta.y());
     }
@@ -611,7 +611,7 @@ void PathView::wheelEvent(QWheelEvent* event) {
     const QVector3D under = target_ + offset / float(scale_);
     scale_ *= std::pow(kZoomAStep, event->angleDelta().y());
     target_ = under - offset / float(scale_);
-    Moving();
+    StartMoving();
 }
 
 void PathView::keyPressEvent(QKeyEvent* event) {

@@ -81,6 +81,8 @@ public:
     QPointF ScreenPoint(const QVector3D& point) const;
     // The input line of the move drawn nearest `at`, within a few pixels (0: none).
     long LineAt(const QPoint& at) const;
+    // Whether the view draws its reduced paths: it moved within kStillAfterMs.
+    bool IsMoving() const { return moving_; }
     // Millimetres a pixel, now.
     double MmPerPixel() const { return 1.0 / scale_; }
 
@@ -118,7 +120,7 @@ private:
     // Centres the box, and zooms so that it fills the view (`zoomIn`) or
     // only out until it fits.
     void Frame(const PathBox& box, bool zoomIn);
-    void Moving();
+    void StartMoving();  // draws the reduced paths until the view has been still a while
     void Upload();
     void DrawPath(motion::Dialect dialect, bool moving);
     void DrawMarks();

@@ -53,6 +53,11 @@ private:
 
     QImage Picture() { return window_->Path->View->grabFramebuffer(); }
     QPointF At(const QVector3D& point) { return window_->Path->View->ScreenPoint(point); }
+    // The paths shown, whole: the view starts with its reduced paths.
+    bool WaitForPaths() {
+        if (!QTest::qWaitFor([this] { return window_->Path->Ready(); })) return false;
+        return QTest::qWaitFor([this] { return !window_->Path->View->IsMoving(); });
+    }
     long CurrentLine() { return window_->Table->currentIndex().data(ReviewModel::InputLineRole).toLongLong(); }
 
 private slots:
@@ -74,7 +79,7 @@ private slots:
     // After Top and Fit the feed along Y shows in the OSP colour, drawn over
     // the FANUC path; each toggle takes its path away.
     void drawnFromTheTop() {
-        QTRY_VERIFY(window_->Path->Ready());
+        QVERIFY(WaitForPaths());
         auto* view = window_->Path->View;
         window_->Path->TopButton->click();
         window_->Path->FitButton->click();
@@ -92,7 +97,7 @@ private slots:
 
     // From the front the unsafe retract shows in its colour, dashed (a rapid).
     void theUnsafeBlockInItsColour() {
-        QTRY_VERIFY(window_->Path->Ready());
+        QVERIFY(WaitForPaths());
         window_->Path->FrontButton->click();
         const QImage picture = Picture();
         int red = 0;
@@ -106,7 +111,7 @@ private slots:
     // A row chosen in the table draws its block over the paths and brings
     // it into view; a click on a move chooses its row.
     void rowToMoveAndMoveToRow() {
-        QTRY_VERIFY(window_->Path->Ready());
+        QVERIFY(WaitForPaths());
         auto* view = window_->Path->View;
         window_->Path->TopButton->click();
         // Zoomed in on a corner, far from the feed.
@@ -136,7 +141,7 @@ private slots:
 
     // The slider shows the path up to a line, with that line's row chosen.
     void playThrough() {
-        QTRY_VERIFY(window_->Path->Ready());
+        QVERIFY(WaitForPaths());
         auto* pane = window_->Path;
         pane->TopButton->click();
         const mirelto::PathScene& scene = *pane->View->Scene();
