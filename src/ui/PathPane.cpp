@@ -154,6 +154,7 @@ void PathPane::StartBuild(std::shared_ptr<const Review> review, std::string inpu
 void PathPane::Built(std::shared_ptr<const PathScene> scene, const QString& failure) {
     progressTimer_.stop();
     if (worker_.joinable()) worker_.join();
+    if (Pages->currentWidget() == Message) return;  // OpenGL failed meanwhile: the pane said so
     if (!scene) return Unavailable(failure);
     View->SetScene(scene);
     Play->setRange(0, static_cast<int>(scene->BlockCount()));

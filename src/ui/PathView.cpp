@@ -286,8 +286,7 @@ void PathView::BindVertices(QOpenGLBuffer& buffer) {
 }
 
 void PathView::SetScene(std::shared_ptr<const PathScene> scene) {
-    scene_ = std::move(scene);
-    selected_ = 0;
+    scene_ = std::move(scene);  // a line chosen before stays chosen
     playLine_ = 0;
     uploadPending_ = true;
     ViewFrom(ViewSide::Top);
