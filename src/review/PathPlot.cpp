@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "review/ArcTurn.h"
+
 namespace mirelto {
 
 namespace {
@@ -40,27 +42,6 @@ std::optional<PlotPoint> ToPlot(const Point& p) {
 
 bool SamePoint(const Point& a, const Point& b) {
     return motion::SamePlace(a[0], b[0]) && motion::SamePlace(a[1], b[1]) && motion::SamePlace(a[2], b[2]);
-}
-
-// The plane's two arc axes, turning counter-clockwise as seen from the
-// third axis's plus side, and the third.
-std::array<int, 3> PlaneAxes(motion::Plane plane) {
-    switch (plane) {
-        case motion::Plane::ZX: return {motion::kZ, motion::kX, motion::kY};
-        case motion::Plane::YZ: return {motion::kY, motion::kZ, motion::kX};
-        case motion::Plane::XY: break;
-    }
-    return {motion::kX, motion::kY, motion::kZ};
-}
-
-// The arc's turn, counter-clockwise positive; a full circle when it ends
-// where it starts.
-double Sweep(double startAngle, double endAngle, bool clockwise) {
-    double turn = endAngle - startAngle;
-    if (clockwise) turn = -turn;
-    turn = std::fmod(turn, 2 * std::numbers::pi);
-    if (turn <= 1e-9) turn += 2 * std::numbers::pi;
-    return clockwise ? -turn : turn;
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 
 #include "ui/EncodingMenu.h"
 #include "ui/Captions.h"
+#include "ui/Settings.h"
 
 namespace mirelto::ui {
 
 namespace {
 
 const QSize kDefaultSize(1040, 720);
+constexpr const char* kPathSplitterKey = "review/pathSplitter";
 
 
 // What the colours and marks of the rows mean.
@@ -79,7 +81,7 @@ ReviewWindow::ReviewWindow(std::shared_ptr<const Review> review, const std::stri
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter);
+    layout->addWidget(AddPath(splitter, inputEncoding, outputEncoding));
 
     AskReportPath = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Save report"),
@@ -126,6 +128,25 @@ QWidget* ReviewWindow::BuildSummary() {
     checksLayout->addLayout(bottom);
     layout->addWidget(checks, 1);
     return summary;
+}
+
+QWidget* ReviewWindow::AddPath(QWidget* programs, const std::string& inputEncoding,
+                               const std::string& outputEncoding) {
+    Path = new PathPane(review_, inputEncoding, outputEncoding, this);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName("PathSplitter");
+    splitter->addWidget(programs);
+    splitter->addWidget(Path);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->restoreState(StoredSettings().value(kPathSplitterKey).toByteArray());
+    connect(splitter, &QSplitter::splitterMoved, this,
+            [splitter] { StoredSettings().setValue(kPathSplitterKey, splitter->saveState()); });
+    connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, Path, [this](const QModelIndex& index) {
+        if (index.isValid()) Path->ShowLine(index.data(ReviewModel::InputLineRole).toLongLong());
+    });
+    connect(Path, &PathPane::LineChosen, this, &ReviewWindow::ShowInputLine);
+    return splitter;
 }
 
 void ReviewWindow::ShowInputLine(long line) {

@@ -1,6 +1,7 @@
 // The review window: the converted program beside the original, aligned
-// block by block, with what the rules did and the lines to check.  Opened
-// from the completion box; closing it ends the program.
+// block by block, with what the rules did and the lines to check, and the
+// two tool paths beside them (ui/PathPane.h), tied to the rows both ways.
+// Opened from the completion box; closing it ends the program.
 #pragma once
 
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 #include "review/Review.h"
 #include "ui/CheckList.h"
+#include "ui/PathPane.h"
 #include "ui/ReviewModel.h"
 
 namespace mirelto::ui {
@@ -38,6 +40,7 @@ public:
     QLabel* EncodingRead;
     QPushButton* SaveReport;
     ReviewModel* Model;
+    PathPane* Path;
 
 public slots:
     // Scrolls to the input line (from 1) and selects its rows.
@@ -46,6 +49,9 @@ public slots:
 
 private:
     QWidget* BuildSummary();
+    // The path pane beside the programs, in a splitter whose sizes are
+    // remembered; rows and moves chosen on either side are shown on the other.
+    QWidget* AddPath(QWidget* programs, const std::string& inputEncoding, const std::string& outputEncoding);
 
     std::shared_ptr<const Review> review_;
 };

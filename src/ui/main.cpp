@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "ui/MainWindow.h"
+#include "ui/PathView.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Qt takes the OpenGL surface format from here only before the application exists.
+    QSurfaceFormat::setDefaultFormat(mirelto::ui::PathViewFormat());
     MireltoApplication app(argc, argv);
     mirelto::ui::MainWindow form;
     // A path given on the command line opens as if it had been dropped.

@@ -1,0 +1,156 @@
+// The two tool paths as a 3D view draws them: one vertex array per program,
+// each vertex tied to the input line whose block made it, coloured by the
+// motion check's verdict on that block.
+//
+// A path is one line strip: vertex i ends the stretch from vertex i - 1,
+// and its look says what that stretch is (rapid, feed, arc; the verdict;
+// or a jump that is not drawn, where the path breaks).  A stretch belongs
+// to the block of its end vertex, so that a block's moves are one run of
+// vertices and the path up to a line is a prefix of the array.
+//
+// Coordinates are drawn by their millimetres when their base is a work
+// frame or the reference point: every frame's zero lies at the origin (the
+// offsets are the machine's, not the program's), and Z home stands
+// kZHomeAbove mm above the highest Z the programs reach.  An axis whose
+// place is not known breaks the path.
+//
+// An arc is one vertex, its end, with its centre and plane: a view draws
+// it as finely as its size on the screen asks (ArcPoint gives its points),
+// so that it looks smooth at any zoom and costs no more memory than a
+// straight move.
+
+// The scene watches the motion check (MotionObserver); Finish() places Z
+// home and builds the reduced paths a view draws while it moves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "review/MotionCheck.h"
+
+namespace mirelto {
+
+// What the stretch that ends at a vertex is; bits of PathVertex::look.
+namespace path_look {
+inline constexpr std::uint32_t kKindMask = 3;     // MoveKind: Rapid 0, Feed 1, ArcCw 2, ArcCcw 3
+inline constexpr std::uint32_t kVerdictShift = 2;  // MotionVerdict, 3 bits
+inline constexpr std::uint32_t kVerdictMask = 7u << kVerdictShift;
+inline constexpr std::uint32_t kJump = 1u << 5;    // nothing leads here: the stretch is not drawn
+inline constexpr std::uint32_t kZHome = 1u << 6;   // z was counted from Z home (placed by Finish)
+inline constexpr std::uint32_t kPlaneShift = 7;    // an arc's plane: 0 XY, 1 ZX, 2 YZ
+inline constexpr std::uint32_t kPlaneMask = 3u << kPlaneShift;
+}  // namespace path_look
+
+struct PathVertex {
+    float x = 0, y = 0, z = 0;
+    std::uint32_t look = 0;
+    float centre[2] = {0, 0};  // an arc's centre on its plane's two arc axes (review/ArcTurn.h)
+
+    motion::MoveKind Kind() const { return static_cast<motion::MoveKind>(look & path_look::kKindMask); }
+    MotionVerdict Verdict() const {
+        return static_cast<MotionVerdict>((look & path_look::kVerdictMask) >> path_look::kVerdictShift);
+    }
+    bool Jump() const { return (look & path_look::kJump) != 0; }
+    bool Arc() const { return Kind() == motion::MoveKind::ArcCw || Kind() == motion::MoveKind::ArcCcw; }
+};
+
+// The point a share `t` (0 to 1) along the stretch from `from` to `to`:
+// along the arc when `to` ends an arc, else along the straight line.
+std::array<float, 3> StretchPoint(const PathVertex& from, const PathVertex& to, double t);
+
+// A box in the scene's millimetres; empty until a point is taken.
+struct PathBox {
+    std::array<float, 3> low{}, high{};
+    bool empty = true;
+
+    void Take(float x, float y, float z);
+    void Take(const PathBox& other);
+};
+
+// The vertices [first, end) of one path.
+struct VertexRange {
+    std::uint32_t first = 0, end = 0;
+    bool Empty() const { return first >= end; }
+};
+
+class PathScene : public MotionObserver {
+public:
+    // The reduced paths hold at most this many vertices each: what a
+    // software renderer draws within a frame's time.
+    static constexpr std::size_t kMaxReducedVertices = 6000;
+
+    // What the motion check tells (see MotionObserver).
+    void Moved(motion::Dialect dialect, const motion::Move& move) override;
+    void Judged(long line, MotionVerdict verdict) override;
+    void Restarted() override;
+
+    // Places Z home and builds the reduced paths; once, after the last block.
+    void Finish();
+
+    const std::vector<PathVertex>& Vertices(motion::Dialect dialect) const { return paths_[Index(dialect)].vertices; }
+    // The path thinned for drawing while the view moves (Finish).
+    const std::vector<PathVertex>& Reduced(motion::Dialect dialect) const { return paths_[Index(dialect)].reduced; }
+    const PathBox& Bounds() const { return bounds_; }
+    // The height Z home is drawn at (Finish).
+    double ZHome() const { return zHome_; }
+    // The work frames the programs use (1..6 for G54..G59, 6 + n for G54.1 P n).
+    const std::set<int>& Frames() const { return frames_; }
+    // The input lines of the judged blocks, in order.
+    long BlockCount() const { return static_cast<long>(blockLines_.size()); }
+    long BlockLine(long block) const { return blockLines_[static_cast<std::size_t>(block)]; }
+
+    // The bytes the scene holds.
+    std::size_t Bytes() const;
+
+    // The vertices of the block of input line `line` (empty when it moved nothing).
+    VertexRange LineVertices(motion::Dialect dialect, long line) const;
+    // The input line whose block drew the stretch ending at `vertex`.
+    long LineOfVertex(motion::Dialect dialect, std::uint32_t vertex) const;
+    // How many vertices the path holds once the blocks up to input line
+    // `line` have moved.
+    std::uint32_t VerticesUpTo(motion::Dialect dialect, long line) const;
+    // The box of the block's moves on both paths, a stretch's start included.
+    PathBox LineBox(long line) const;
+
+private:
+    struct Path {
+        std::vector<PathVertex> vertices;
+        std::vector<PathVertex> reduced;
+        // blockFirsts[b]: the first vertex of block b (blockLines_[b]); its
+        // last is the next block's first - 1.
+        std::vector<std::uint32_t> blockFirsts;
+        std::uint32_t blockFirst = 0;             // the first vertex of the block being told
+        std::optional<motion::Point> last;        // the tool's point after the latest move
+        bool broken = false;                      // a point could not be drawn since the last vertex
+    };
+    static std::size_t Index(motion::Dialect dialect) { return dialect == motion::Dialect::Fanuc ? 0 : 1; }
+
+    // Adds a vertex at `to`, the stretch to it being `look`; a point that
+    // cannot be drawn breaks the path instead.
+    void AddVertex(Path& path, const motion::Point& to, std::uint32_t look, const float* centre = nullptr);
+    void AddArc(Path& path, const motion::Move& move, std::uint32_t look);
+    // The block of input line `line`, when one was judged.
+    std::optional<std::size_t> BlockOfLine(long line) const;
+    VertexRange BlockVertices(const Path& path, std::size_t block) const;
+
+    std::array<Path, 2> paths_;  // FANUC, OSP
+    std::vector<long> blockLines_;
+    std::set<int> frames_;
+    PathBox bounds_;
+    float highestZ_ = 0;
+    bool anyFrameZ_ = false;
+    double zHome_ = 0;
+};
+
+// The vertices of `path` thinned on a grid of `cell` mm: a vertex within a
+// cell of the last kept one on every axis is dropped (the stretch to the
+// next kept one takes that one's look); jumps and the last vertex stay.
+std::vector<PathVertex> ThinPath(const std::vector<PathVertex>& path, double cell);
+// At most `most` vertices of `path`: thinned on a grid as fine as keeps them
+// so few, and where moves too long for a grid to thin remain, every n-th.
+std::vector<PathVertex> ReducePath(const std::vector<PathVertex>& path, std::size_t most, double span);
+
+}  // namespace mirelto

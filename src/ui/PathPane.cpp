@@ -1,0 +1,196 @@
+#include "ui/PathPane.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "run/ReviewPath.h"
+
+namespace mirelto::ui {
+
+namespace {
+
+constexpr int kProgressEveryMs = 50;
+
+QString Swatch(const QColor& colour, const QString& text, bool dashed = false) {
+    return QStringLiteral("<span style='color:%1'>%2</span>&nbsp;%3")
+        .arg(colour.name(), dashed ? QStringLiteral("- - -") : QStringLiteral("&#9472;&#9472;&#9472;"), text);
+}
+
+}  // namespace
+
+PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncoding, std::string outputEncoding,
+                   QWidget* parent)
+    : QWidget(parent) {
+    setObjectName("PathPane");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(BuildControls());
+
+    Pages = new QStackedWidget(this);
+    auto* waiting = new QWidget(Pages);
+    auto* waitingLayout = new QVBoxLayout(waiting);
+    waitingLayout->addStretch();
+    waitingLayout->addWidget(new QLabel(QStringLiteral("Drawing the tool paths…"), waiting), 0, Qt::AlignHCenter);
+    Progress = new QProgressBar(waiting);
+    Progress->setObjectName("PathProgress");
+    waitingLayout->addWidget(Progress);
+    waitingLayout->addStretch();
+    Pages->addWidget(waiting);
+    Message = new QLabel(Pages);
+    Message->setObjectName("PathMessage");
+    Message->setWordWrap(true);
+    Message->setAlignment(Qt::AlignCenter);
+    Pages->addWidget(Message);
+    layout->addWidget(Pages, 1);
+    layout->addWidget(BuildLegend());
+
+    auto* playRow = new QHBoxLayout;
+    Play = new QSlider(Qt::Horizontal, this);
+    Play->setObjectName("PathPlay");
+    Play->setToolTip(QStringLiteral("The path up to a line: drag, or use the arrow keys, Page Up/Down, Home and End"));
+    Play->setEnabled(false);
+    PlayLabel = new QLabel(QStringLiteral("whole path"), this);
+    PlayLabel->setMinimumWidth(PlayLabel->fontMetrics().horizontalAdvance(QStringLiteral("up to line 00000000")));
+    playRow->addWidget(new QLabel(QStringLiteral("Play through:"), this));
+    playRow->addWidget(Play, 1);
+    playRow->addWidget(PlayLabel);
+    layout->addLayout(playRow);
+    connect(Play, &QSlider::valueChanged, this, &PathPane::PlayTo);
+
+    QString why;
+    if (!PathViewAvailable(&why)) {
+        Unavailable(why);
+        return;
+    }
+    View = new PathView(Pages);
+    Pages->addWidget(View);
+    connect(View, &PathView::Failed, this, &PathPane::Unavailable);
+    connect(View, &PathView::LineClicked, this, [this](long line) {
+        chosen_ = line;
+        emit LineChosen(line);
+    });
+    connect(TopButton, &QPushButton::clicked, View, [this] { View->ViewFrom(ViewSide::Top); });
+    connect(FrontButton, &QPushButton::clicked, View, [this] { View->ViewFrom(ViewSide::Front); });
+    connect(SideButton, &QPushButton::clicked, View, [this] { View->ViewFrom(ViewSide::Side); });
+    connect(IsoButton, &QPushButton::clicked, View, [this] { View->ViewFrom(ViewSide::Iso); });
+    connect(FitButton, &QPushButton::clicked, View, &PathView::Fit);
+    connect(FanucShown, &QCheckBox::toggled, View, [this](bool on) { View->SetPathShown(motion::Dialect::Fanuc, on); });
+    connect(OspShown, &QCheckBox::toggled, View, [this](bool on) { View->SetPathShown(motion::Dialect::Osp, on); });
+    StartBuild(std::move(review), std::move(inputEncoding), std::move(outputEncoding));
+}
+
+PathPane::~PathPane() {
+    cancelled_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+QWidget* PathPane::BuildControls() {
+    auto* controls = new QWidget(this);
+    auto* row = new QHBoxLayout(controls);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](const char* name, const QString& text, const QString& tip) {
+        auto* b = new QPushButton(text, controls);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        row->addWidget(b);
+        return b;
+    };
+    TopButton = button("PathTop", QStringLiteral("Top"), QStringLiteral("Seen from above: X right, Y up"));
+    FrontButton = button("PathFront", QStringLiteral("Front"), QStringLiteral("Seen from the front: X right, Z up"));
+    SideButton = button("PathSide", QStringLiteral("Side"), QStringLiteral("Seen from the right: Y right, Z up"));
+    IsoButton = button("PathIso", QStringLiteral("Iso"), QStringLiteral("Isometric"));
+    FitButton = button("PathFit", QStringLiteral("Fit"),
+                       QStringLiteral("The whole path in view (F, or a double click on the view)"));
+    row->addStretch();
+    FanucShown = new QCheckBox(QStringLiteral("FANUC"), controls);
+    FanucShown->setObjectName("PathFanucShown");
+    OspShown = new QCheckBox(QStringLiteral("OSP"), controls);
+    OspShown->setObjectName("PathOspShown");
+    for (QCheckBox* box : {FanucShown, OspShown}) {
+        box->setChecked(true);
+        row->addWidget(box);
+    }
+    return controls;
+}
+
+QWidget* PathPane::BuildLegend() {
+    auto* legend = new QLabel(this);
+    legend->setObjectName("PathLegend");
+    legend->setWordWrap(true);
+    legend->setText(QStringList{Swatch(PathColours::Fanuc(), QStringLiteral("FANUC")),
+                                Swatch(PathColours::Osp(), QStringLiteral("OSP")),
+                                Swatch(PathColours::Marks(), QStringLiteral("rapid"), true),
+                                Swatch(PathColours::Different(), QStringLiteral("different")),
+                                Swatch(PathColours::Unsafe(), QStringLiteral("unsafe")),
+                                Swatch(PathColours::Selected(), QStringLiteral("chosen line"))}
+                        .join(QStringLiteral("&nbsp;&nbsp; ")) +
+                    QStringLiteral("<br><small>Drag to orbit, Shift or middle drag to pan, wheel to zoom, "
+                                   "click a move to find its line.</small>"));
+    return legend;
+}
+
+void PathPane::StartBuild(std::shared_ptr<const Review> review, std::string inputEncoding, std::string outputEncoding) {
+    lineCount_ = static_cast<long>(review->OutputEnds().size());
+    Progress->setRange(0, static_cast<int>(std::max(1L, lineCount_)));
+    progressTimer_.setInterval(kProgressEveryMs);
+    connect(&progressTimer_, &QTimer::timeout, this,
+            [this] { Progress->setValue(static_cast<int>(std::min(linesRead_.load(), lineCount_))); });
+    progressTimer_.start();
+    worker_ = std::thread([this, review = std::move(review), inputEncoding = std::move(inputEncoding),
+                           outputEncoding = std::move(outputEncoding)] {
+        std::shared_ptr<const PathScene> scene;
+        QString failure;
+        try {
+            scene = BuildReviewPath(*review, inputEncoding, outputEncoding, cancelled_, &linesRead_);
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        if (cancelled_) return;
+        QMetaObject::invokeMethod(
+            this, [this, scene, failure] { Built(scene, failure); }, Qt::QueuedConnection);
+    });
+}
+
+void PathPane::Built(std::shared_ptr<const PathScene> scene, const QString& failure) {
+    progressTimer_.stop();
+    if (worker_.joinable()) worker_.join();
+    if (Pages->currentWidget() == Message) return;  // OpenGL failed meanwhile: the pane said so
+    if (!scene) return Unavailable(failure);
+    View->SetScene(scene);
+    Play->setRange(0, static_cast<int>(scene->BlockCount()));
+    Play->setPageStep(std::max(1, static_cast<int>(scene->BlockCount() / 50)));
+    Play->setEnabled(scene->BlockCount() > 0);
+    Pages->setCurrentWidget(View);
+    emit Settled();
+}
+
+void PathPane::Unavailable(const QString& why) {
+    progressTimer_.stop();
+    Message->setText(QStringLiteral("The tool paths cannot be drawn here (%1). The rest of the review works without "
+                                    "them.")
+                         .arg(why));
+    Pages->setCurrentWidget(Message);
+    Play->setEnabled(false);
+    for (QWidget* control : std::initializer_list<QWidget*>{TopButton, FrontButton, SideButton, IsoButton, FitButton,
+                                                            FanucShown, OspShown})
+        control->setEnabled(false);
+    emit Settled();
+}
+
+void PathPane::PlayTo(int block) {
+    if (View == nullptr || View->Scene() == nullptr) return;
+    const long line = block > 0 ? View->Scene()->BlockLine(block - 1) : 0;
+    View->SetPlayLine(line);
+    PlayLabel->setText(line > 0 ? QStringLiteral("up to line %1").arg(line) : QStringLiteral("whole path"));
+    if (line == 0) return;
+    chosen_ = line;
+    emit LineChosen(line);
+}
+
+void PathPane::ShowLine(long line) {
+    if (View == nullptr) return;
+    View->SelectLine(line, line != chosen_);
+    chosen_ = 0;
+}
+
+}  // namespace mirelto::ui

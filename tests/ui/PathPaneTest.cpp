@@ -1,0 +1,185 @@
+// The review window's path pane, drawn for real (Mesa's software OpenGL
+// under Xvfb): pixels read back from the view, the rows and moves chosen on
+// either side, the toggles, the slider.  Without OpenGL (the offscreen
+// platform) only noOpenGL runs.
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "TestFiles.h"
+#include "run/ConvertFile.h"
+#include "ui/ReviewWindow.h"
+
+using mirelto::motion::Dialect;
+using mirelto::ui::PathColours;
+using mirelto::ui::ReviewModel;
+using mirelto::ui::ReviewWindow;
+using mirelto::ui::ViewSide;
+
+namespace {
+
+// A feed along Y (line 6), a half circle round (80, 80) and, at its end, a
+// G53 retract that the OSP control makes down onto the part (line 9, unsafe).
+const QByteArray kProgram =
+    "%\nO1000\nG90G54G00X0.Y0.Z5.\nG01X100.F100\nG01Z-1.\nG01Y80.\nG03X60.Y80.I-20.J0\nG00Z50.\nG53G00Z0.\n"
+    "M30\n%\n";
+constexpr long kFeedLine = 6, kUnsafeLine = 9, kDownLine = 5;
+const QVector3D kFeedMiddle(100, 40, -1);
+const QVector3D kArcTop(80, 100, -1);
+
+bool Near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+}
+
+// Whether a pixel within `reach` of `at` in the picture has the colour.
+bool ColourNear(const QImage& picture, QPointF at, const QColor& colour, int reach = 2) {
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const QPoint p(int(std::lround(at.x())) + dx, int(std::lround(at.y())) + dy);
+            if (picture.rect().contains(p) && Near(picture.pixelColor(p), colour)) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+class PathPaneTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<ReviewWindow> window_;
+
+    QImage Picture() { return window_->Path->View->grabFramebuffer(); }
+    QPointF At(const QVector3D& point) { return window_->Path->View->ScreenPoint(point); }
+    // The paths shown, whole: the view starts with its reduced paths.
+    bool WaitForPaths() {
+        if (!QTest::qWaitFor([this] { return window_->Path->Ready(); })) return false;
+        return QTest::qWaitFor([this] { return !window_->Path->View->IsMoving(); });
+    }
+    long CurrentLine() { return window_->Table->currentIndex().data(ReviewModel::InputLineRole).toLongLong(); }
+
+private slots:
+    void init() {
+        const QString input = dir_.filePath("P.NC");
+        mirelto::ui::testing::WriteAll(input, kProgram);
+        auto review = std::make_shared<mirelto::Review>(input.toStdString(), (input + ".MIN").toStdString());
+        mirelto::BlockInterpreter interpreter;
+        mirelto::NoProgress progress;
+        mirelto::ConvertFile(review->InputPath(), review->OutputPath(), interpreter, progress, {}, review.get());
+        window_ = std::make_unique<ReviewWindow>(review, "UTF-8", "UTF-8");
+        window_->setAttribute(Qt::WA_DeleteOnClose, false);
+        window_->resize(1200, 700);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    void cleanup() { window_.reset(); }
+
+    // After Top and Fit the feed along Y shows in the OSP colour, drawn over
+    // the FANUC path; each toggle takes its path away.
+    void drawnFromTheTop() {
+        QVERIFY(WaitForPaths());
+        auto* view = window_->Path->View;
+        window_->Path->TopButton->click();
+        window_->Path->FitButton->click();
+        QVERIFY(ColourNear(Picture(), At(kFeedMiddle), PathColours::Osp()));
+        QVERIFY(!ColourNear(Picture(), At(kFeedMiddle + QVector3D(20, 0, 0)), PathColours::Osp()));
+        QVERIFY2(ColourNear(Picture(), At(kArcTop), PathColours::Osp()), "the arc drawn round, not as its chord");
+
+        window_->Path->OspShown->setChecked(false);
+        QVERIFY(!view->PathShown(Dialect::Osp));
+        QVERIFY(ColourNear(Picture(), At(kFeedMiddle), PathColours::Fanuc()));
+        window_->Path->FanucShown->setChecked(false);
+        QVERIFY(!ColourNear(Picture(), At(kFeedMiddle), PathColours::Fanuc()));
+        QVERIFY(!ColourNear(Picture(), At(kFeedMiddle), PathColours::Osp()));
+    }
+
+    // From the front the unsafe retract shows in its colour, dashed (a rapid).
+    void theUnsafeBlockInItsColour() {
+        QVERIFY(WaitForPaths());
+        window_->Path->FrontButton->click();
+        const QImage picture = Picture();
+        int red = 0;
+        const QPointF top = At({60, 80, 45}), bottom = At({60, 80, 5});
+        for (int y = int(top.y()); y <= int(bottom.y()); ++y)
+            red += ColourNear(picture, {top.x(), double(y)}, PathColours::Unsafe(), 1) ? 1 : 0;
+        QVERIFY2(red > 5, "the retract is drawn in the unsafe colour");
+        QVERIFY2(red < int(bottom.y() - top.y()), "with gaps between its dashes");
+    }
+
+    // A row chosen in the table draws its block over the paths and brings
+    // it into view; a click on a move chooses its row.
+    void rowToMoveAndMoveToRow() {
+        QVERIFY(WaitForPaths());
+        auto* view = window_->Path->View;
+        window_->Path->TopButton->click();
+        // Zoomed in on a corner, far from the feed.
+        QWheelEvent closer(QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)), {}, {0, 1500}, Qt::NoButton, {},
+                           Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &closer);
+        QVERIFY(!view->rect().contains(At(kFeedMiddle).toPoint()));
+
+        window_->ShowInputLine(kFeedLine);
+        QCOMPARE(view->SelectedLine(), kFeedLine);
+        QVERIFY(view->rect().contains(At(kFeedMiddle).toPoint()));
+        QVERIFY(ColourNear(Picture(), At(kFeedMiddle), PathColours::Selected()));
+        window_->ShowInputLine(kUnsafeLine);
+        QVERIFY(!ColourNear(Picture(), At(kFeedMiddle), PathColours::Selected()));
+
+        window_->Table->setCurrentIndex(window_->Model->index(window_->Model->RowOfInputLine(kDownLine), 0));
+        QCOMPARE(view->SelectedLine(), kDownLine);
+
+        window_->Path->FitButton->click();
+        QTest::mouseClick(view, Qt::LeftButton, {}, At(kFeedMiddle).toPoint());
+        QCOMPARE(view->SelectedLine(), kFeedLine);
+        QCOMPARE(CurrentLine(), kFeedLine);
+        QVERIFY(window_->Table->selectionModel()->isRowSelected(window_->Model->RowOfInputLine(kFeedLine), {}));
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(3, 3));  // nothing there: the row stays
+        QCOMPARE(CurrentLine(), kFeedLine);
+    }
+
+    // The slider shows the path up to a line, with that line's row chosen.
+    void playThrough() {
+        QVERIFY(WaitForPaths());
+        auto* pane = window_->Path;
+        pane->TopButton->click();
+        const mirelto::PathScene& scene = *pane->View->Scene();
+        QCOMPARE(pane->Play->maximum(), scene.BlockCount());
+        int downBlock = 0;
+        while (scene.BlockLine(downBlock) != kDownLine) ++downBlock;
+        pane->Play->setValue(downBlock + 1);
+        QCOMPARE(pane->View->PlayLine(), kDownLine);
+        QCOMPARE(CurrentLine(), kDownLine);
+        QVERIFY(!ColourNear(Picture(), At(kFeedMiddle), PathColours::Osp()));
+        QVERIFY(!ColourNear(Picture(), At(kFeedMiddle), PathColours::Selected()));
+        QTest::keyClick(pane->Play, Qt::Key_Right);
+        QCOMPARE(pane->View->PlayLine(), kFeedLine);
+        QCOMPARE(CurrentLine(), kFeedLine);
+        // The feed drawn now, as the chosen line, and the tool at its end.
+        QVERIFY(ColourNear(Picture(), At(kFeedMiddle), PathColours::Selected()));
+        QVERIFY(ColourNear(Picture(), At({100, 80, -1}) + QPointF(0, -6), PathColours::Tool()));
+        QVERIFY(!ColourNear(Picture(), At({100, 0, -1}) + QPointF(0, -6), PathColours::Tool()));
+        QTest::keyClick(pane->Play, Qt::Key_Home);
+        QCOMPARE(pane->View->PlayLine(), 0L);
+    }
+
+    // Without OpenGL the pane says why, and the rest of the review works.
+    void noOpenGL() {
+        if (mirelto::ui::PathViewAvailable(nullptr)) QSKIP("OpenGL is available here");
+        QTRY_VERIFY(window_->Path->Pages->currentWidget() == window_->Path->Message);
+        QVERIFY(window_->Path->Message->text().contains("cannot be drawn"));
+        QVERIFY(!window_->Path->Play->isEnabled());
+        window_->ShowInputLine(kFeedLine);
+        QCOMPARE(CurrentLine(), kFeedLine);
+    }
+};
+
+int main(int argc, char** argv) {
+    QSurfaceFormat::setDefaultFormat(mirelto::ui::PathViewFormat());
+    QApplication app(argc, argv);
+    PathPaneTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "PathPaneTest.moc"
