@@ -11,9 +11,9 @@ cmake --build build -j"$(nproc)" --target ui-screenshots path-screenshot
 # The review window on a real program of the shared corpus (a Doosan DNM 5700
 # program whose re-seed changes results).
 program=../shared/corpus/mikemacfarland--Doosan-DNM-5700--O0061
-QT_QPA_PLATFORM=offscreen ./build/screenshots/mirelto docs /home/shop/parts/PART1.NC "$program"
+QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1600x1000x24" ./build/screenshots/mirelto docs /home/shop/parts/PART1.NC "$program"
 # The review window with the tool paths, drawn by Mesa's software OpenGL
-# under Xvfb: a Haas program whose G53 retract (line 507) the OSP control
-# makes onto the part.
+# under Xvfb: a Haas program whose G53 retract (line 178) the OSP control
+# makes to Z0 of the work frame.
 QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1600x1000x24" ./build/screenshots/path-screenshot \
-  ../shared/corpus/CadeKiely--Hass-CNC-Programs--CNC_MILL-step-part.nc 507 docs/review-window-path.png
+  "../shared/corpus/CadeKiely--Hass-CNC-Programs--CNC_MILL-4x3_block_-_o78244.nc" 178 docs/review-window-path.png
