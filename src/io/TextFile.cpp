@@ -187,7 +187,7 @@ bool LineReader::Fill() {
     if (!started_) {
         started_ = true;
         bytes.remove_prefix(ByteOrderMark(bytes, encoding_));
-        decoder_ = new Decoder(encoding_);
+        if (!trustedUtf8_) decoder_ = new Decoder(encoding_);
     }
     if (consumed_ > 0) {
         pending_.erase(0, consumed_);
@@ -195,11 +195,15 @@ bool LineReader::Fill() {
     }
     if (got == 0) {
         eof_ = true;
-        if (!decoder_->Finish()) Invalid(Msg::EndsInsideCharacter);
+        if (decoder_ != nullptr && !decoder_->Finish()) Invalid(Msg::EndsInsideCharacter);
         return false;
     }
     size_t before = pending_.size();
-    bool ok = decoder_->Feed(bytes.data(), bytes.size(), pending_);
+    bool ok = true;
+    if (decoder_ != nullptr)
+        ok = decoder_->Feed(bytes.data(), bytes.size(), pending_);
+    else
+        pending_.append(bytes);  // valid UTF-8 already: UTF-8 is what the pass reads
     if (pending_.find('\0', before) != std::string::npos) {
         pending_.resize(pending_.find('\0', before));
         Invalid(Msg::NulCharacter);
@@ -240,8 +244,9 @@ bool LineReader::NextView(std::string_view& line) {
     }
 }
 
-ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding) {
+ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding, bool knownValidUtf8) {
     LineReader reader(path, encoding);
+    if (knownValidUtf8) reader.TrustValidUtf8();
     return ScanProgramShape(reader);
 }
 
@@ -251,12 +256,7 @@ ProgramShape ScanProgramShape(LineReader& reader, LineMarkTest isMark) {
     while (reader.NextView(line)) {
         if (isMark != nullptr && shape.firstMarkedLine == 0 && isMark(line))
             shape.firstMarkedLine = reader.LineNumber();
-        for (char c : line) {
-            if (c != ' ' && c != '\t') {
-                shape.lastContentLine = reader.LineNumber();
-                break;
-            }
-        }
+        if (line.find_first_not_of(" \t") != std::string_view::npos) shape.lastContentLine = reader.LineNumber();
     }
     shape.lines = reader.LineNumber();
     return shape;
