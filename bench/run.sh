@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The performance table: end-to-end time against the getline floor and wc -l,
-# the window against the command line, peak memory, instructions per line,
+# The performance table: end-to-end time against the getline floor and wc -l
+# (file to file, and to /dev/null beside the fsync and rename alone, so the
+# conversion is seen apart from the disk), the window against the command
+# line, peak memory, instructions per line, the targets beside the figures,
 # and degenerate lines.  Usage: bash bench/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,15 +41,24 @@ echo "1,000,000-line program: $(wc -c < "$work/p1m.nc") bytes"
 t_wc=$(median wc -l "$work/p1m.nc")
 t_floor=$(median "$b/bench/getline-floor" "$work/p1m.nc")
 t_cli=$(median "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" "$work/p1m.nc")
+# The same conversion written to a device, which is streamed to and never
+# replaced: no temporary, no fsync, no rename.  Beside it the durable
+# replace alone (the fsync and rename of an output of the same size), so
+# that the conversion's own figure is seen apart from the disk's.
+t_null=$(median "$b/src/cli/mirelto-cli" -q -o /dev/null "$work/p1m.nc")
+t_replace=$("$b/bench/durable-replace" "$work/out.MIN" "$runs")
 t_win=$(median "$b/bench/window-convert" "$work/p1m.nc")
 printf '| %-34s | %8s |\n' "what (median of $runs)" "seconds"
 printf '| %-34s | %8s |\n' "----" "----"
 printf '| %-34s | %8s |\n' "wc -l" "$t_wc"
 printf '| %-34s | %8s |\n' "getline loop counting words" "$t_floor"
 printf '| %-34s | %8s |\n' "mirelto-cli, file to file" "$t_cli"
+printf '| %-34s | %8s |\n' "mirelto-cli, to /dev/null" "$t_null"
+printf '| %-34s | %8s |\n' "fsync and rename of the output" "$t_replace"
 printf '| %-34s | %8s |\n' "window (offscreen), file to file" "$t_win"
 echo
 printf 'mirelto-cli / getline floor: %.2f\n' "$(echo "$t_cli / $t_floor" | bc -l)"
+printf 'to /dev/null / getline floor: %.2f\n' "$(echo "$t_null / $t_floor" | bc -l)"
 printf 'window / mirelto-cli:        %.2f\n' "$(echo "$t_win / $t_cli" | bc -l)"
 printf 'lines per second (cli):      %.0f\n' "$(echo "1000000 / $t_cli" | bc -l)"
 echo
@@ -80,9 +91,11 @@ done
 mid() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {printf "%.3f", a[int((NR+1)/2)]}'; }
 echo "review window, 1,000,000 lines: opens in $(mid "${opens[@]}") s; slowest scroll or jump $(mid "${scrolls[@]}") s"
 echo
+peak_kb=0
 for f in p1m p5m; do
   kb=$( { /usr/bin/time -f %M "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" "$work/$f.nc"; } 2>&1 | tail -1)
   echo "peak resident memory, $f: $((kb / 1024)) MiB"
+  if ((kb > peak_kb)); then peak_kb=$kb; fi
 done
 # --plot on the 1,000,000-line program: its time and peak memory (the plot
 # keeps a bounded picture, not the moves).
@@ -103,6 +116,17 @@ echo
 ir=$(valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" \
   "$work/p20k.nc" 2>&1 | awk '/refs:/ {gsub(",", "", $NF); print $NF}')
 echo "instructions per line (callgrind, 20,000 lines): $((ir / 20000))"
+echo
+
+# The targets beside the figures measured above, in this one run.
+target() { printf '| %-40s | %10s | %10s |\n' "$1" "$2" "$3"; }
+target "target" "measured" "aim"
+target "----" "----" "----"
+target "file to file / getline loop" "$(printf '%.2f' "$(echo "$t_file / $t_floor" | bc -l)")" "<= 3.00"
+target "standard output / getline loop" "$(printf '%.2f' "$(echo "$t_stdout / $t_floor" | bc -l)")" "<= 2.50"
+target "/dev/null / getline loop (no disk)" "$(printf '%.2f' "$(echo "$t_null / $t_floor" | bc -l)")" "-"
+target "instructions per line (callgrind)" "$((ir / 20000))" "<= 3500"
+target "peak memory of a conversion (p1m, p5m)" "$((peak_kb / 1024)) MiB" "< 32 MiB"
 echo
 
 echo "degenerate lines (seconds; an ordinary program of the same size beside each):"
