@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "ScratchReview.h"
 #include "run/ConvertFile.h"
 #include "ui/ReviewWindow.h"
 
@@ -18,13 +19,8 @@ int main(int argc, char** argv) {
     const QString program = QString::fromLocal8Bit(argv[1]);
     const long line = std::atol(argv[2]);
     QTemporaryDir scratch;
-    const QString input = scratch.filePath(QFileInfo(program).fileName());
-    if (!QFile::copy(program, input)) return 1;
-    const std::string in = input.toStdString(), out = (input + ".MIN").toStdString();
-    auto review = std::make_shared<mirelto::Review>(in, out);
-    mirelto::BlockInterpreter interpreter;
-    mirelto::NoProgress progress;
-    mirelto::ConvertFile(in, out, interpreter, progress, {"auto", "", "CP1252"}, review.get());
+    const auto review = mirelto::testing::ReviewInScratch(program, scratch);
+    if (review == nullptr) return 1;
     mirelto::ui::ReviewWindow window(review, "UTF-8", "UTF-8");
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.resize(1500, 820);

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "ScratchReview.h"
 #include "run/ConvertFile.h"
 #include "ui/AboutBox.h"
 #include "ui/MainWindow.h"
@@ -22,13 +23,8 @@ namespace {
 // re-seed changed (or the first line to check).
 bool SaveReview(const QString& program, const QString& picture) {
     QTemporaryDir scratch;
-    const QString input = scratch.filePath(QFileInfo(program).fileName());
-    if (!QFile::copy(program, input)) return false;
-    const std::string in = input.toStdString(), out = (input + ".MIN").toStdString();
-    auto review = std::make_shared<mirelto::Review>(in, out);
-    mirelto::BlockInterpreter interpreter;
-    mirelto::NoProgress progress;
-    mirelto::ConvertFile(in, out, interpreter, progress, {"auto", "", "CP1252"}, review.get());
+    const auto review = mirelto::testing::ReviewInScratch(program, scratch);
+    if (review == nullptr) return false;
     mirelto::ui::ReviewWindow window(review, "UTF-8", "UTF-8");
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.resize(1100, 760);
