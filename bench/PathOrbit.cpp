@@ -2,9 +2,9 @@
 // the review window under a real OpenGL display, and prints the seconds
 // until its path pane shows the path, the frames of a scripted orbit (the
 // worst and the median, drawn reduced as a moving view draws them), the
-// frame drawn once the view is still, and the memory: the scene's own bytes
-// (its vertex buffers hold as much again), what the path pane added to the
-// resident size, and the process's peak.
+// frame drawn once the view is still, and the memory: the scene's own bytes,
+// what OpenGL adds to the resident size once it holds the path and has
+// drawn it whole, what the window with its path adds, and the peak.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -51,15 +51,19 @@ int main(int argc, char** argv) {
     auto* window = new mirelto::ui::ReviewWindow(review, "UTF-8", "UTF-8");
     window->resize(1400, 800);
     window->show();
-    while (!window->Path->Ready()) {
-        if (window->Path->Pages->currentWidget() == window->Path->Message) {
-            std::fprintf(stderr, "%s\n", window->Path->Message->text().toUtf8().constData());
-            return 1;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Waits in an event loop, as the window does: a loop that polls would
+    // take the core the path is built on.
+    if (!window->Path->Ready()) {
+        QEventLoop settled;
+        QObject::connect(window->Path, &mirelto::ui::PathPane::Settled, &settled, &QEventLoop::quit);
+        settled.exec();
+    }
+    if (!window->Path->Ready()) {
+        std::fprintf(stderr, "%s\n", window->Path->Message->text().toUtf8().constData());
+        return 1;
     }
     const double built = Seconds(clock);
-    const double sceneMiB = StatusMiB("VmRSS") - before;
+    const double settledMiB = StatusMiB("VmRSS");
     mirelto::ui::PathView* view = window->Path->View;
     view->grabFramebuffer();  // the first frame, drawn (reduced, as the view starts moving)
     const double shown = Seconds(clock);
@@ -67,7 +71,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     view->grabFramebuffer();  // the whole path
     const double whole = Seconds(clock);
-    const double pathMiB = StatusMiB("VmRSS") - before;
+    const double drawnMiB = StatusMiB("VmRSS");
 
     std::vector<double> frames;
     view->ViewFrom(mirelto::ui::ViewSide::Iso);
@@ -87,10 +91,10 @@ int main(int argc, char** argv) {
     std::printf("path built after %.2f s, shown (reduced) after %.2f s, whole after %.2f s\n", built, shown, whole);
     std::printf("orbit: %d frames, worst %.1f ms, median %.1f ms; still frame %.1f ms\n", kOrbitFrames,
                 frames.back(), frames[frames.size() / 2], still);
-    std::printf("memory: the scene +%.0f MiB resident, with its buffers drawn +%.0f MiB; peak %.0f MiB\n", sceneMiB,
-                pathMiB, StatusMiB("VmHWM"));
-    std::printf("the path: scene %.0f MiB, the same again in OpenGL's buffers\n",
-                static_cast<double>(view->Scene()->Bytes()) / (1 << 20));
+    std::printf("memory: the scene %.0f MiB of vertices; OpenGL's copy and the first whole frame +%.0f MiB "
+                "resident; the window with its path +%.0f MiB; peak %.0f MiB\n",
+                static_cast<double>(view->Scene()->Bytes()) / (1 << 20), drawnMiB - settledMiB, drawnMiB - before,
+                StatusMiB("VmHWM"));
     std::printf("vertices: FANUC %zu (reduced %zu), OSP %zu (reduced %zu)\n",
                 view->Scene()->Vertices(mirelto::motion::Dialect::Fanuc).size(),
                 view->Scene()->Reduced(mirelto::motion::Dialect::Fanuc).size(),

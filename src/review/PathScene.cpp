@@ -65,7 +65,8 @@ void PathBox::Take(const PathBox& other) {
 
 void PathScene::Moved(motion::Dialect dialect, const motion::Move& move) {
     Path& path = paths_[Index(dialect)];
-    frames_.insert(move.frame);
+    if (frames_.empty() || move.frame != lastFrame_) frames_.insert(move.frame);
+    lastFrame_ = move.frame;
     if (!path.last || !SamePoint(*path.last, move.from)) AddVertex(path, move.from, path_look::kJump);
     const bool arc = move.kind == motion::MoveKind::ArcCw || move.kind == motion::MoveKind::ArcCcw;
     if (arc) AddArc(path, move, KindLook(move.kind));
@@ -214,12 +215,39 @@ PathBox PathScene::LineBox(long line) const {
     return box;
 }
 
+namespace {
+
+// Calls `keep` with each vertex of `path` a grid of `cell` mm keeps: the
+// first, every jump, the last, and each one outside the cell of the last kept.
+template <class Keep>
+void ForKept(const std::vector<PathVertex>& path, double cell, Keep keep) {
+    const PathVertex* last = nullptr;
+    for (std::size_t v = 0; v < path.size(); ++v) {
+        const PathVertex& vertex = path[v];
+        const bool near = last != nullptr && std::fabs(last->x - vertex.x) < cell &&
+                          std::fabs(last->y - vertex.y) < cell && std::fabs(last->z - vertex.z) < cell;
+        if (near && v + 1 != path.size() && !vertex.Jump()) continue;
+        keep(vertex);
+        last = &vertex;
+    }
+}
+
+std::size_t ThinnedSize(const std::vector<PathVertex>& path, double cell) {
+    std::size_t kept = 0;
+    ForKept(path, cell, [&kept](const PathVertex&) { ++kept; });
+    return kept;
+}
+
+}  // namespace
+
 std::vector<PathVertex> ReducePath(const std::vector<PathVertex>& path, std::size_t most, double span) {
     constexpr double kFinestShare = 1.0 / 4000;  // of the drawing's span: a cell finer than a pixel
     constexpr double kCoarsestShare = 1.0 / 64;
-    std::vector<PathVertex> reduced = ThinPath(path, span * kFinestShare);
-    for (double cell = span * kFinestShare * 2; reduced.size() > most && cell <= span * kCoarsestShare; cell *= 2)
-        reduced = ThinPath(path, cell);
+    // The grids are tried by counting what each keeps, so that a
+    // million-vertex path is copied once, on the grid chosen.
+    double cell = span * kFinestShare;
+    while (cell * 2 <= span * kCoarsestShare && ThinnedSize(path, cell) > most) cell *= 2;
+    std::vector<PathVertex> reduced = ThinPath(path, cell);
     if (reduced.size() <= most || most < 2) return reduced;
     const std::size_t every = (reduced.size() + most - 1) / most;
     std::vector<PathVertex> sampled;
@@ -230,16 +258,8 @@ std::vector<PathVertex> ReducePath(const std::vector<PathVertex>& path, std::siz
 
 std::vector<PathVertex> ThinPath(const std::vector<PathVertex>& path, double cell) {
     std::vector<PathVertex> kept;
-    auto near = [cell](const PathVertex& a, const PathVertex& b) {
-        return std::fabs(a.x - b.x) < cell && std::fabs(a.y - b.y) < cell && std::fabs(a.z - b.z) < cell;
-    };
-    for (std::size_t v = 0; v < path.size(); ++v) {
-        const PathVertex& vertex = path[v];
-        const bool last = v + 1 == path.size();
-        if (!kept.empty() && !last && !vertex.Jump() && near(kept.back(), vertex))
-            continue;
-        kept.push_back(vertex);
-    }
+    kept.reserve(ThinnedSize(path, cell));
+    ForKept(path, cell, [&kept](const PathVertex& vertex) { kept.push_back(vertex); });
     return kept;
 }
 

@@ -139,6 +139,7 @@ private:
     std::array<Path, 2> paths_;  // FANUC, OSP
     std::vector<long> blockLines_;
     std::set<int> frames_;
+    int lastFrame_ = 0;  // the frame of the latest move: most moves stay in it
     PathBox bounds_;
     float highestZ_ = 0;
     bool anyFrameZ_ = false;

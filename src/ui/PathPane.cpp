@@ -57,6 +57,9 @@ PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncodi
     layout->addLayout(playRow);
     connect(Play, &QSlider::valueChanged, this, &PathPane::PlayTo);
 
+    // The build starts before OpenGL is asked for: making a context takes a
+    // while, and the scene does not need one.
+    StartBuild(std::move(review), std::move(inputEncoding), std::move(outputEncoding));
     QString why;
     if (!PathViewAvailable(&why)) {
         Unavailable(why);
@@ -76,7 +79,6 @@ PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncodi
     connect(FitButton, &QPushButton::clicked, View, &PathView::Fit);
     connect(FanucShown, &QCheckBox::toggled, View, [this](bool on) { View->SetPathShown(motion::Dialect::Fanuc, on); });
     connect(OspShown, &QCheckBox::toggled, View, [this](bool on) { View->SetPathShown(motion::Dialect::Osp, on); });
-    StartBuild(std::move(review), std::move(inputEncoding), std::move(outputEncoding));
 }
 
 PathPane::~PathPane() {
@@ -165,6 +167,7 @@ void PathPane::Built(std::shared_ptr<const PathScene> scene, const QString& fail
 }
 
 void PathPane::Unavailable(const QString& why) {
+    cancelled_ = true;  // a scene still being built would never be drawn
     progressTimer_.stop();
     Message->setText(QStringLiteral("The tool paths cannot be drawn here (%1). The rest of the review works without "
                                     "them.")

@@ -26,6 +26,10 @@ constexpr double kPickPixels = 6.0;
 constexpr int kArcPickSamples = 32;      // chords of an arc a click is held against
 constexpr double kClickPixels = 4.0;     // a press and release this close are a click
 constexpr float kSelectedWidth = 3.0f;
+// A long strip is drawn in pieces of this many vertices, each flushed: a
+// software renderer otherwise holds what it has binned for the whole frame,
+// about a hundred megabytes for a million-move path.
+constexpr int kStripPiece = 1 << 14;
 
 constexpr std::uint32_t kSolid = static_cast<std::uint32_t>(motion::MoveKind::Feed);
 constexpr std::uint32_t kDashed = static_cast<std::uint32_t>(motion::MoveKind::Rapid);
@@ -320,7 +324,11 @@ void PathView::DrawStrip(QOpenGLBuffer& buffer, int first, int count, const QCol
     BindVertices(buffer);
     active_->setUniformValue("pathColour", colour);
     active_->setUniformValue("oneColour", oneColour);
-    glDrawArrays(GL_LINE_STRIP, first, count);
+    // Each piece starts where the last one ended, so the strip stays whole.
+    for (int from = first, end = first + count; from + 1 < end; from += kStripPiece) {
+        glDrawArrays(GL_LINE_STRIP, from, std::min(kStripPiece + 1, end - from));
+        glFlush();
+    }
 }
 
 void PathView::DrawPath(motion::Dialect dialect, bool moving) {

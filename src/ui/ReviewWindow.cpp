@@ -52,6 +52,9 @@ ReviewWindow::ReviewWindow(std::shared_ptr<const Review> review, const std::stri
                             QFileInfo(FromPath(review_->OutputPath())).fileName()));
     setAttribute(Qt::WA_DeleteOnClose);
 
+    // The path is built first: its thread then works while the rest of the
+    // window is made.
+    Path = new PathPane(review_, inputEncoding, outputEncoding, this);
     Model = new ReviewModel(review_, inputEncoding, outputEncoding, this);
     Table = new QTableView(this);
     Table->setObjectName("Table");
@@ -81,7 +84,7 @@ ReviewWindow::ReviewWindow(std::shared_ptr<const Review> review, const std::stri
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(AddPath(splitter, inputEncoding, outputEncoding));
+    layout->addWidget(AddPath(splitter));
 
     AskReportPath = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Save report"),
@@ -130,9 +133,7 @@ QWidget* ReviewWindow::BuildSummary() {
     return summary;
 }
 
-QWidget* ReviewWindow::AddPath(QWidget* programs, const std::string& inputEncoding,
-                               const std::string& outputEncoding) {
-    Path = new PathPane(review_, inputEncoding, outputEncoding, this);
+QWidget* ReviewWindow::AddPath(QWidget* programs) {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName("PathSplitter");
     splitter->addWidget(programs);

@@ -51,7 +51,7 @@ private:
     QWidget* BuildSummary();
     // The path pane beside the programs, in a splitter whose sizes are
     // remembered; rows and moves chosen on either side are shown on the other.
-    QWidget* AddPath(QWidget* programs, const std::string& inputEncoding, const std::string& outputEncoding);
+    QWidget* AddPath(QWidget* programs);
 
     std::shared_ptr<const Review> review_;
 };
