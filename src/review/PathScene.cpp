@@ -86,23 +86,25 @@ void PathScene::Judged(long line, MotionVerdict verdict) {
 
 void PathScene::Restarted() { *this = PathScene(); }
 
-std::array<float, 3> StretchPoint(const PathVertex& from, const PathVertex& to, double t) {
+std::array<float, 3> StretchPoint(const PathVertex& from, const PathVertex& to, const std::vector<ArcCentre>& centres,
+                                  double t) {
     const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
     std::array<float, 3> at{};
     for (int axis = 0; axis < 3; ++axis) at[axis] = static_cast<float>(a[axis] + (b[axis] - a[axis]) * t);
     if (!to.Arc()) return at;
     const auto [first, second, third] = PlaneAxes(PlaneOf(to.look));
-    const double a1 = a[first] - to.centre[0], a2 = a[second] - to.centre[1];
-    const double b1 = b[first] - to.centre[0], b2 = b[second] - to.centre[1];
+    const ArcCentre& centre = centres[to.ArcIndex()];
+    const double a1 = a[first] - centre.first, a2 = a[second] - centre.second;
+    const double b1 = b[first] - centre.first, b2 = b[second] - centre.second;
     const double startAngle = std::atan2(a2, a1);
     const double sweep = Sweep(startAngle, std::atan2(b2, b1), to.Kind() == motion::MoveKind::ArcCw);
     const double radius = std::hypot(a1, a2) + (std::hypot(b1, b2) - std::hypot(a1, a2)) * t;
-    at[first] = static_cast<float>(to.centre[0] + radius * std::cos(startAngle + sweep * t));
-    at[second] = static_cast<float>(to.centre[1] + radius * std::sin(startAngle + sweep * t));
+    at[first] = static_cast<float>(centre.first + radius * std::cos(startAngle + sweep * t));
+    at[second] = static_cast<float>(centre.second + radius * std::sin(startAngle + sweep * t));
     return at;
 }
 
-void PathScene::AddVertex(Path& path, const Point& to, std::uint32_t look, const float* centre) {
+void PathScene::AddVertex(Path& path, const Point& to, std::uint32_t look) {
     if (!Drawable(to[motion::kX]) || !Drawable(to[motion::kY]) || !Drawable(to[motion::kZ])) {
         path.broken = true;  // the next point that can be drawn starts afresh
         return;
@@ -110,7 +112,7 @@ void PathScene::AddVertex(Path& path, const Point& to, std::uint32_t look, const
     if (path.broken || path.vertices.empty()) look |= path_look::kJump;
     path.broken = false;
     PathVertex vertex{static_cast<float>(to[motion::kX].mm), static_cast<float>(to[motion::kY].mm),
-                      static_cast<float>(to[motion::kZ].mm), look, {centre ? centre[0] : 0.f, centre ? centre[1] : 0.f}};
+                      static_cast<float>(to[motion::kZ].mm), look};
     if (to[motion::kZ].base.kind == BaseKind::Reference) {
         vertex.look |= path_look::kZHome;
     } else {
@@ -121,16 +123,18 @@ void PathScene::AddVertex(Path& path, const Point& to, std::uint32_t look, const
 }
 
 // The arc's end with its centre; a feed straight to its end when its centre
-// or ends cannot be drawn in one frame.
+// or ends cannot be drawn in one frame, or the path holds all the arcs it can.
 void PathScene::AddArc(Path& path, const motion::Move& move, std::uint32_t look) {
     const auto [first, second, third] = PlaneAxes(move.plane);
     auto inFrame = [](const Coord& c) { return c.base.kind == BaseKind::Frame; };
     const bool drawable = inFrame(move.from[first]) && inFrame(move.from[second]) && inFrame(move.to[first]) &&
                           inFrame(move.to[second]) && Drawable(move.centre[first]) &&
                           Drawable(move.centre[second]) && inFrame(move.from[third]) && inFrame(move.to[third]);
-    if (!drawable) return AddVertex(path, move.to, KindLook(motion::MoveKind::Feed));
-    const float centre[2] = {static_cast<float>(move.centre[first].mm), static_cast<float>(move.centre[second].mm)};
-    AddVertex(path, move.to, look | PlaneLook(move.plane), centre);
+    if (!drawable || path.arcCentres.size() >= path_look::kMostArcs)
+        return AddVertex(path, move.to, KindLook(motion::MoveKind::Feed));
+    const auto index = static_cast<std::uint32_t>(path.arcCentres.size());
+    path.arcCentres.push_back({static_cast<float>(move.centre[first].mm), static_cast<float>(move.centre[second].mm)});
+    AddVertex(path, move.to, look | PlaneLook(move.plane) | (index << path_look::kArcShift));
 }
 
 void PathScene::Finish() {
@@ -147,6 +151,7 @@ void PathScene::Finish() {
         for (int axis = 0; axis < 3; ++axis) span = std::max(span, double(bounds_.high[axis] - bounds_.low[axis]));
     for (Path& path : paths_) {
         path.vertices.shrink_to_fit();
+        path.arcCentres.shrink_to_fit();
         path.blockFirsts.shrink_to_fit();
         path.reduced = ReducePath(path.vertices, kMaxReducedVertices, span);
     }
@@ -157,7 +162,7 @@ std::size_t PathScene::Bytes() const {
     std::size_t bytes = blockLines_.capacity() * sizeof(long);
     for (const Path& path : paths_)
         bytes += (path.vertices.capacity() + path.reduced.capacity()) * sizeof(PathVertex) +
-                 path.blockFirsts.capacity() * sizeof(std::uint32_t);
+                 path.arcCentres.capacity() * sizeof(ArcCentre) + path.blockFirsts.capacity() * sizeof(std::uint32_t);
     return bytes;
 }
 
@@ -207,7 +212,7 @@ PathBox PathScene::LineBox(long line) const {
             box.Take(vertex.x, vertex.y, vertex.z);
             if (!vertex.Arc() || v == 0) continue;
             for (int sample = 1; sample < kBoxSamples; ++sample) {
-                const auto at = StretchPoint(path.vertices[v - 1], vertex, double(sample) / kBoxSamples);
+                const auto at = StretchPoint(path.vertices[v - 1], vertex, path.arcCentres, double(sample) / kBoxSamples);
                 box.Take(at[0], at[1], at[2]);
             }
         }

@@ -14,10 +14,11 @@
 // kZHomeAbove mm above the highest Z the programs reach.  An axis whose
 // place is not known breaks the path.
 //
-// An arc is one vertex, its end, with its centre and plane: a view draws
-// it as finely as its size on the screen asks (ArcPoint gives its points),
-// so that it looks smooth at any zoom and costs no more memory than a
-// straight move.
+// An arc is one vertex, its end, with its plane, and its centre in the
+// path's table of arc centres: a view draws it as finely as its size on the
+// screen asks (StretchPoint gives its points), so that it looks smooth at
+// any zoom.  Vertices stay 16 bytes: a million-move path is drawn from
+// memory held twice, once here and once by OpenGL.
 
 // The scene watches the motion check (MotionObserver); Finish() places Z
 // home and builds the reduced paths a view draws while it moves.
@@ -42,12 +43,14 @@ inline constexpr std::uint32_t kJump = 1u << 5;    // nothing leads here: the st
 inline constexpr std::uint32_t kZHome = 1u << 6;   // z was counted from Z home (placed by Finish)
 inline constexpr std::uint32_t kPlaneShift = 7;    // an arc's plane: 0 XY, 1 ZX, 2 YZ
 inline constexpr std::uint32_t kPlaneMask = 3u << kPlaneShift;
+inline constexpr std::uint32_t kArcShift = 9;      // an arc's index in its path's arc centres
+// Arcs past this many in one path are drawn as feeds to their ends.
+inline constexpr std::uint32_t kMostArcs = 1u << (32 - kArcShift);
 }  // namespace path_look
 
 struct PathVertex {
     float x = 0, y = 0, z = 0;
     std::uint32_t look = 0;
-    float centre[2] = {0, 0};  // an arc's centre on its plane's two arc axes (review/ArcTurn.h)
 
     motion::MoveKind Kind() const { return static_cast<motion::MoveKind>(look & path_look::kKindMask); }
     MotionVerdict Verdict() const {
@@ -55,11 +58,21 @@ struct PathVertex {
     }
     bool Jump() const { return (look & path_look::kJump) != 0; }
     bool Arc() const { return Kind() == motion::MoveKind::ArcCw || Kind() == motion::MoveKind::ArcCcw; }
+    std::uint32_t ArcIndex() const { return look >> path_look::kArcShift; }
+};
+
+static_assert(sizeof(PathVertex) == 16, "a vertex is what OpenGL reads: x, y, z and the look");
+
+// An arc's centre on its plane's two arc axes (review/ArcTurn.h).
+struct ArcCentre {
+    float first = 0, second = 0;
 };
 
 // The point a share `t` (0 to 1) along the stretch from `from` to `to`:
-// along the arc when `to` ends an arc, else along the straight line.
-std::array<float, 3> StretchPoint(const PathVertex& from, const PathVertex& to, double t);
+// along the arc when `to` ends an arc (its centre in `centres`, its path's
+// arc centres), else along the straight line.
+std::array<float, 3> StretchPoint(const PathVertex& from, const PathVertex& to, const std::vector<ArcCentre>& centres,
+                                  double t);
 
 // A box in the scene's millimetres; empty until a point is taken.
 struct PathBox {
@@ -93,6 +106,11 @@ public:
     const std::vector<PathVertex>& Vertices(motion::Dialect dialect) const { return paths_[Index(dialect)].vertices; }
     // The path thinned for drawing while the view moves (Finish).
     const std::vector<PathVertex>& Reduced(motion::Dialect dialect) const { return paths_[Index(dialect)].reduced; }
+    // The centres of the path's arcs, by PathVertex::ArcIndex (the reduced
+    // path's arcs too).
+    const std::vector<ArcCentre>& ArcCentres(motion::Dialect dialect) const {
+        return paths_[Index(dialect)].arcCentres;
+    }
     const PathBox& Bounds() const { return bounds_; }
     // The height Z home is drawn at (Finish).
     double ZHome() const { return zHome_; }
@@ -119,6 +137,7 @@ private:
     struct Path {
         std::vector<PathVertex> vertices;
         std::vector<PathVertex> reduced;
+        std::vector<ArcCentre> arcCentres;
         // blockFirsts[b]: the first vertex of block b (blockLines_[b]); its
         // last is the next block's first - 1.
         std::vector<std::uint32_t> blockFirsts;
@@ -130,7 +149,7 @@ private:
 
     // Adds a vertex at `to`, the stretch to it being `look`; a point that
     // cannot be drawn breaks the path instead.
-    void AddVertex(Path& path, const motion::Point& to, std::uint32_t look, const float* centre = nullptr);
+    void AddVertex(Path& path, const motion::Point& to, std::uint32_t look);
     void AddArc(Path& path, const motion::Move& move, std::uint32_t look);
     // The block of input line `line`, when one was judged.
     std::optional<std::size_t> BlockOfLine(long line) const;

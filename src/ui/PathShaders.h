@@ -1,7 +1,8 @@
 // The GLSL 3.30 shaders of the path view (ui/PathView.h), as source text.
 //
 // A vertex's look (review/PathScene.h, path_look) is read by its bits:
-// 0-1 the move's kind, 2-4 the verdict, 5 a jump, 7-8 an arc's plane.
+// 0-1 the move's kind, 2-4 the verdict, 5 a jump, 7-8 an arc's plane,
+// 9-31 an arc's index in its path's arc centres (a buffer texture).
 #pragma once
 
 namespace mirelto::ui {
@@ -28,14 +29,11 @@ void main() {
 inline constexpr const char* kArcVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in uint look;
-layout(location = 2) in vec2 centre;
 out vec3 worldPosition;
 flat out uint vertexLook;
-out vec2 arcCentre;
 void main() {
     worldPosition = position;
     vertexLook = look;
-    arcCentre = centre;
 }
 )";
 
@@ -46,7 +44,7 @@ layout(lines) in;
 layout(line_strip, max_vertices = 129) out;
 in vec3 worldPosition[];
 flat in uint vertexLook[];
-in vec2 arcCentre[];
+uniform samplerBuffer arcCentres;
 uniform mat4 transform;
 uniform vec2 viewport;
 uniform float pixelsPerMm;
@@ -75,7 +73,7 @@ void main() {
     }
     uint plane = (look >> 7) & 3u;
     ivec3 axes = plane == 1u ? ivec3(2, 0, 1) : plane == 2u ? ivec3(1, 2, 0) : ivec3(0, 1, 2);
-    vec2 centre = arcCentre[1];
+    vec2 centre = texelFetch(arcCentres, int(look >> 9)).xy;
     vec2 start = vec2(from[axes.x], from[axes.y]) - centre;
     vec2 finish = vec2(to[axes.x], to[axes.y]) - centre;
     float startAngle = atan(start.y, start.x);

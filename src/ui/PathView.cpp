@@ -35,8 +35,8 @@ constexpr std::uint32_t kSolid = static_cast<std::uint32_t>(motion::MoveKind::Fe
 constexpr std::uint32_t kDashed = static_cast<std::uint32_t>(motion::MoveKind::Rapid);
 
 void AddLine(std::vector<PathVertex>& lines, const QVector3D& a, const QVector3D& b, std::uint32_t look) {
-    lines.push_back({a.x(), a.y(), a.z(), look, {0, 0}});
-    lines.push_back({b.x(), b.y(), b.z(), look, {0, 0}});
+    lines.push_back({a.x(), a.y(), a.z(), look});
+    lines.push_back({b.x(), b.y(), b.z(), look});
 }
 
 QVector3D Centre(const PathBox& box) {
@@ -121,6 +121,8 @@ PathView::~PathView() {
     for (Buffers& b : buffers_) {
         b.full.destroy();
         b.reduced.destroy();
+        b.arcCentres.destroy();
+        glDeleteTextures(1, &b.arcTexture);
     }
     marks_.destroy();
     vao_.destroy();
@@ -140,6 +142,8 @@ void PathView::initializeGL() {
     for (Buffers& b : buffers_) {
         b.full.create();
         b.reduced.create();
+        b.arcCentres.create();
+        glGenTextures(1, &b.arcTexture);
     }
     marks_.create();
     marks_.setUsagePattern(QOpenGLBuffer::StreamDraw);
@@ -163,18 +167,19 @@ void PathView::Use(QOpenGLShaderProgram& program) {
     program.setUniformValue("differentColour", PathColours::Different());
     program.setUniformValue("unsafeColour", PathColours::Unsafe());
     program.setUniformValue("dash", float(5 * ratio));
-    if (&program == &arcs_) program.setUniformValue("pixelsPerMm", float(scale_ * ratio));
+    if (&program == &arcs_) {
+        program.setUniformValue("pixelsPerMm", float(scale_ * ratio));
+        program.setUniformValue("arcCentres", 0);  // texture unit 0: DrawPath binds the path's centres there
+    }
     active_ = &program;
 }
 
 void PathView::BindVertices(QOpenGLBuffer& buffer) {
     buffer.bind();
-    for (GLuint attribute : {0u, 1u, 2u}) glEnableVertexAttribArray(attribute);
+    for (GLuint attribute : {0u, 1u}) glEnableVertexAttribArray(attribute);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PathVertex), nullptr);
     glVertexAttribIPointer(1, 1, GL_UNSIGNED_INT, sizeof(PathVertex),
                            reinterpret_cast<const void*>(offsetof(PathVertex, look)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PathVertex),
-                          reinterpret_cast<const void*>(offsetof(PathVertex, centre)));
 }
 
 void PathView::SetScene(std::shared_ptr<const PathScene> scene) {
@@ -198,6 +203,16 @@ void PathView::Upload() {
         b.reduced.bind();
         b.reduced.allocate(reduced.data(), static_cast<int>(reduced.size() * sizeof(PathVertex)));
         b.reducedCount = static_cast<int>(reduced.size());
+        // One centre at least: a buffer texture needs storage.
+        static const std::vector<ArcCentre> kOrigin(1);
+        const std::vector<ArcCentre>& centres =
+            scene_ && !scene_->ArcCentres(dialect).empty() ? scene_->ArcCentres(dialect) : kOrigin;
+        b.arcCentres.bind();
+        b.arcCentres.allocate(centres.data(), static_cast<int>(centres.size() * sizeof(ArcCentre)));
+        b.arcCentres.release();
+        glBindTexture(GL_TEXTURE_BUFFER, b.arcTexture);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RG32F, b.arcCentres.bufferId());
+        glBindTexture(GL_TEXTURE_BUFFER, 0);
     }
 }
 
@@ -335,6 +350,8 @@ void PathView::DrawPath(motion::Dialect dialect, bool moving) {
     const std::size_t d = Index(dialect);
     if (!shown_[d] || !scene_) return;
     Buffers& b = buffers_[d];
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_BUFFER, b.arcTexture);
     const QColor colour = dialect == motion::Dialect::Fanuc ? PathColours::Fanuc() : PathColours::Osp();
     if (moving) DrawStrip(b.reduced, 0, b.reducedCount, colour, false);
     else DrawStrip(b.full, 0, playLine_ > 0 ? int(scene_->VerticesUpTo(dialect, playLine_)) : b.fullCount, colour, false);
@@ -447,7 +464,8 @@ long PathView::LineAt(const QPoint& at) const {
             if (v > 0 && !path[v].Jump() && path[v].Arc()) {
                 QPointF along = previous;
                 for (int sample = 1; sample <= kArcPickSamples; ++sample) {
-                    const auto point = StretchPoint(path[v - 1], path[v], double(sample) / kArcPickSamples);
+                    const auto point = StretchPoint(path[v - 1], path[v], scene_->ArcCentres(dialect),
+                                                    double(sample) / kArcPickSamples);
                     const QPointF next = project(point[0], point[1], point[2]);
                     nearest = std::min(nearest, distance(along, next));
                     along = next;

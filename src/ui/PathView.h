@@ -109,6 +109,8 @@ private:
     struct Buffers {
         QOpenGLBuffer full{QOpenGLBuffer::VertexBuffer};
         QOpenGLBuffer reduced{QOpenGLBuffer::VertexBuffer};
+        QOpenGLBuffer arcCentres{QOpenGLBuffer::VertexBuffer};  // read as a buffer texture
+        GLuint arcTexture = 0;
         int fullCount = 0, reducedCount = 0;
     };
     static std::size_t Index(motion::Dialect dialect) { return dialect == motion::Dialect::Fanuc ? 0 : 1; }

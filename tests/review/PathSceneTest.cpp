@@ -142,7 +142,7 @@ TEST(PathScene, AnArcIsItsEndAndCentre) {
         ASSERT_TRUE(path[1].Arc());
         const int first = xy ? 0 : 2, second = xy ? 1 : 0, third = xy ? 2 : 1;
         for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-            const auto at = StretchPoint(path[0], path[1], t);
+            const auto at = StretchPoint(path[0], path[1], scene.ArcCentres(Dialect::Fanuc), t);
             EXPECT_NEAR(std::hypot(at[first], at[second]), c.radius, 1e-4) << c.radius << " " << t;
             EXPECT_NEAR(at[third], -2 * t, 1e-5);
             if (t == 0.5) {
@@ -154,10 +154,34 @@ TEST(PathScene, AnArcIsItsEndAndCentre) {
     }
 }
 
+// The centres are kept apart from the vertices: each arc of a path, in
+// either program, is bent round its own.
+TEST(PathScene, EachArcKeepsItsOwnCentre) {
+    PathScene scene;
+    motion::Move first = Straight(MoveKind::ArcCcw, At(5, 0, 0), At(-5, 0, 0), 1);
+    first.centre = At(0, 0, 0);
+    motion::Move second = Straight(MoveKind::ArcCw, At(-5, 0, 0), At(-25, 0, 0), 1);
+    second.centre = At(-15, 0, 0);
+    Block(scene, 1, first, first, MotionVerdict::Same);
+    Block(scene, 2, second, second, MotionVerdict::Same);
+    scene.Finish();
+    for (Dialect dialect : {Dialect::Fanuc, Dialect::Osp}) {
+        const auto& path = scene.Vertices(dialect);
+        ASSERT_EQ(path.size(), 3u);
+        const auto& centres = scene.ArcCentres(dialect);
+        const auto top = StretchPoint(path[0], path[1], centres, 0.5);
+        const auto bottom = StretchPoint(path[1], path[2], centres, 0.5);
+        EXPECT_NEAR(top[0], 0, 1e-4);
+        EXPECT_NEAR(top[1], 5, 1e-4);
+        EXPECT_NEAR(bottom[0], -15, 1e-4);
+        EXPECT_NEAR(bottom[1], -10, 1e-4);
+    }
+}
+
 // A straight stretch's points lie on its line.
 TEST(PathScene, AStraightStretchIsALine) {
     const PathVertex from{0, 0, 0, 0}, to{10, 20, -4, 1};
-    const auto at = StretchPoint(from, to, 0.25);
+    const auto at = StretchPoint(from, to, {}, 0.25);
     EXPECT_FLOAT_EQ(at[0], 2.5f);
     EXPECT_FLOAT_EQ(at[1], 5.0f);
     EXPECT_FLOAT_EQ(at[2], -1.0f);

@@ -12,8 +12,13 @@ class ReviewPathTest : public testing::TempFolderTest {};
 
 bool SameVertices(const std::vector<PathVertex>& a, const std::vector<PathVertex>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PathVertex& x, const PathVertex& y) {
-        return x.x == y.x && x.y == y.y && x.z == y.z && x.look == y.look && x.centre[0] == y.centre[0] &&
-               x.centre[1] == y.centre[1];
+        return x.x == y.x && x.y == y.y && x.z == y.z && x.look == y.look;
+    });
+}
+
+bool SameCentres(const std::vector<ArcCentre>& a, const std::vector<ArcCentre>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ArcCentre& x, const ArcCentre& y) {
+        return x.first == y.first && x.second == y.second;
     });
 }
 
@@ -41,6 +46,8 @@ TEST_F(ReviewPathTest, ThePathFromTheFilesIsThePassOwn) {
     for (motion::Dialect dialect : {motion::Dialect::Fanuc, motion::Dialect::Osp}) {
         EXPECT_GT(rebuilt->Vertices(dialect).size(), 5u);
         EXPECT_TRUE(SameVertices(rebuilt->Vertices(dialect), direct.Vertices(dialect)));
+        EXPECT_EQ(rebuilt->ArcCentres(dialect).size(), 1u);
+        EXPECT_TRUE(SameCentres(rebuilt->ArcCentres(dialect), direct.ArcCentres(dialect)));
     }
     ASSERT_EQ(rebuilt->BlockCount(), direct.BlockCount());
     EXPECT_EQ(rebuilt->BlockLine(0), 3);
