@@ -4,6 +4,8 @@
 // platform) only noOpenGL runs.
 #include <QApplication>
 #include <QSignalSpy>
+#include <QSplitter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,6 +63,7 @@ private:
     long CurrentLine() { return window_->Table->currentIndex().data(ReviewModel::InputLineRole).toLongLong(); }
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() {
         const QString input = dir_.filePath("P.NC");
         mirelto::ui::testing::WriteAll(input, kProgram);
@@ -162,6 +165,18 @@ private slots:
         QVERIFY(!ColourNear(Picture(), At({100, 0, -1}) + QPointF(0, -6), PathColours::Tool()));
         QTest::keyClick(pane->Play, Qt::Key_Home);
         QCOMPARE(pane->View->PlayLine(), 0L);
+    }
+
+    // The split between the programs and the paths is the one last chosen.
+    void theSplitIsRemembered() {
+        auto* splitter = window_->findChild<QSplitter*>("PathSplitter");
+        QVERIFY(splitter != nullptr);
+        splitter->setSizes({800, 380});
+        const QList<int> chosen = splitter->sizes();
+        emit splitter->splitterMoved(chosen.front(), 1);
+        cleanup();
+        init();
+        QCOMPARE(window_->findChild<QSplitter*>("PathSplitter")->sizes(), chosen);
     }
 
     // Without OpenGL the pane says why, and the rest of the review works.
