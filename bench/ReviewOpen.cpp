@@ -1,7 +1,9 @@
 // review-open FILE: converts FILE as the window does (with its review), then
 // prints the seconds from choosing "Review…" until the review window has
 // painted its first screen, and the slowest of a few jumps and scrolls
-// through the program.
+// through the program.  Then, as when "Review…" is chosen while the review
+// is still being read: the seconds until the window is up (with its
+// progress bar), and until it has filled in.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -48,8 +50,24 @@ int main(int argc, char** argv) {
         window->Table->viewport()->grab();
         slowest = std::max(slowest, Seconds(clock));
     }
-    std::printf("%.3f %.3f\n", open, slowest);
     delete window;
+
+    // The review still being read when the window is asked for.
+    clock.restart();
+    auto* waiting = new mirelto::ui::ReviewWindow(
+        std::make_unique<mirelto::ui::ReviewCollector>(input, output, mirelto::EncodingOptions{"auto", "", "CP1252"},
+                                                       mirelto::PassOptions{}),
+        input, output, {"auto", "", "CP1252"});
+    bool filled = false;
+    QObject::connect(waiting, &mirelto::ui::ReviewWindow::Filled, [&filled] { filled = true; });
+    waiting->show();
+    waiting->grab();
+    const double up = Seconds(clock);
+    while (!filled && waiting->Failure == nullptr) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    waiting->grab();
+    const double full = Seconds(clock);
+    std::printf("%.3f %.3f %.3f %.3f\n", open, slowest, up, full);
+    delete waiting;
     std::remove(output.c_str());
     return 0;
 }

@@ -83,13 +83,30 @@ done
 echo
 # The review window on the same program: from "Review…" to its first screen,
 # and the slowest of a few scrolls and jumps (seconds; median of RUNS).
-opens=() scrolls=()
+# Then "Review…" chosen while the review is still being read: the window up
+# with its progress bar, and filled in.
+opens=() scrolls=() ups=() fulls=()
 for ((i = 0; i < runs; i++)); do
-  read -r o s < <("$b/bench/review-open" "$work/p1m.nc" 2>/dev/null)
-  opens+=("$o") scrolls+=("$s")
+  read -r o s u f < <("$b/bench/review-open" "$work/p1m.nc" 2>/dev/null)
+  opens+=("$o") scrolls+=("$s") ups+=("$u") fulls+=("$f")
 done
 mid() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {printf "%.3f", a[int((NR+1)/2)]}'; }
+t_up=$(mid "${ups[@]}")
 echo "review window, 1,000,000 lines: opens in $(mid "${opens[@]}") s; slowest scroll or jump $(mid "${scrolls[@]}") s"
+echo "review window asked for while the review is read: up in $t_up s, filled in after $(mid "${fulls[@]}") s"
+echo
+# The review read as the window collects it (bench/ReviewRead.cpp) beside a
+# plain conversion, the two run in turn; its peak memory.
+reads=() converts=()
+for ((i = 0; i < runs; i++)); do
+  converts+=("$(runs=1 median "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" "$work/p1m.nc")")
+  reads+=("$(runs=1 median "$b/bench/review-read" "$work/p1m.nc")")
+done
+t_read=$(middle "${reads[@]}")
+t_conv=$(middle "${converts[@]}")
+read_kb=$( { /usr/bin/time -f %M "$b/bench/review-read" "$work/p1m.nc" >/dev/null; } 2>&1 | tail -1)
+printf 'review read on p1m: %s s (conversion %s s, ratio %.2f), peak resident memory %d MiB\n' "$t_read" "$t_conv" \
+  "$(echo "$t_read / $t_conv" | bc -l)" "$((read_kb / 1024))"
 echo
 peak_kb=0
 for f in p1m p5m; do
@@ -127,6 +144,9 @@ target "standard output / getline loop" "$(printf '%.2f' "$(echo "$t_stdout / $t
 target "/dev/null / getline loop (no disk)" "$(printf '%.2f' "$(echo "$t_null / $t_floor" | bc -l)")" "-"
 target "instructions per line (callgrind)" "$((ir / 20000))" "<= 3500"
 target "peak memory of a conversion (p1m, p5m)" "$((peak_kb / 1024)) MiB" "< 32 MiB"
+target "review read / conversion (p1m)" "$(printf '%.2f' "$(echo "$t_read / $t_conv" | bc -l)")" "<= 1.20"
+target "peak memory of the review read (p1m)" "$((read_kb / 1024)) MiB" "<= 24 MiB"
+target "review window up, review still read" "$t_up s" "<= 0.50 s"
 echo
 
 echo "degenerate lines (seconds; an ordinary program of the same size beside each):"

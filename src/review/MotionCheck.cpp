@@ -253,6 +253,7 @@ void MotionCheck::OutputCleared() {
     osp_ = motion::MotionModel(motion::Dialect::Osp, motion::Findings::Dropped);
     counts_ = {};
     findings_.clear();
+    texts_.Clear();
     if (observer_ != nullptr) observer_->Restarted();
 }
 
@@ -278,7 +279,7 @@ MotionVerdict MotionCheck::Compare(long line, const std::string& input, const st
     ++counts_[static_cast<size_t>(judgement.verdict)];
     if (observer_ != nullptr) observer_->Judged(line, judgement.verdict);
     if (keepFindings_ && judgement.verdict != MotionVerdict::Same)
-        findings_.push_back({line, judgement.verdict, input, std::move(judgement.why)});
+        findings_.push_back({line, judgement.verdict, texts_.Keep(input), texts_.Keep(judgement.why)});
     return judgement.verdict;
 }
 

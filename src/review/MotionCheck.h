@@ -21,10 +21,12 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/PassWatcher.h"
 #include "motion/MotionModel.h"
+#include "review/TextPool.h"
 
 namespace mirelto {
 
@@ -34,11 +36,12 @@ inline constexpr int kMotionVerdicts = 5;
 // "same", "intended", "different", "unsafe", "not followed".
 const char* VerdictName(MotionVerdict verdict);
 
+// Its texts are kept by the check that found it, and live as long as it.
 struct MotionFinding {
     long line;
     MotionVerdict verdict;
-    std::string text;  // the input line
-    std::string why;
+    std::string_view text;  // the input line
+    std::string_view why;
 };
 
 // Where one program's tool went in one block.
@@ -90,6 +93,7 @@ private:
     std::array<long, kMotionVerdicts> counts_{};
     bool keepFindings_;
     std::vector<MotionFinding> findings_;
+    TextPool texts_;  // the findings' texts
     BlockPath fanucPath_, ospPath_;  // the block being compared; their storage reused
     motion::BlockText sameLine_;     // a block the rules left alone, read once for both models
     MotionObserver* observer_ = nullptr;

@@ -86,15 +86,50 @@ void Review::Block(const WatchedBlock& watched) {
     const std::string code = watched.nc.GetCodeText(0);
     const std::vector<std::string> kept = FullHistoryResult(watched.line, watched.before, watched.result);
     const ReviewedBlock block{watched.nc, code, !kept.empty(), watched.result, kept};
+    std::string_view text;  // kept once for all the line's entries
     for (const ReviewCheck& check : ReviewChecks()) {
         std::string why = check.why(block);
         if (why.empty()) continue;
-        entries_.push_back({watched.lineNumber, watched.asWritten, check.id, why, {}, {}});
+        if (text.data() == nullptr) text = texts_.Keep(watched.asWritten);
+        ReviewEntry& entry = entries_.emplace_back(ReviewEntry{watched.lineNumber, text, check.id, {}});
         if (block.fullHistoryDiffers && check.showsKeptState) {
-            entries_.back().converted = watched.result;
-            entries_.back().keptState = kept;
+            std::string lines;
+            for (const auto* part : {&kept, &watched.result})
+                for (const std::string& line : *part) lines += line + '\n';
+            entry.detail = texts_.Keep(lines);
+            entry.keptLines = static_cast<std::uint32_t>(kept.size());
+            entry.resultLines = static_cast<std::uint32_t>(watched.result.size());
+        } else {
+            entry.detail = texts_.Intern(why);  // most sentences are said of many lines
         }
     }
+}
+
+namespace {
+
+// Lines `from` to `from + count` of `lines`, each ended by a line feed.
+std::vector<std::string> LinesOf(std::string_view lines, size_t from, size_t count) {
+    std::vector<std::string> taken;
+    for (size_t i = 0; i < from + count; ++i) {
+        const size_t end = lines.find('\n');
+        if (i >= from) taken.emplace_back(lines.substr(0, end));
+        lines.remove_prefix(end + 1);
+    }
+    return taken;
+}
+
+}  // namespace
+
+std::vector<std::string> Review::KeptState(const ReviewEntry& entry) { return LinesOf(entry.detail, 0, entry.keptLines); }
+
+std::vector<std::string> Review::Converted(const ReviewEntry& entry) {
+    if (entry.keptLines == 0) return {};
+    return LinesOf(entry.detail, entry.keptLines, entry.resultLines);
+}
+
+std::string Review::Why(const ReviewEntry& entry) const {
+    if (entry.keptLines == 0) return std::string(entry.detail);
+    return ReseedLossSentence(KeptState(entry), Converted(entry));
 }
 
 std::vector<Review::RuleCount> Review::RuleCounts() const {
@@ -127,14 +162,16 @@ void Review::WriteText(const Piece& write) const {
     out += "Lines to check: " + std::to_string(entries_.size()) + "\n";
     write(out);
     for (const ReviewEntry& e : entries_) {
-        out = "  " + inputPath_ + ":" + std::to_string(e.line) + ": " + e.text + "\n";
-        out += "    [" + e.check + "] " + e.why + "\n";
+        out = "  " + inputPath_ + ":" + std::to_string(e.line) + ": ";
+        out.append(e.text).append("\n    [").append(e.check).append("] ").append(Why(e)).append("\n");
         write(out);
     }
     write("Motion check: " + motion_.CountsText() + "\n");
-    for (const MotionFinding& f : motion_.Findings())
-        write("  " + inputPath_ + ":" + std::to_string(f.line) + ": " + f.text + "\n    [" +
-              VerdictName(f.verdict) + "] " + f.why + "\n");
+    for (const MotionFinding& f : motion_.Findings()) {
+        out = "  " + inputPath_ + ":" + std::to_string(f.line) + ": ";
+        out.append(f.text).append("\n    [").append(VerdictName(f.verdict)).append("] ").append(f.why).append("\n");
+        write(out);
+    }
 }
 
 void Review::WriteJson(const Piece& write) const {
@@ -152,10 +189,10 @@ void Review::WriteJson(const Piece& write) const {
     write(head + "\"entries\":[");
     bool first = true;
     for (const ReviewEntry& e : entries_) {
-        nlohmann::ordered_json entry{{"line", e.line}, {"text", e.text}, {"check", e.check}, {"why", e.why}};
-        if (!e.keptState.empty()) {
-            entry["converted"] = e.converted;
-            entry["kept_state"] = e.keptState;
+        nlohmann::ordered_json entry{{"line", e.line}, {"text", e.text}, {"check", e.check}, {"why", Why(e)}};
+        if (e.keptLines > 0) {
+            entry["converted"] = Converted(e);
+            entry["kept_state"] = KeptState(e);
         }
         write((first ? "" : ",") + JsonText(entry));
         first = false;

@@ -3,6 +3,7 @@
 // only watches the conversion; it never changes a byte of its output.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "convert/PassWatcher.h"
 #include "convert/Rules.h"
 #include "review/MotionCheck.h"
+#include "review/TextPool.h"
 #include "interp/BlockInterpreter.h"
 #include "io/EncodingDetection.h"
 
@@ -21,14 +23,17 @@ namespace mirelto {
 // How the text form of every file's review begins: "Review of IN -> OUT".
 inline constexpr std::string_view kReviewHeading = "Review of ";
 
+// One line to check, in a few bytes: its texts are kept by the review (and
+// live as long as it), and its sentence is made when asked for (Review::Why).
 struct ReviewEntry {
     long line;
-    std::string text;   // the input line
-    std::string check;  // the id of the check that fired
-    std::string why;
-    // For a re-seed loss: what the block gave, and what it gives with the
-    // whole program's modal state kept.
-    std::vector<std::string> converted, keptState;
+    std::string_view text;   // the input line
+    std::string_view check;  // the id of the check that fired
+    // The check's sentence, or, for a re-seed loss, the lines it is made
+    // from: what the block gives with the whole program's modal state kept
+    // (keptLines of them), then what it gave (resultLines).
+    std::string_view detail;
+    std::uint32_t keptLines = 0, resultLines = 0;
 };
 
 class Review : public PassWatcher {
@@ -47,6 +52,12 @@ public:
     // The encoding the program was read in, and how it was chosen.
     const InputEncoding& Encoding() const { return encoding_; }
     const std::vector<ReviewEntry>& Entries() const { return entries_; }
+    // Why an entry's line needs a look.
+    std::string Why(const ReviewEntry& entry) const;
+    // For a re-seed loss: what the block gave, and what it gives with the
+    // whole program's modal state kept; empty for the other checks.
+    static std::vector<std::string> Converted(const ReviewEntry& entry);
+    static std::vector<std::string> KeptState(const ReviewEntry& entry);
     long Count(RuleAction action) const;
     const std::string& InputPath() const { return inputPath_; }
     const std::string& OutputPath() const { return outputPath_; }
@@ -86,6 +97,7 @@ private:
     InputEncoding encoding_;
     std::map<RuleAction, long> counts_;
     std::vector<ReviewEntry> entries_;
+    TextPool texts_;  // the entries' texts
     std::vector<long> outputEnds_;
     // An interpreter that takes every line and is never re-seeded; it
     // forgets old blocks, but not their modal state.

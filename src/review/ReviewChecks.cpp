@@ -95,10 +95,7 @@ std::string Subprogram(const ReviewedBlock& b) {
 // both results, the control's first.
 std::string ReseedLoss(const ReviewedBlock& b) {
     if (!b.fullHistoryDiffers) return "";
-    return "A modal state set more than " + std::to_string(ConversionPass::kReseedDepth) +
-           " lines before the interpreter's last re-seed was forgotten: a FANUC control, which keeps the "
-           "whole program's modal state, gives " +
-           JoinLines(b.keptState) + ", and the conversion wrote " + JoinLines(b.result) + ".";
+    return ReseedLossSentence(b.keptState, b.result);
 }
 
 // Whether the OSP control is known to read the code: a code of the
@@ -204,6 +201,13 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     std::string joined;
     for (const std::string& line : lines) joined += (joined.empty() ? "" : " / ") + line;
     return joined;
+}
+
+std::string ReseedLossSentence(const std::vector<std::string>& keptState, const std::vector<std::string>& result) {
+    return "A modal state set more than " + std::to_string(ConversionPass::kReseedDepth) +
+           " lines before the interpreter's last re-seed was forgotten: a FANUC control, which keeps the "
+           "whole program's modal state, gives " +
+           JoinLines(keptState) + ", and the conversion wrote " + JoinLines(result) + ".";
 }
 
 const std::vector<ReviewCheck>& ReviewChecks() {

@@ -26,6 +26,10 @@ struct ReviewedBlock {
 // Lines shown one after another: "G91Z1000. / G90".
 std::string JoinLines(const std::vector<std::string>& lines);
 
+// The re-seed check's sentence: what a control that keeps the whole
+// program's modal state gives, and what the conversion wrote.
+std::string ReseedLossSentence(const std::vector<std::string>& keptState, const std::vector<std::string>& result);
+
 struct ReviewCheck {
     const char* id;
     const char* detects;  // what the check looks for

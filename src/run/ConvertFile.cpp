@@ -209,7 +209,7 @@ private:
 }  // namespace
 
 ConvertOutcome ReviewFile(const std::string& inputPath, PassWatcher& review, const EncodingOptions& encodings,
-                          const PassOptions& options, const std::atomic<bool>& cancelled) {
+                          const PassOptions& options, PassProgress& progress) {
     const InputEncoding input = IsAutoEncoding(encodings.input)
                                     ? DetectFileEncoding(inputPath, encodings.fallback)
                                     : ForcedFileEncoding(inputPath, encodings.input);
@@ -218,8 +218,13 @@ ConvertOutcome ReviewFile(const std::string& inputPath, PassWatcher& review, con
     LineReader reader(inputPath, input.name);
     DiscardedOutput output;
     BlockInterpreter interpreter;
-    CancellableProgress progress(cancelled);
     return RunPass(reader, shape, output, interpreter, progress, inputPath, &review, options);
+}
+
+ConvertOutcome ReviewFile(const std::string& inputPath, PassWatcher& review, const EncodingOptions& encodings,
+                          const PassOptions& options, const std::atomic<bool>& cancelled) {
+    CancellableProgress progress(cancelled);
+    return ReviewFile(inputPath, review, encodings, options, progress);
 }
 
 std::string ConvertBytes(std::string_view bytes, const std::string& name, const EncodingOptions& encodings,

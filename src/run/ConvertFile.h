@@ -53,6 +53,9 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
 // ConvertFile.
 ConvertOutcome ReviewFile(const std::string& inputPath, PassWatcher& review, const EncodingOptions& encodings,
                           const PassOptions& options, const std::atomic<bool>& cancelled);
+// The same, telling `progress` how far it got and asking it whether to stop.
+ConvertOutcome ReviewFile(const std::string& inputPath, PassWatcher& review, const EncodingOptions& encodings,
+                          const PassOptions& options, PassProgress& progress);
 
 // The same conversion of a program held in memory, with a new interpreter;
 // gives the bytes the output file would hold.  `name` stands for the file in

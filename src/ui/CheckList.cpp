@@ -6,7 +6,7 @@ namespace mirelto::ui {
 
 namespace {
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The motion groups, in the order listed.  The intended differences (the
 // reference returns the conversion turns into raises) are what the
@@ -100,7 +100,8 @@ QString CheckListModel::EntryText(const Group& group, size_t entry) const {
 }
 
 QString CheckListModel::EntryWhy(const Group& group, size_t entry) const {
-    return FromUtf8(group.motion ? findings_[entry].why : review_->Entries()[entry].why);
+    if (group.motion) return FromUtf8(findings_[entry].why);
+    return FromUtf8(review_->Why(review_->Entries()[entry]));
 }
 
 long CheckListModel::EntryLine(const Group& group, size_t entry) const {

@@ -456,7 +456,8 @@ void MainWindow::Convert() {
             ShowMessage(message);
         }
         finish();
-        if (outcome == ConvertOutcome::Completed && reviewChosen_) OpenReview(*collector, encodings);
+        if (outcome == ConvertOutcome::Completed && reviewChosen_)
+            OpenReview(std::move(collector), inputPath, outputPath, encodings);
         close();
     } catch (const CommentSyntaxError& error) {
         finish();
@@ -483,18 +484,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void MainWindow::OpenReview(ReviewCollector& collector, const EncodingOptions& encodings) {
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);  // the review may still be on its way
-        std::shared_ptr<const Review> review = collector.Wait();
-        QApplication::restoreOverrideCursor();
-        const InputEncoding& read = review->Encoding();
-        ReviewWindowShown = new ReviewWindow(review, read.name, OutputEncodingFor(read, encodings));
-        ReviewWindowShown->show();
-    } catch (const ConversionError& error) {
-        QApplication::restoreOverrideCursor();
-        ShowError(QString::fromStdString(error.Describe()));
-    }
+void MainWindow::OpenReview(std::unique_ptr<ReviewCollector> collector, const std::string& inputPath,
+                            const std::string& outputPath, const EncodingOptions& encodings) {
+    // The window opens now; the review may still be on its way.
+    ReviewWindowShown = new ReviewWindow(std::move(collector), inputPath, outputPath, encodings);
+    ReviewWindowShown->show();
 }
 
 void MainWindow::SetKeepModalState(bool checked) { SetKeepModalStateSetting(checked); }

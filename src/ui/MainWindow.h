@@ -125,7 +125,9 @@ private:
     // Follows a resize: the window grew by `growth` over its default size.
     void Stretch(QSize growth);
     void ShowNames();
-    void OpenReview(ReviewCollector& collector, const EncodingOptions& encodings);
+    // Opens the review window on the review being collected.
+    void OpenReview(std::unique_ptr<ReviewCollector> collector, const std::string& inputPath,
+                    const std::string& outputPath, const EncodingOptions& encodings);
 
     std::unique_ptr<BlockInterpreter> Interpreter;
     bool converting_ = false;

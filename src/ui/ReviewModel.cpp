@@ -15,7 +15,7 @@ namespace {
 // role of every visible cell on each paint.
 constexpr int kCachedRows = 1024;
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 struct KindLook {
     ReviewModel::RowKind kind;
@@ -131,7 +131,7 @@ const ReviewModel::Row& ReviewModel::RowAt(int row) const {
     if (r->first) {
         auto [first, last] = EntriesOf(*review_, r->inputLine);
         for (auto e = first; e != last; ++e)
-            r->why += (r->why.isEmpty() ? "" : "\n\n") + FromUtf8("[" + e->check + "] " + e->why);
+            r->why += (r->why.isEmpty() ? "" : "\n\n") + FromUtf8("[" + std::string(e->check) + "] " + review_->Why(*e));
     }
     rows_.insert(row, r);
     return *rows_.object(row);

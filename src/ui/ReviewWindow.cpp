@@ -9,11 +9,13 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/EncodingMenu.h"
 #include "ui/Captions.h"
 #include "ui/Settings.h"
+#include "util/Errors.h"
 
 namespace mirelto::ui {
 
@@ -21,6 +23,10 @@ namespace {
 
 const QSize kDefaultSize(1040, 720);
 constexpr const char* kPathSplitterKey = "review/pathSplitter";
+// How often a window waiting for its review looks whether it is ready, and
+// the steps of its progress bar.
+constexpr int kPollMs = 50;
+constexpr int kWaitingSteps = 1000;
 
 
 // What the colours and marks of the rows mean.
@@ -45,13 +51,72 @@ QString RuleCountsText(const Review& review) {
 
 ReviewWindow::ReviewWindow(std::shared_ptr<const Review> review, const std::string& inputEncoding,
                            const std::string& outputEncoding, QWidget* parent)
-    : QWidget(parent, Qt::Window), review_(std::move(review)) {
+    : QWidget(parent, Qt::Window) {
+    Begin(review->InputPath(), review->OutputPath());
+    Fill(std::move(review), inputEncoding, outputEncoding);
+}
+
+ReviewWindow::ReviewWindow(std::unique_ptr<ReviewCollector> collector, const std::string& inputPath,
+                           const std::string& outputPath, EncodingOptions encodings, QWidget* parent)
+    : QWidget(parent, Qt::Window), collector_(std::move(collector)) {
+    Begin(inputPath, outputPath);
+    Waiting = new QProgressBar(this);
+    Waiting->setObjectName("Waiting");
+    Waiting->setRange(0, kWaitingSteps);
+    Waiting->setFormat(QStringLiteral("Reading the review… %p%"));
+    layout_->addWidget(Waiting, 0, Qt::AlignCenter);
+    auto* poll = new QTimer(this);
+    poll->setInterval(kPollMs);
+    connect(poll, &QTimer::timeout, this, [this, poll, encodings = std::move(encodings)] {
+        Poll(encodings);
+        if (collector_ == nullptr) poll->stop();
+    });
+    poll->start();
+}
+
+ReviewWindow::~ReviewWindow() = default;
+
+void ReviewWindow::Begin(const std::string& inputPath, const std::string& outputPath) {
     setObjectName("ReviewWindow");
     setWindowTitle(QStringLiteral("Review: %1 → %2")
-                       .arg(QFileInfo(FromPath(review_->InputPath())).fileName(),
-                            QFileInfo(FromPath(review_->OutputPath())).fileName()));
+                       .arg(QFileInfo(FromPath(inputPath)).fileName(), QFileInfo(FromPath(outputPath)).fileName()));
     setAttribute(Qt::WA_DeleteOnClose);
+    layout_ = new QVBoxLayout(this);
+    AskReportPath = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Save report"),
+                                            FromPath(review_->OutputPath()) + QStringLiteral(".review.txt"));
+    };
+    ShowError = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Critical, kErrorCaption, text, QMessageBox::Ok, this);
+        box.exec();
+    };
+    resize(kDefaultSize);
+}
 
+void ReviewWindow::Poll(const EncodingOptions& encodings) {
+    if (!collector_->Ready()) {
+        Waiting->setValue(static_cast<int>(collector_->Done() * kWaitingSteps));
+        return;
+    }
+    try {
+        std::shared_ptr<const Review> review = collector_->Wait();
+        const InputEncoding& read = review->Encoding();
+        Fill(review, read.name, OutputEncodingFor(read, encodings));
+    } catch (const ConversionError& error) {
+        Failure = new QLabel(QStringLiteral("The review cannot be read: ") + QString::fromStdString(error.Describe()), this);
+        Failure->setObjectName("Failure");
+        Failure->setWordWrap(true);
+        layout_->addWidget(Failure, 0, Qt::AlignCenter);
+    }
+    delete Waiting;
+    Waiting = nullptr;
+    collector_.reset();
+    if (Failure == nullptr) emit Filled();
+}
+
+void ReviewWindow::Fill(std::shared_ptr<const Review> review, const std::string& inputEncoding,
+                        const std::string& outputEncoding) {
+    review_ = std::move(review);
     // The path is built first: its thread then works while the rest of the
     // window is made.
     Path = new PathPane(review_, inputEncoding, outputEncoding, this);
@@ -83,18 +148,7 @@ ReviewWindow::ReviewWindow(std::shared_ptr<const Review> review, const std::stri
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(AddPath(splitter));
-
-    AskReportPath = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Save report"),
-                                            FromPath(review_->OutputPath()) + QStringLiteral(".review.txt"));
-    };
-    ShowError = [this](const QString& text) {
-        QMessageBox box(QMessageBox::Critical, kErrorCaption, text, QMessageBox::Ok, this);
-        box.exec();
-    };
-    resize(kDefaultSize);
+    layout_->addWidget(AddPath(splitter));
 }
 
 QWidget* ReviewWindow::BuildSummary() {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "review/Review.h"
 #include "ui/CheckList.h"
 #include "ui/PathPane.h"
+#include "ui/ReviewCollector.h"
 #include "ui/ReviewModel.h"
 
 namespace mirelto::ui {
@@ -28,19 +31,34 @@ public:
     // the output as it was written.
     ReviewWindow(std::shared_ptr<const Review> review, const std::string& inputEncoding,
                  const std::string& outputEncoding, QWidget* parent = nullptr);
+    // Opens at once on a review still being collected: a progress bar until
+    // it is ready, then the window fills in (Filled), or says why it cannot.
+    // Closing the window first calls the collection off.
+    ReviewWindow(std::unique_ptr<ReviewCollector> collector, const std::string& inputPath,
+                 const std::string& outputPath, EncodingOptions encodings, QWidget* parent = nullptr);
+    ~ReviewWindow() override;
 
     // Where "Save report…" writes ("" when the user cancels), and how a
     // failure to write is shown; tests put their own in.
     std::function<QString()> AskReportPath;
     std::function<void(const QString&)> ShowError;
 
-    QTableView* Table;
-    CheckList* Checks;  // the lines to check, grouped
-    QLabel* RuleCounts;
-    QLabel* EncodingRead;
-    QPushButton* SaveReport;
-    ReviewModel* Model;
-    PathPane* Path;
+    // Null while the review is being collected.
+    QTableView* Table = nullptr;
+    CheckList* Checks = nullptr;  // the lines to check, grouped
+    QLabel* RuleCounts = nullptr;
+    QLabel* EncodingRead = nullptr;
+    QPushButton* SaveReport = nullptr;
+    ReviewModel* Model = nullptr;
+    PathPane* Path = nullptr;
+    // How much of the review was read; null once the window is filled in.
+    QProgressBar* Waiting = nullptr;
+    // Why the review could not be read; null unless it could not.
+    QLabel* Failure = nullptr;
+
+signals:
+    // The review is ready and the window shows it.
+    void Filled();
 
 public slots:
     // Scrolls to the input line (from 1) and selects its rows.
@@ -48,12 +66,20 @@ public slots:
     void SaveReportClick();
 
 private:
+    // What the window is before it has a review: its title, size and ways.
+    void Begin(const std::string& inputPath, const std::string& outputPath);
+    void Fill(std::shared_ptr<const Review> review, const std::string& inputEncoding,
+              const std::string& outputEncoding);
+    // Takes the collected review when it is ready; until then shows how far it got.
+    void Poll(const EncodingOptions& encodings);
     QWidget* BuildSummary();
     // The path pane beside the programs, in a splitter whose sizes are
     // remembered; rows and moves chosen on either side are shown on the other.
     QWidget* AddPath(QWidget* programs);
 
     std::shared_ptr<const Review> review_;
+    std::unique_ptr<ReviewCollector> collector_;
+    QVBoxLayout* layout_ = nullptr;
 };
 
 }  // namespace mirelto::ui

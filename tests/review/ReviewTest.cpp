@@ -33,7 +33,7 @@ std::unique_ptr<Reviewed> ConvertReviewed(const Lines& input) {
 
 std::set<std::string> Fired(const Review& review) {
     std::set<std::string> ids;
-    for (const ReviewEntry& e : review.Entries()) ids.insert(e.check);
+    for (const ReviewEntry& e : review.Entries()) ids.emplace(e.check);
     return ids;
 }
 
@@ -98,7 +98,7 @@ TEST(Review, UnknownCodesAreNamedAsWritten) {
     for (const Case& c : cases) {
         auto reviewed = ConvertReviewed({c.line});
         ASSERT_EQ(reviewed->review.Entries().size(), 1u) << c.line;
-        EXPECT_EQ(reviewed->review.Entries()[0].why,
+        EXPECT_EQ(reviewed->review.Why(reviewed->review.Entries()[0]),
                   std::string(c.codes) + " passed through unchanged: check that the OSP control accepts it")
             << c.line;
     }
@@ -118,7 +118,7 @@ TEST(Review, DwellNamesTheDroppedWords) {
     for (const Case& c : cases) {
         auto reviewed = ConvertReviewed({c.line});
         ASSERT_EQ(reviewed->review.Entries().size(), 1u) << c.line;
-        EXPECT_EQ(reviewed->review.Entries()[0].why,
+        EXPECT_EQ(reviewed->review.Why(reviewed->review.Entries()[0]),
                   "The dwell is written as G04P and its time alone, so " + std::string(c.dropped) +
                       " not in the output.")
             << c.line;
@@ -140,12 +140,13 @@ TEST(Review, ReseedLossIsFoundWhereTheResultDiffers) {
     EXPECT_EQ(lost->review.Entries()[0].text, "G28Z0.");
     // What the block gives with the whole program's modal state kept is
     // shown beside what it gave.
-    EXPECT_EQ(lost->review.Entries()[0].converted, (Lines{"Z0.", "G91Z1000.", "G90"}));
-    EXPECT_EQ(lost->review.Entries()[0].keptState, (Lines{"G91Z1000.", "G91"}));
-    EXPECT_TRUE(lost->review.Entries()[0].why.ends_with(
+    EXPECT_EQ(Review::Converted(lost->review.Entries()[0]), (Lines{"Z0.", "G91Z1000.", "G90"}));
+    EXPECT_EQ(Review::KeptState(lost->review.Entries()[0]), (Lines{"G91Z1000.", "G91"}));
+    const std::string why = lost->review.Why(lost->review.Entries()[0]);
+    EXPECT_TRUE(why.ends_with(
         "a FANUC control, which keeps the whole program's modal state, gives G91Z1000. / G91, "
         "and the conversion wrote Z0. / G91Z1000. / G90."))
-        << lost->review.Entries()[0].why;
+        << why;
     EXPECT_NE(lost->review.Json().find(R"("converted":["Z0.","G91Z1000.","G90"],"kept_state":["G91Z1000.","G91"])"),
               std::string::npos)
         << lost->review.Json();

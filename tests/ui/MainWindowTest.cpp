@@ -7,7 +7,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,6 +28,7 @@
 #include "TestFiles.h"
 #include "WindowParts.h"
 
+using mirelto::ui::ReviewCollector;
 using mirelto::ui::ReviewModel;
 using mirelto::ui::ReviewWindow;
 using mirelto::ui::AboutBox;
@@ -480,10 +483,51 @@ private slots:
         QCOMPARE(!form->ReviewWindowShown.isNull(), review);
         if (!review) return;
         QVERIFY(form->ReviewWindowShown->isVisible());
+        // The window is up at once; it fills in when the review is ready.
+        QTRY_VERIFY(form->ReviewWindowShown->Checks != nullptr);
+        QVERIFY(form->ReviewWindowShown->Waiting == nullptr);
         QCOMPARE(form->ReviewWindowShown->Checks->Model->EntryCount(), 2);  // G53: its meaning, and the unsafe move
         form->ReviewWindowShown->close();  // and, in the program, it ends
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(form->ReviewWindowShown.isNull());
+    }
+
+    // A review window opened on a review being collected is up at once with
+    // its progress bar, and fills in with the same review as one opened on
+    // the finished review; one whose program cannot be read says so.
+    void reviewWindowWaitsForItsReview() {
+        WriteAll(Path("P.NC"), "G53Z0.\n" + LongProgram(20000));  // G53: its meaning, and the unsafe move
+        const std::string input = Path("P.NC").toStdString(), output = Path("P.MIN").toStdString();
+        auto whole = std::make_shared<mirelto::Review>(input, output);
+        mirelto::BlockInterpreter interpreter;
+        mirelto::NoProgress progress;
+        mirelto::ConvertFile(input, output, interpreter, progress, {"auto", "", "CP1252"}, whole.get());
+        QVERIFY(!whole->Entries().empty());
+
+        ReviewWindow window(std::make_unique<ReviewCollector>(input, output, mirelto::EncodingOptions{"auto", "", "CP1252"},
+                                                              mirelto::PassOptions{}),
+                            input, output, {"auto", "", "CP1252"});
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        QSignalSpy filled(&window, &ReviewWindow::Filled);
+        window.show();
+        QVERIFY(window.Waiting != nullptr && window.Waiting->isVisible());
+        QVERIFY(window.Table == nullptr && window.Checks == nullptr);
+        QTRY_COMPARE(filled.count(), 1);
+        QVERIFY(window.Waiting == nullptr && window.Failure == nullptr);
+        QCOMPARE(window.Checks->Model->EntryCount(),
+                 static_cast<long>(whole->Entries().size()) + whole->Motion().Count(mirelto::MotionVerdict::Unsafe) +
+                     whole->Motion().Count(mirelto::MotionVerdict::Different) +
+                     whole->Motion().Count(mirelto::MotionVerdict::NotFollowed));
+        QCOMPARE(window.Model->rowCount(), ReviewModel(whole, "UTF-8", "UTF-8").rowCount());
+
+        ReviewWindow lost(std::make_unique<ReviewCollector>(Path("GONE.NC").toStdString(), output,
+                                                            mirelto::EncodingOptions{"auto", "", "CP1252"},
+                                                            mirelto::PassOptions{}),
+                          Path("GONE.NC").toStdString(), output, {"auto", "", "CP1252"});
+        lost.setAttribute(Qt::WA_DeleteOnClose, false);
+        QTRY_VERIFY(lost.Failure != nullptr);
+        QVERIFY(lost.Failure->text().contains("GONE.NC"));
+        QVERIFY(lost.Waiting == nullptr && lost.Table == nullptr);
     }
 
     // A block that produced several lines, a commented-out block, a flagged

@@ -1,0 +1,41 @@
+#include "review/TextPool.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mirelto {
+
+namespace {
+
+// Large enough that the blocks cost nothing beside their texts, small
+// enough that a short review does not hold much.
+constexpr size_t kBlockSize = 64 * 1024;
+
+}  // namespace
+
+std::string_view TextPool::Keep(std::string_view text) {
+    if (text.empty()) return {};
+    if (size_ - used_ < text.size()) {
+        // A text longer than a block gets a block of its own size.
+        size_ = std::max(kBlockSize, text.size());
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size_));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::memcpy(at, text.data(), text.size());
+    used_ += text.size();
+    return {at, text.size()};
+}
+
+std::string_view TextPool::Intern(std::string_view text) {
+    if (auto found = interned_.find(text); found != interned_.end()) return *found;
+    return *interned_.insert(Keep(text)).first;
+}
+
+void TextPool::Clear() {
+    blocks_.clear();
+    interned_.clear();
+    used_ = size_ = 0;
+}
+
+}  // namespace mirelto
