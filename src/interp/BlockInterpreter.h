@@ -10,7 +10,8 @@
 //
 // The operations are grouped by the file that implements them:
 //   BlockInterpreter.cpp          state, Reset and the per-block readers
-//   InterpretBlock.cpp      ReadBlock, the interpretation of one block
+//   InterpretBlock.cpp      ReadBlock, the interpretation of one block:
+//                           decoded and checked, then recorded at once
 //   CommentSplit.cpp  the split of a line into code and comments
 //   BlockQueries.cpp   the questions about a block's codes
 #pragma once
@@ -21,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "interp/DecodedBlock.h"
 #include "nc/History.h"
 #include "nc/ModalGroups.h"
 #include "nc/Codes.h"
@@ -205,14 +207,14 @@ private:
         bool hasUnreadable = false;
     };
 
-    // How far ReadBlock got with a block, so that a failure can take back
-    // what the block recorded.
-    enum class Recorded { Nothing, Text, Words, Position, Block };
-
     void SetInitialState();
-    int Interpret(std::string_view line, int newBlock, Recorded& recorded);
-    void ScanWords(const BlockWords& block);
-    void TakeBack(Recorded recorded);
+    // ReadBlock's three phases.  Decode works the block out into `d` and
+    // raises every failure of the block, changing nothing; Reserve makes
+    // room in every history (it may fail for want of memory, recording
+    // nothing); Commit records the block and cannot fail.
+    void Decode(std::string_view line, int newBlock, DecodedBlock& d) const;
+    void Reserve(const DecodedBlock& d);
+    void Commit(const DecodedBlock& d) noexcept;
     int Latest(int block) const { return block == 0 ? Blocks - 1 : block; }
     // The stored code text of `block` (after the 0 rule); raises
     // std::out_of_range outside the history.
@@ -256,8 +258,8 @@ private:
     void RewriteSubprogramEnd(std::string& work, RewriteCodes& codes) const;
     void RewriteCoordinateSetting(std::string& work, const RewriteCodes& codes) const;
     void FillAbsolute(std::string& work, const RewriteCodes& codes, int newBlock) const;
-    void RecordAbsolutePosition(const std::string& work, int newBlock);
-    void RecordTools(int newBlock);
+    void DecodePosition(DecodedBlock& d, int newBlock) const;
+    void DecodeTools(DecodedBlock& d, int newBlock) const;
 
     CoordinateWords coordinates_;
     ToolWords tools_;
@@ -274,20 +276,20 @@ private:
     int Blocks = 0;  // BlockCount
 
     mutable GCodeNumbers gNumbers_;
-    // The first T and M numbers of the latest block's code text (NoValue
-    // for a letter it lacks), noted as the block is read: the tool questions
-    // of the block itself and of the rules need no search.
+    // The latest block's tool words, noted as it is read.
     struct LatestToolWords {
         long generation = -1;
-        double t = 0.0, m = 0.0;
+        BlockToolWords words;
     };
     LatestToolWords latestTools_;
-    void NoteToolWords(const BlockWords* block, bool sameCodeText);
+    // The tool words of a block from its decoded words, when its working
+    // text still stands for its code text, or else from its code text.
+    static BlockToolWords ToolWordsOf(const BlockWords& block, bool sameCodeText, std::string_view codeText);
     // The first number after `letter` in the code text of `block`, or NoValue.
     double FirstWordOfBlock(int block, char letter) const;
-    long generation_ = 0;  // changes with every block taken and every Reset
-    // ReadBlock's code text and working text, kept to reuse their storage.
-    std::string codeBefore_, work_;
+    long generation_ = 0;  // changes with every block recorded and every Reset
+    // The block being read, kept to reuse its storage.
+    DecodedBlock decoded_;
 };
 
 }  // namespace mirelto

@@ -73,20 +73,15 @@ int BlockInterpreter::GetWorkOffset(int block) const {
 // The decoded words stand for the code text only when the working text
 // started as that code text and no step replaced it; the steps that extend
 // it write no T and no M.
-void BlockInterpreter::NoteToolWords(const BlockWords* block, bool sameCodeText) {
-    if (block != nullptr && sameCodeText) {
-        latestTools_ = {generation_, FirstWordNumber(*block, 'T'), FirstWordNumber(*block, 'M')};
-        return;
-    }
-    std::string scratch;
-    const std::string_view text = CodeTextView(0, scratch);
-    latestTools_ = {generation_, FirstWordNumber(text, 'T'), FirstWordNumber(text, 'M')};
+BlockToolWords BlockInterpreter::ToolWordsOf(const BlockWords& block, bool sameCodeText, std::string_view codeText) {
+    if (sameCodeText) return {FirstWordNumber(block, 'T'), FirstWordNumber(block, 'M')};
+    return {FirstWordNumber(codeText, 'T'), FirstWordNumber(codeText, 'M')};
 }
 
 double BlockInterpreter::FirstWordOfBlock(int block, char letter) const {
     block = Latest(block);
     if (block == Blocks - 1 && latestTools_.generation == generation_)
-        return letter == 'T' ? latestTools_.t : latestTools_.m;
+        return letter == 'T' ? latestTools_.words.t : latestTools_.words.m;
     std::string scratch;
     return FirstWordNumber(CodeTextView(block, scratch), letter);
 }

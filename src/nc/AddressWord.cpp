@@ -18,9 +18,66 @@ int AddressWord::SetValue(double value, int digits) {
         AppendFormatReal(text, value, digits);
     else
         AppendFormatInt(text, TruncToInt(value), digits);
+    const std::string_view reread = ExtractNumber(text);
+    double rereadValue = NoValue;
+    std::string rereadText;
+    if (!reread.empty()) {
+        rereadValue = NumberTextValue(reread);
+        rereadText = address_;
+        rereadText += reread;
+    }
     Records.Add(value, text);
     LastFromSetValue = true;
+    rereadValue_ = rereadValue;
+    rereadText_.swap(rereadText);
     return TextCount();
+}
+
+void AddressWord::Reserve(const WordEntry& entry) {
+    switch (entry.kind) {
+        case WordEntry::Kind::Number:
+            Records.Reserve(entry.text.empty() ? 0 : address_.size() + entry.text.size());
+            break;
+        case WordEntry::Kind::Repeat:
+            Records.Reserve(LastFromSetValue ? rereadText_.size() : 0);
+            break;
+        case WordEntry::Kind::Fixed:
+            Records.Reserve(entry.text.size());
+            break;
+    }
+}
+
+int AddressWord::Commit(const WordEntry& entry) noexcept {
+    switch (entry.kind) {
+        case WordEntry::Kind::Number:
+            if (entry.text.empty())
+                Records.Add(NoValue, {});
+            else
+                Records.Add(entry.value, address_, entry.text);
+            break;
+        case WordEntry::Kind::Repeat:
+            // A text read from a block reads back as the same value; a text
+            // rendered by SetValue records what it reads as.
+            if (LastFromSetValue)
+                Records.Add(rereadValue_, rereadText_);
+            else
+                Records.RepeatLast();
+            break;
+        case WordEntry::Kind::Fixed:
+            Records.AddConstant(entry.value, entry.text);
+            break;
+    }
+    LastFromSetValue = false;
+    return TextCount();
+}
+
+int AddressWord::Record(const WordEntry& entry) {
+    if (Records.Aliases(entry.text)) {  // the word's own text: recorded from a copy
+        const std::string copy(entry.text);
+        return Record({entry.kind, copy, entry.value});
+    }
+    Reserve(entry);
+    return Commit(entry);
 }
 
 std::string_view AddressWord::ExtractNumber(std::string_view text) const {
@@ -67,15 +124,8 @@ int AddressWord::ReadValue(std::string_view text) {
 }
 
 int AddressWord::RecordNumber(std::string_view number) {
-    if (number.empty())
-        Records.Add(NoValue, {});
-    else
-        Records.Add(NumberTextValue(number), address_, number);
-    LastFromSetValue = false;
-    return TextCount();
+    return Record(NumberEntry(number, number.empty() ? 0.0 : NumberTextValue(number)));
 }
-
-int AddressWord::RepeatLastSetValue() { return ReadValue(std::string(GetLastText())); }
 
 double AddressWord::NumberTextValue(std::string_view number) {
     // The same value NumberTextAt(number, 1) reads: a number text holds a sign,

@@ -5,6 +5,7 @@
 // history answers with the no-value mark.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 #include <vector>
@@ -14,6 +15,15 @@ namespace mirelto {
 // The mark for a missing value.  As an integer it is -99991.
 inline constexpr double NoValue = -99991.999;
 inline constexpr int NoValueInt = -99991;
+
+// Makes room for `more` elements without moving them again, growing the
+// storage by doubling as appending would.  A record whose room is made
+// first then appends without allocating, so it cannot fail.
+template <class Container>
+void ReserveMore(Container& items, std::size_t more) {
+    const std::size_t needed = items.size() + more;
+    if (needed > items.capacity()) items.reserve(std::max(needed, 2 * items.capacity()));
+}
 
 template <class T>
 void TrimFront(std::vector<T>& items, int keep) {
@@ -36,6 +46,8 @@ public:
         return GetCount();
     }
     int GetCount() const { return static_cast<int>(items_.size()); }
+    // Makes room for one more entry, so that the next Add cannot fail.
+    void ReserveOne() { ReserveMore(items_, 1); }
     // Entry `index`, clamped into the history.
     T Get(int index) const {
         if (items_.empty()) return Missing();
@@ -48,8 +60,6 @@ public:
     void Clear() { items_.clear(); }
     // Drops all but the last `keep` entries.
     void KeepLast(int keep) { TrimFront(items_, keep); }
-    // Takes back the last entry.
-    void DropLast() { items_.pop_back(); }
     // Appends the last entry once more; the history must not be empty.
     void RepeatLast() { items_.push_back(items_.back()); }
 

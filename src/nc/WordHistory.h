@@ -57,6 +57,12 @@ public:
         }
         entries_.push_back({value, constantStart_, text.size(), count_++});
     }
+    // Makes room for one record of `bytes` text bytes, so that recording it
+    // (a text that is not the history's own) cannot fail.
+    void Reserve(size_t bytes) {
+        ReserveMore(entries_, 1);
+        ReserveMore(buffer_, bytes);
+    }
     // Records the last value and text once more; the history must not be empty.
     void RepeatLast() { ++count_; }
     // Takes back the last record (a stored one's bytes stay until Clear).
@@ -88,6 +94,12 @@ public:
         constant_ = {};
         count_ = keep;
     }
+    // Whether a text lies in the history's own buffer, where recording it
+    // could move it.
+    bool Aliases(std::string_view text) const {
+        return !buffer_.empty() && text.data() >= buffer_.data() && text.data() < buffer_.data() + buffer_.size();
+    }
+
     // Drops every record, keeping the storage.
     void Clear() {
         entries_.clear();
@@ -114,10 +126,6 @@ private:
         auto after = std::upper_bound(entries_.begin(), entries_.end(), index,
                                       [](int record, const Entry& entry) { return record < entry.record; });
         return after - 1;
-    }
-
-    bool Aliases(std::string_view text) const {
-        return !buffer_.empty() && text.data() >= buffer_.data() && text.data() < buffer_.data() + buffer_.size();
     }
 
     std::vector<Entry> entries_;
