@@ -227,7 +227,7 @@ void BlockInterpreter::FillAbsolute(std::string& work, const RewriteCodes& found
 // force are the position.
 void BlockInterpreter::DecodePosition(DecodedBlock& d, int newBlock) const {
     const std::string_view work = d.work;
-    const int mode = TruncToInt(d.groups.entries[static_cast<size_t>(Group::Distance)].value);
+    const int mode = TruncToInt(groups_.DecodedValue(d.groups, Group::Distance));
     const bool leavesIncremental = TruncToInt(groups_[Group::Distance].Get(newBlock - 1)) == kIncrementalMode;
     auto position = [&](double before, const WordEntry& word, std::string_view letter) {
         if (mode == kIncrementalMode) return before + (Contains(work, letter) ? word.value : 0.0);

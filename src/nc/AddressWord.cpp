@@ -33,44 +33,6 @@ int AddressWord::SetValue(double value, int digits) {
     return TextCount();
 }
 
-void AddressWord::Reserve(const WordEntry& entry) {
-    switch (entry.kind) {
-        case WordEntry::Kind::Number:
-            Records.Reserve(entry.text.empty() ? 0 : address_.size() + entry.text.size());
-            break;
-        case WordEntry::Kind::Repeat:
-            Records.Reserve(LastFromSetValue ? rereadText_.size() : 0);
-            break;
-        case WordEntry::Kind::Fixed:
-            Records.Reserve(entry.text.size());
-            break;
-    }
-}
-
-int AddressWord::Commit(const WordEntry& entry) noexcept {
-    switch (entry.kind) {
-        case WordEntry::Kind::Number:
-            if (entry.text.empty())
-                Records.Add(NoValue, {});
-            else
-                Records.Add(entry.value, address_, entry.text);
-            break;
-        case WordEntry::Kind::Repeat:
-            // A text read from a block reads back as the same value; a text
-            // rendered by SetValue records what it reads as.
-            if (LastFromSetValue)
-                Records.Add(rereadValue_, rereadText_);
-            else
-                Records.RepeatLast();
-            break;
-        case WordEntry::Kind::Fixed:
-            Records.AddConstant(entry.value, entry.text);
-            break;
-    }
-    LastFromSetValue = false;
-    return TextCount();
-}
-
 int AddressWord::Record(const WordEntry& entry) {
     if (Records.Aliases(entry.text)) {  // the word's own text: recorded from a copy
         const std::string copy(entry.text);

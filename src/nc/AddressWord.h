@@ -60,10 +60,36 @@ public:
         return {WordEntry::Kind::Fixed, text, value};
     }
     // Makes room for the entry; may raise std::bad_alloc, recording nothing.
-    void Reserve(const WordEntry& entry);
+    // The room is that of the longest text any entry may record.
+    void Reserve(const WordEntry& entry) {
+        if (entry.kind == WordEntry::Kind::Repeat && !LastFromSetValue) return;  // a carried word takes no room
+        Records.Reserve(address_.size() + entry.text.size() + rereadText_.size());
+    }
     // Records the entry; after Reserve of the same entry, for a text that is
     // not the word's own, it cannot fail.  Gives TextCount.
-    int Commit(const WordEntry& entry) noexcept;
+    int Commit(const WordEntry& entry) noexcept {
+        switch (entry.kind) {
+            case WordEntry::Kind::Number:
+                if (entry.text.empty())
+                    Records.Add(NoValue, {});
+                else
+                    Records.Add(entry.value, address_, entry.text);
+                break;
+            case WordEntry::Kind::Repeat:
+                // A text read from a block reads back as the same value; a
+                // text rendered by SetValue records what it reads as.
+                if (LastFromSetValue)
+                    Records.Add(rereadValue_, rereadText_);
+                else
+                    Records.RepeatLast();
+                break;
+            case WordEntry::Kind::Fixed:
+                Records.AddConstant(entry.value, entry.text);
+                break;
+        }
+        LastFromSetValue = false;
+        return TextCount();
+    }
 
     // Appends the number found in the text and the word as written there,
     // or NoValue and the empty text.  Gives TextCount.

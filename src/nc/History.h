@@ -20,9 +20,13 @@ inline constexpr int NoValueInt = -99991;
 // storage by doubling as appending would.  A record whose room is made
 // first then appends without allocating, so it cannot fail.
 template <class Container>
-void ReserveMore(Container& items, std::size_t more) {
-    const std::size_t needed = items.size() + more;
-    if (needed > items.capacity()) items.reserve(std::max(needed, 2 * items.capacity()));
+[[gnu::noinline]] void GrowFor(Container& items, std::size_t more) {
+    items.reserve(std::max(items.size() + more, 2 * items.capacity()));
+}
+template <class Container>
+inline void ReserveMore(Container& items, std::size_t more) {
+    if (items.capacity() - items.size() < more) [[unlikely]]
+        GrowFor(items, more);
 }
 
 template <class T>

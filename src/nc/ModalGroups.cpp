@@ -245,9 +245,17 @@ void ModalGroups::Decode(const BlockWords& block, ModalEntries& out) const {
         out.entries[g] = words_[g].NumberEntry(number, value);  // the code written last wins
         marks[g] = true;
     });
-    // A group the block does not mention carries its code.
+    // A group the block does not mention carries its code; a group always
+    // holds its seed record, so the carried entry is a plain repeat, whose
+    // value DecodedValue reads only when asked.
     for (size_t g = 0; g < kCount; ++g)
-        if (!marks[g]) out.entries[g] = words_[g].RepeatEntry();
+        if (!marks[g]) out.entries[g] = WordEntry{};
+}
+
+double ModalGroups::DecodedValue(const ModalEntries& decoded, Group group) const {
+    const WordEntry& entry = decoded.entries[static_cast<size_t>(group)];
+    if (entry.kind == WordEntry::Kind::Repeat) return (*this)[group].RepeatEntry().value;
+    return entry.value;
 }
 
 void ModalGroups::Reserve(const ModalEntries& decoded) {

@@ -51,7 +51,8 @@ inline constexpr std::array<ModalGroupRow, 11> kModalGroupTable{{
 }};
 
 // What one block records in the groups, worked out before anything is
-// recorded.  The entries' texts point into the block's text, or into `owned`
+// recorded; a carried group's entry is a repeat without its value (see
+// ModalGroups::DecodedValue).  The entries' texts point into the block's text, or into `owned`
 // for a number text the scan had to build (a G54.1 P number, a code read
 // after a deletion).
 struct ModalEntries {
@@ -78,6 +79,8 @@ public:
     // Reserve makes their room (which may fail), Commit records them (which
     // cannot).  `out` keeps its storage from block to block.
     void Decode(const BlockWords& block, ModalEntries& out) const;
+    // The value a decoded block records for the group.
+    double DecodedValue(const ModalEntries& decoded, Group group) const;
     void Reserve(const ModalEntries& decoded);
     int Commit(const ModalEntries& decoded) noexcept;
     // The word of a group, read-only.
