@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -198,13 +199,36 @@ private:
     Position toolChangePosition_{0.0, 0.0, 500.0};
 
     // The G-code numbers of one stored code text, read once for the several
-    // queries the rules make of the same block.
+    // queries the rules make of the same block.  The whole codes below 128,
+    // nearly all that are ever asked about, are also kept as a set of bits,
+    // so that a question about one is a bit test.
     struct GCodeNumbers {
+        static constexpr int kSetSize = 128;
         int block = -1;
         long generation = -1;
         std::vector<double> values;  // the readable entries, in order
+        std::uint64_t wholeCodes[2] = {0, 0};  // bit v: the whole code v is among the values
+        bool hasOthers = false;      // a value outside that set
         std::string unreadable;      // the first entry that cannot be read
         bool hasUnreadable = false;
+
+        // Whether `value` is among the readable entries.
+        bool Holds(double value) const {
+            if (value >= 0 && value < kSetSize && value == static_cast<double>(static_cast<int>(value))) {
+                const int v = static_cast<int>(value);
+                return (wholeCodes[v >> 6] >> (v & 63)) & 1u;
+            }
+            if (!hasOthers) return false;
+            for (double entry : values)
+                if (entry == value) return true;
+            return false;
+        }
+        void Clear() {
+            values.clear();
+            wholeCodes[0] = wholeCodes[1] = 0;
+            hasOthers = hasUnreadable = false;
+        }
+        void Add(double value);
     };
 
     void SetInitialState();
@@ -222,8 +246,13 @@ private:
 
     // Whether the stored code text of `block` carries the G code of `codeValue`.
     bool StoredTextHasGCode(int block, double codeValue) const;
-    // The G-code numbers of the stored code text of `block`.
-    const GCodeNumbers& NumbersOf(int block) const;
+    // The G-code numbers of the stored code text of `block`, read once.
+    const GCodeNumbers& NumbersOf(int block) const {
+        block = Latest(block);
+        if (gNumbers_.block == block && gNumbers_.generation == generation_) return gNumbers_;
+        return ReadNumbersOf(block);
+    }
+    const GCodeNumbers& ReadNumbersOf(int block) const;
     // The code text of a line whose own comment state is taken as `state`.
     std::string CodeTextOf(std::string_view line, CommentState state) const;
     void CodeTextInto(std::string& code, std::string_view line, CommentState state) const;

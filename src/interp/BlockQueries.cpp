@@ -1,6 +1,7 @@
 // The questions about the codes of one block: G codes, work offsets, the
 // tool called up and the tool change.
 #include "interp/BlockInterpreter.h"
+#include "util/Errors.h"
 #include "util/Numbers.h"
 
 namespace mirelto {
@@ -38,6 +39,13 @@ double FirstWordNumber(const BlockWords& block, char address) {
 
 }  // namespace
 
+bool BlockInterpreter::StoredTextHasGCode(int block, double codeValue) const {
+    const GCodeNumbers& numbers = NumbersOf(block);
+    if (numbers.Holds(codeValue)) return true;
+    if (numbers.hasUnreadable) throw NumberFormatError(numbers.unreadable);
+    return false;
+}
+
 bool BlockInterpreter::HasGCode(double value, int block) const {
     // Whole numbers, the usual question, are their own value.
     const bool whole = value >= 0 && value < 1e9 && value == static_cast<double>(static_cast<long>(value));
@@ -49,9 +57,8 @@ bool BlockInterpreter::HasStandardWorkOffset(int block) const {
     // the first question unless a G54 stands before it.
     const GCodeNumbers& numbers = NumbersOf(block);
     if (numbers.hasUnreadable) return StoredTextHasGCode(block, kFirstStandardOffset);
-    for (double value : numbers.values)
-        if (value >= kFirstStandardOffset && value <= kLastStandardOffset && value == static_cast<int>(value))
-            return true;
+    for (int code = kFirstStandardOffset; code <= kLastStandardOffset; ++code)
+        if (numbers.Holds(code)) return true;
     return false;
 }
 
