@@ -238,6 +238,21 @@ private:
     // nothing); Commit records the block and cannot fail.
     void Decode(std::string_view line, int newBlock, DecodedBlock& d) const;
     void Reserve(const DecodedBlock& d);
+    // Room made for a run of blocks in every history at once.  Every text a
+    // block records is at most its line or its working text plus a few
+    // bytes (an address, a seed's text, an arc centre's zero), so a block of
+    // short texts takes its room from what is left; a longer one, or a
+    // history that shrank (Reset, ForgetOldBlocks), makes room word by word.
+    struct Room {
+        static constexpr size_t kBlocks = 64;
+        static constexpr size_t kSlack = 64;         // address, seed or fixed text beyond the block's own
+        static constexpr size_t kShortText = 256;    // the longest text a run's room is made for
+        size_t blocks = 0;  // blocks every history has room for
+        size_t bytes = 0;   // text bytes every text history has room for
+    };
+    void ReserveRun();
+    void ReserveEach(const DecodedBlock& d);
+    Room room_;
     void Commit(const DecodedBlock& d) noexcept;
     int Latest(int block) const { return block == 0 ? Blocks - 1 : block; }
     // The stored code text of `block` (after the 0 rule); raises

@@ -6,6 +6,8 @@
 // intermediate point out of the coordinates, a tool change and a subprogram
 // end put the tool at fixed places, a coordinate setting becomes an
 // incremental move, and an absolute block gets its missing axes written in.
+#include <algorithm>
+
 #include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
 #include "util/Numbers.h"
@@ -107,6 +109,33 @@ void BlockInterpreter::Decode(std::string_view line, int newBlock, DecodedBlock&
 }
 
 void BlockInterpreter::Reserve(const DecodedBlock& d) {
+    const size_t bytes = std::max(d.line.size(), d.work.size()) + Room::kSlack;
+    if (bytes > Room::kShortText) {
+        room_ = {};
+        ReserveEach(d);
+        return;
+    }
+    if (room_.blocks == 0 || room_.bytes < bytes) ReserveRun();
+    --room_.blocks;
+    room_.bytes -= bytes;
+}
+
+void BlockInterpreter::ReserveRun() {
+    constexpr size_t kBytes = Room::kBlocks * Room::kShortText;
+    coordinates_.ReserveRoom(Room::kBlocks, kBytes);
+    tools_.ReserveRoom(Room::kBlocks, kBytes);
+    sequenceNumber_.ReserveRoom(Room::kBlocks, kBytes);
+    feed_.ReserveRoom(Room::kBlocks, kBytes);
+    groups_.ReserveRoom(Room::kBlocks, kBytes);
+    for (History<double>* list : {&AbsoluteX, &AbsoluteY, &AbsoluteZ}) list->ReserveRoom(Room::kBlocks);
+    for (History<int>* list : {&NextTools, &ActiveTools}) list->ReserveRoom(Room::kBlocks);
+    CommentStates.ReserveRoom(Room::kBlocks);
+    BlockTexts.ReserveRoom(Room::kBlocks, kBytes);
+    CodeTexts.ReserveRoom(Room::kBlocks, kBytes);
+    room_ = {Room::kBlocks, kBytes};
+}
+
+void BlockInterpreter::ReserveEach(const DecodedBlock& d) {
     BlockTexts.ReserveFor(d.line);
     coordinates_.Reserve(d.coordinates);
     tools_.Reserve(d.tools);

@@ -65,6 +65,9 @@ public:
         if (entry.kind == WordEntry::Kind::Repeat && !LastFromSetValue) return;  // a carried word takes no room
         Records.Reserve(address_.size() + entry.text.size() + rereadText_.size());
     }
+    // Makes room for `records` more entries of `bytes` text bytes in all,
+    // the word's address included.
+    void ReserveRoom(size_t records, size_t bytes) { Records.ReserveRoom(records, bytes); }
     // Records the entry; after Reserve of the same entry, for a text that is
     // not the word's own, it cannot fail.  Gives TextCount.
     int Commit(const WordEntry& entry) noexcept {

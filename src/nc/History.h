@@ -52,6 +52,8 @@ public:
     int GetCount() const { return static_cast<int>(items_.size()); }
     // Makes room for one more entry, so that the next Add cannot fail.
     void ReserveOne() { ReserveMore(items_, 1); }
+    // Makes room for `more` entries.
+    void ReserveRoom(std::size_t more) { ReserveMore(items_, more); }
     // Entry `index`, clamped into the history.
     T Get(int index) const {
         if (items_.empty()) return Missing();

@@ -262,6 +262,10 @@ void ModalGroups::Reserve(const ModalEntries& decoded) {
     for (size_t g = 0; g < kCount; ++g) words_[g].Reserve(decoded.entries[g]);
 }
 
+void ModalGroups::ReserveRoom(size_t records, size_t bytes) {
+    for (size_t g = 0; g < kCount; ++g) words_[g].ReserveRoom(records, bytes);
+}
+
 int ModalGroups::Commit(const ModalEntries& decoded) noexcept {
     for (size_t g = 0; g < kCount; ++g) words_[g].Commit(decoded.entries[g]);
     return ++scanCount_;

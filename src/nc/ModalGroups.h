@@ -82,6 +82,8 @@ public:
     // The value a decoded block records for the group.
     double DecodedValue(const ModalEntries& decoded, Group group) const;
     void Reserve(const ModalEntries& decoded);
+    // Room for `records` more entries of each group, of `bytes` text bytes in all.
+    void ReserveRoom(size_t records, size_t bytes);
     int Commit(const ModalEntries& decoded) noexcept;
     // The word of a group, read-only.
     const AddressWord& operator[](Group group) const { return words_[static_cast<size_t>(group)]; }

@@ -46,6 +46,12 @@ public:
         if (!Aliases(text)) ReserveMore(Buffer, text.size());
     }
 
+    // Makes room for `texts` more texts of `bytes` in all.
+    void ReserveRoom(size_t texts, size_t bytes) {
+        ReserveMore(Spans, texts);
+        ReserveMore(Buffer, bytes);
+    }
+
     // Appends the last text once more.
     void RepeatLast() { Spans.push_back(Spans.back()); }
 

@@ -61,6 +61,10 @@ CoordinateWords::Entries CoordinateWords::Decode(const BlockWords& words) const 
 
 void CoordinateWords::Reserve(const Entries& entries) { ReserveEach<6>({&X, &Y, &Z, &I, &J, &K}, entries); }
 
+void CoordinateWords::ReserveRoom(size_t records, size_t bytes) {
+    for (AddressWord* word : {&X, &Y, &Z, &I, &J, &K}) word->ReserveRoom(records, bytes);
+}
+
 int CoordinateWords::Commit(const Entries& entries) noexcept {
     CommitEach<6>({&X, &Y, &Z, &I, &J, &K}, entries);
     return ++scanCount_;
@@ -97,6 +101,10 @@ ToolWords::Entries ToolWords::Decode(const BlockWords& words) const {
 }
 
 void ToolWords::Reserve(const Entries& entries) { ReserveEach<4>({&T, &H, &D, &S}, entries); }
+
+void ToolWords::ReserveRoom(size_t records, size_t bytes) {
+    for (AddressWord* word : {&T, &H, &D, &S}) word->ReserveRoom(records, bytes);
+}
 
 int ToolWords::Commit(const Entries& entries) noexcept {
     CommitEach<4>({&T, &H, &D, &S}, entries);

@@ -34,6 +34,8 @@ public:
     int Scan(const BlockWords& words);
     Entries Decode(const BlockWords& words) const;
     void Reserve(const Entries& entries);
+    // Room for `records` more entries of each word, of `bytes` text bytes in all.
+    void ReserveRoom(size_t records, size_t bytes);
     int Commit(const Entries& entries) noexcept;
     int ScanCount() const { return scanCount_; }
     void Clear();
@@ -65,6 +67,8 @@ public:
     int Scan(const BlockWords& words);
     Entries Decode(const BlockWords& words) const;
     void Reserve(const Entries& entries);
+    // Room for `records` more entries of each word, of `bytes` text bytes in all.
+    void ReserveRoom(size_t records, size_t bytes);
     int Commit(const Entries& entries) noexcept;
     int ScanCount() const { return scanCount_; }
     void Clear();
@@ -90,6 +94,7 @@ public:
     int Scan(const BlockWords& words);
     WordEntry Decode(const BlockWords& words) const;
     void Reserve(const WordEntry& entry) { N.Reserve(entry); }
+    void ReserveRoom(size_t records, size_t bytes) { N.ReserveRoom(records, bytes); }
     int Commit(const WordEntry& entry) noexcept;
     int ScanCount() const { return scanCount_; }
     void Clear();
@@ -112,6 +117,7 @@ public:
     int Scan(const BlockWords& words);
     WordEntry Decode(const BlockWords& words) const;
     void Reserve(const WordEntry& entry) { F.Reserve(entry); }
+    void ReserveRoom(size_t records, size_t bytes) { F.ReserveRoom(records, bytes); }
     int Commit(const WordEntry& entry) noexcept;
     int ScanCount() const { return scanCount_; }
     void Clear();

@@ -59,8 +59,10 @@ public:
     }
     // Makes room for one record of `bytes` text bytes, so that recording it
     // (a text that is not the history's own) cannot fail.
-    void Reserve(size_t bytes) {
-        ReserveMore(entries_, 1);
+    void Reserve(size_t bytes) { ReserveRoom(1, bytes); }
+    // Makes room for `records` more records of `bytes` text bytes in all.
+    void ReserveRoom(size_t records, size_t bytes) {
+        ReserveMore(entries_, records);
         ReserveMore(buffer_, bytes);
     }
     // Records the last value and text once more; the history must not be empty.
