@@ -74,9 +74,9 @@ public:
         switch (entry.kind) {
             case WordEntry::Kind::Number:
                 if (entry.text.empty())
-                    Records.Add(NoValue, {});
+                    Records.AddFromBlock(NoValue, {}, {});
                 else
-                    Records.Add(entry.value, address_, entry.text);
+                    Records.AddFromBlock(entry.value, address_, entry.text);
                 break;
             case WordEntry::Kind::Repeat:
                 // A text read from a block reads back as the same value; a

@@ -47,6 +47,13 @@ public:
             buffer_.append(first);
         buffer_.append(second);
     }
+    // Add for a text that does not lie in the history's buffer (a block's
+    // own), with room made for it: no copy is needed.
+    void AddFromBlock(double value, std::string_view first, std::string_view second) {
+        entries_.push_back({value, buffer_.size(), first.size() + second.size(), count_++});
+        buffer_.append(first);
+        buffer_.append(second);
+    }
     // Records a value with a text that is recorded again and again (the
     // arc-centre word's zero text): its bytes are kept once.
     void AddConstant(double value, std::string_view text) {
