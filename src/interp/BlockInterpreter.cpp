@@ -51,6 +51,7 @@ void BlockInterpreter::Reset() {
     CodeTexts.Clear();
     Blocks = 0;
     ++generation_;
+    room_ = {};  // the seed takes room of its own
     commentBegin_ = {"(", "", ""};
     commentEnd_ = {")", "", ""};
     toolChangeCode_ = kStandardToolChangeCode;
@@ -72,6 +73,7 @@ void BlockInterpreter::ForgetOldBlocks(int keep) {
     CodeTexts.KeepLast(keep);
     Blocks = keep;
     ++generation_;
+    room_ = {};  // the histories were copied into storage of their size
 }
 
 std::string_view BlockInterpreter::GetBlockText(int block) const { return BlockTexts.At(block); }

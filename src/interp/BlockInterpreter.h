@@ -10,17 +10,20 @@
 //
 // The operations are grouped by the file that implements them:
 //   BlockInterpreter.cpp          state, Reset and the per-block readers
-//   InterpretBlock.cpp      ReadBlock, the interpretation of one block
+//   InterpretBlock.cpp      ReadBlock, the interpretation of one block:
+//                           decoded and checked, then recorded at once
 //   CommentSplit.cpp  the split of a line into code and comments
 //   BlockQueries.cpp   the questions about a block's codes
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "interp/DecodedBlock.h"
 #include "nc/History.h"
 #include "nc/ModalGroups.h"
 #include "nc/Codes.h"
@@ -196,23 +199,61 @@ private:
     Position toolChangePosition_{0.0, 0.0, 500.0};
 
     // The G-code numbers of one stored code text, read once for the several
-    // queries the rules make of the same block.
+    // queries the rules make of the same block.  The whole codes below 128,
+    // nearly all that are ever asked about, are also kept as a set of bits,
+    // so that a question about one is a bit test.
     struct GCodeNumbers {
+        static constexpr int kSetSize = 128;
         int block = -1;
         long generation = -1;
         std::vector<double> values;  // the readable entries, in order
+        std::uint64_t wholeCodes[2] = {0, 0};  // bit v: the whole code v is among the values
+        bool hasOthers = false;      // a value outside that set
         std::string unreadable;      // the first entry that cannot be read
         bool hasUnreadable = false;
+
+        // Whether `value` is among the readable entries.
+        bool Holds(double value) const {
+            if (value >= 0 && value < kSetSize && value == static_cast<double>(static_cast<int>(value))) {
+                const int v = static_cast<int>(value);
+                return (wholeCodes[v >> 6] >> (v & 63)) & 1u;
+            }
+            if (!hasOthers) return false;
+            for (double entry : values)
+                if (entry == value) return true;
+            return false;
+        }
+        void Clear() {
+            values.clear();
+            wholeCodes[0] = wholeCodes[1] = 0;
+            hasOthers = hasUnreadable = false;
+        }
+        void Add(double value);
     };
 
-    // How far ReadBlock got with a block, so that a failure can take back
-    // what the block recorded.
-    enum class Recorded { Nothing, Text, Words, Position, Block };
-
     void SetInitialState();
-    int Interpret(std::string_view line, int newBlock, Recorded& recorded);
-    void ScanWords(const BlockWords& block);
-    void TakeBack(Recorded recorded);
+    // ReadBlock's three phases.  Decode works the block out into `d` and
+    // raises every failure of the block, changing nothing; Reserve makes
+    // room in every history (it may fail for want of memory, recording
+    // nothing); Commit records the block and cannot fail.
+    void Decode(std::string_view line, int newBlock, DecodedBlock& d) const;
+    void Reserve(const DecodedBlock& d);
+    // Room made for a run of blocks in every history at once.  Every text a
+    // block records is at most its line or its working text plus a few
+    // bytes (an address, a seed's text, an arc centre's zero), so a block of
+    // short texts takes its room from what is left; a longer one, or a
+    // history that shrank (Reset, ForgetOldBlocks), makes room word by word.
+    struct Room {
+        static constexpr size_t kBlocks = 64;
+        static constexpr size_t kSlack = 64;         // address, seed or fixed text beyond the block's own
+        static constexpr size_t kShortText = 256;    // the longest text a run's room is made for
+        size_t blocks = 0;  // blocks every history has room for
+        size_t bytes = 0;   // text bytes every text history has room for
+    };
+    void ReserveRun();
+    void ReserveEach(const DecodedBlock& d);
+    Room room_;
+    void Commit(const DecodedBlock& d) noexcept;
     int Latest(int block) const { return block == 0 ? Blocks - 1 : block; }
     // The stored code text of `block` (after the 0 rule); raises
     // std::out_of_range outside the history.
@@ -220,8 +261,13 @@ private:
 
     // Whether the stored code text of `block` carries the G code of `codeValue`.
     bool StoredTextHasGCode(int block, double codeValue) const;
-    // The G-code numbers of the stored code text of `block`.
-    const GCodeNumbers& NumbersOf(int block) const;
+    // The G-code numbers of the stored code text of `block`, read once.
+    const GCodeNumbers& NumbersOf(int block) const {
+        block = Latest(block);
+        if (gNumbers_.block == block && gNumbers_.generation == generation_) return gNumbers_;
+        return ReadNumbersOf(block);
+    }
+    const GCodeNumbers& ReadNumbersOf(int block) const;
     // The code text of a line whose own comment state is taken as `state`.
     std::string CodeTextOf(std::string_view line, CommentState state) const;
     void CodeTextInto(std::string& code, std::string_view line, CommentState state) const;
@@ -256,8 +302,8 @@ private:
     void RewriteSubprogramEnd(std::string& work, RewriteCodes& codes) const;
     void RewriteCoordinateSetting(std::string& work, const RewriteCodes& codes) const;
     void FillAbsolute(std::string& work, const RewriteCodes& codes, int newBlock) const;
-    void RecordAbsolutePosition(const std::string& work, int newBlock);
-    void RecordTools(int newBlock);
+    void DecodePosition(DecodedBlock& d, int newBlock) const;
+    void DecodeTools(DecodedBlock& d, int newBlock) const;
 
     CoordinateWords coordinates_;
     ToolWords tools_;
@@ -274,20 +320,20 @@ private:
     int Blocks = 0;  // BlockCount
 
     mutable GCodeNumbers gNumbers_;
-    // The first T and M numbers of the latest block's code text (NoValue
-    // for a letter it lacks), noted as the block is read: the tool questions
-    // of the block itself and of the rules need no search.
+    // The latest block's tool words, noted as it is read.
     struct LatestToolWords {
         long generation = -1;
-        double t = 0.0, m = 0.0;
+        BlockToolWords words;
     };
     LatestToolWords latestTools_;
-    void NoteToolWords(const BlockWords* block, bool sameCodeText);
+    // The tool words of a block from its decoded words, when its working
+    // text still stands for its code text, or else from its code text.
+    static BlockToolWords ToolWordsOf(const BlockWords& block, bool sameCodeText, std::string_view codeText);
     // The first number after `letter` in the code text of `block`, or NoValue.
     double FirstWordOfBlock(int block, char letter) const;
-    long generation_ = 0;  // changes with every block taken and every Reset
-    // ReadBlock's code text and working text, kept to reuse their storage.
-    std::string codeBefore_, work_;
+    long generation_ = 0;  // changes with every block recorded and every Reset
+    // The block being read, kept to reuse its storage.
+    DecodedBlock decoded_;
 };
 
 }  // namespace mirelto

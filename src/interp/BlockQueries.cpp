@@ -1,6 +1,7 @@
 // The questions about the codes of one block: G codes, work offsets, the
 // tool called up and the tool change.
 #include "interp/BlockInterpreter.h"
+#include "util/Errors.h"
 #include "util/Numbers.h"
 
 namespace mirelto {
@@ -38,6 +39,13 @@ double FirstWordNumber(const BlockWords& block, char address) {
 
 }  // namespace
 
+bool BlockInterpreter::StoredTextHasGCode(int block, double codeValue) const {
+    const GCodeNumbers& numbers = NumbersOf(block);
+    if (numbers.Holds(codeValue)) return true;
+    if (numbers.hasUnreadable) throw NumberFormatError(numbers.unreadable);
+    return false;
+}
+
 bool BlockInterpreter::HasGCode(double value, int block) const {
     // Whole numbers, the usual question, are their own value.
     const bool whole = value >= 0 && value < 1e9 && value == static_cast<double>(static_cast<long>(value));
@@ -49,9 +57,8 @@ bool BlockInterpreter::HasStandardWorkOffset(int block) const {
     // the first question unless a G54 stands before it.
     const GCodeNumbers& numbers = NumbersOf(block);
     if (numbers.hasUnreadable) return StoredTextHasGCode(block, kFirstStandardOffset);
-    for (double value : numbers.values)
-        if (value >= kFirstStandardOffset && value <= kLastStandardOffset && value == static_cast<int>(value))
-            return true;
+    for (int code = kFirstStandardOffset; code <= kLastStandardOffset; ++code)
+        if (numbers.Holds(code)) return true;
     return false;
 }
 
@@ -73,20 +80,15 @@ int BlockInterpreter::GetWorkOffset(int block) const {
 // The decoded words stand for the code text only when the working text
 // started as that code text and no step replaced it; the steps that extend
 // it write no T and no M.
-void BlockInterpreter::NoteToolWords(const BlockWords* block, bool sameCodeText) {
-    if (block != nullptr && sameCodeText) {
-        latestTools_ = {generation_, FirstWordNumber(*block, 'T'), FirstWordNumber(*block, 'M')};
-        return;
-    }
-    std::string scratch;
-    const std::string_view text = CodeTextView(0, scratch);
-    latestTools_ = {generation_, FirstWordNumber(text, 'T'), FirstWordNumber(text, 'M')};
+BlockToolWords BlockInterpreter::ToolWordsOf(const BlockWords& block, bool sameCodeText, std::string_view codeText) {
+    if (sameCodeText) return {FirstWordNumber(block, 'T'), FirstWordNumber(block, 'M')};
+    return {FirstWordNumber(codeText, 'T'), FirstWordNumber(codeText, 'M')};
 }
 
 double BlockInterpreter::FirstWordOfBlock(int block, char letter) const {
     block = Latest(block);
     if (block == Blocks - 1 && latestTools_.generation == generation_)
-        return letter == 'T' ? latestTools_.t : latestTools_.m;
+        return letter == 'T' ? latestTools_.words.t : latestTools_.words.m;
     std::string scratch;
     return FirstWordNumber(CodeTextView(block, scratch), letter);
 }

@@ -300,35 +300,33 @@ CommentState BlockInterpreter::ComputeStateOf(std::string_view line, int block) 
 
 // ---- codes compared by value ----
 
-bool BlockInterpreter::StoredTextHasGCode(int block, double codeValue) const {
-    const GCodeNumbers& numbers = NumbersOf(block);
-    for (double value : numbers.values)
-        if (value == codeValue) return true;
-    if (numbers.hasUnreadable) throw NumberFormatError(numbers.unreadable);
-    return false;
+void BlockInterpreter::GCodeNumbers::Add(double value) {
+    values.push_back(value);
+    if (value >= 0 && value < kSetSize && value == static_cast<double>(static_cast<int>(value))) {
+        const int v = static_cast<int>(value);
+        wholeCodes[v >> 6] |= std::uint64_t{1} << (v & 63);
+    } else {
+        hasOthers = true;
+    }
 }
 
-const BlockInterpreter::GCodeNumbers& BlockInterpreter::NumbersOf(int block) const {
-    block = Latest(block);
+const BlockInterpreter::GCodeNumbers& BlockInterpreter::ReadNumbersOf(int block) const {
     GCodeNumbers& cache = gNumbers_;
-    if (cache.block != block || cache.generation != generation_) {
-        std::string_view text = StoredCodeText(block);
-        cache.values.clear();
-        cache.hasUnreadable = false;
-        ForEachCodeNumber(text, 'G', [&cache](std::string_view entry) {
-            if (entry.empty()) return false;
-            try {
-                cache.values.push_back(ReadCodeNumber(entry));
-                return false;
-            } catch (const NumberFormatError&) {
-                cache.unreadable.assign(entry);
-                cache.hasUnreadable = true;
-                return true;  // the walk of TextHasCode stops here too
-            }
-        });
-        cache.block = block;
-        cache.generation = generation_;
-    }
+    std::string_view text = StoredCodeText(block);
+    cache.Clear();
+    ForEachCodeNumber(text, 'G', [&cache](std::string_view entry) {
+        if (entry.empty()) return false;
+        try {
+            cache.Add(ReadCodeNumber(entry));
+            return false;
+        } catch (const NumberFormatError&) {
+            cache.unreadable.assign(entry);
+            cache.hasUnreadable = true;
+            return true;  // the walk of TextHasCode stops here too
+        }
+    });
+    cache.block = block;
+    cache.generation = generation_;
     return cache;
 }
 

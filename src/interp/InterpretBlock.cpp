@@ -6,6 +6,8 @@
 // intermediate point out of the coordinates, a tool change and a subprogram
 // end put the tool at fixed places, a coordinate setting becomes an
 // incremental move, and an absolute block gets its missing axes written in.
+#include <algorithm>
+
 #include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
 #include "util/Numbers.h"
@@ -39,26 +41,28 @@ bool SplitAlike(CommentState a, CommentState b) {
 
 int BlockInterpreter::ReadBlock(std::string_view line) {
     const int n = Blocks;
-    ++generation_;
 
-    // A comment syntax error in the block before ends the program.  It is
-    // checked before anything of this block is recorded.
+    // Step 1: a comment syntax error in the block before ends the program.
     if (GetCommentState(n - 1) == CommentState::SyntaxError) throw CommentSyntaxError();
 
-    Recorded recorded = Recorded::Nothing;
-    try {
-        return Interpret(line, n, recorded);
-    } catch (...) {
-        TakeBack(recorded);
-        throw;
+    // Steps 2 to 12 work the block out and raise its failures; nothing is
+    // recorded until all of them have passed.
+    DecodedBlock& d = decoded_;
+    if (CodeTexts.Aliases(line)) {  // recording the code text could move it
+        d.lineCopy.assign(line);
+        line = d.lineCopy;
     }
+    Decode(line, n, d);
+
+    // Step 13: room for the block in every history, then the block recorded
+    // in one step that cannot fail.
+    Reserve(d);
+    Commit(d);
+    return Blocks;
 }
 
-int BlockInterpreter::Interpret(std::string_view line, int newBlock, Recorded& recorded) {
-    // Step 1: store the line.
-    BlockTexts.Add(line);
-    line = BlockTexts.Last();
-    recorded = Recorded::Text;
+void BlockInterpreter::Decode(std::string_view line, int newBlock, DecodedBlock& d) const {
+    d.line = line;
 
     // Step 2: the working text starts as the code text, with the state of the
     // block before standing in for the block's own, not yet known.
@@ -68,11 +72,11 @@ int BlockInterpreter::Interpret(std::string_view line, int newBlock, Recorded& r
     const bool plain =
         EndsOutsideComment(stateBefore) && EndsOutsideComment(scanStateBefore) && IsPlainCode(line);
     if (plain)
-        codeBefore_.assign(line);
+        d.codeBefore.assign(line);
     else
-        CodeTextInto(codeBefore_, line, stateBefore);
-    std::string& w = work_;
-    w.assign(codeBefore_);
+        CodeTextInto(d.codeBefore, line, stateBefore);
+    std::string& w = d.work;
+    w.assign(d.codeBefore);
 
     // Steps 3 to 8: rewrite the working text.
     RewriteCodes found(w);
@@ -83,84 +87,84 @@ int BlockInterpreter::Interpret(std::string_view line, int newBlock, Recorded& r
     RewriteCoordinateSetting(w, found);
     FillAbsolute(w, found, newBlock);
 
-    // Step 9: every word group records the block.
-    const bool replaced = found.replaced;
+    // Step 9: every word group's entry, each word exactly one.
     const BlockWords block(w);
-    ScanWords(block);
-    recorded = Recorded::Words;
+    d.coordinates = coordinates_.Decode(block);
+    d.tools = tools_.Decode(block);
+    d.sequenceNumber = sequenceNumber_.Decode(block);
+    d.feed = feed_.Decode(block);
+    groups_.Decode(block, d.groups);
 
     // Step 10: the absolute position.
-    RecordAbsolutePosition(w, newBlock);
-    recorded = Recorded::Position;
+    DecodePosition(d, newBlock);
 
-    // Step 11, the comment syntax error of the block before, was checked
-    // first of all.
+    // Step 11: the block's own comment state, then its code text.
+    d.state = plain ? CommentState::NoComment : ComputeStateOf(line, newBlock);
+    d.sameCodeText = SplitAlike(d.state, stateBefore);
+    if (!d.sameCodeText) CodeTextInto(d.codeText, line, d.state);  // the block opens or closes a comment
 
-    // Steps 12 and 13: the block's own comment state, then its code text.
-    const CommentState state = plain ? CommentState::NoComment : ComputeStateOf(line, newBlock);
-    CommentStates.Add(state);
-    const bool sameCodeText = SplitAlike(state, stateBefore);
-    if (sameCodeText)
-        CodeTexts.Add(codeBefore_);
-    else
-        CodeTexts.Add(CodeTextOf(line, state));  // the block opens or closes a comment
+    // Step 12: the tool called up and the tool in the spindle.
+    d.toolWords = ToolWordsOf(block, d.sameCodeText && !found.replaced, d.CodeText());
+    DecodeTools(d, newBlock);
+}
 
-    // Step 14: block newBlock is now the latest block.
+void BlockInterpreter::Reserve(const DecodedBlock& d) {
+    const size_t bytes = std::max(d.line.size(), d.work.size()) + Room::kSlack;
+    if (bytes > Room::kShortText) {
+        room_ = {};
+        ReserveEach(d);
+        return;
+    }
+    if (room_.blocks == 0 || room_.bytes < bytes) ReserveRun();
+    --room_.blocks;
+    room_.bytes -= bytes;
+}
+
+void BlockInterpreter::ReserveRun() {
+    constexpr size_t kBytes = Room::kBlocks * Room::kShortText;
+    coordinates_.ReserveRoom(Room::kBlocks, kBytes);
+    tools_.ReserveRoom(Room::kBlocks, kBytes);
+    sequenceNumber_.ReserveRoom(Room::kBlocks, kBytes);
+    feed_.ReserveRoom(Room::kBlocks, kBytes);
+    groups_.ReserveRoom(Room::kBlocks, kBytes);
+    for (History<double>* list : {&AbsoluteX, &AbsoluteY, &AbsoluteZ}) list->ReserveRoom(Room::kBlocks);
+    for (History<int>* list : {&NextTools, &ActiveTools}) list->ReserveRoom(Room::kBlocks);
+    CommentStates.ReserveRoom(Room::kBlocks);
+    BlockTexts.ReserveRoom(Room::kBlocks, kBytes);
+    CodeTexts.ReserveRoom(Room::kBlocks, kBytes);
+    room_ = {Room::kBlocks, kBytes};
+}
+
+void BlockInterpreter::ReserveEach(const DecodedBlock& d) {
+    BlockTexts.ReserveFor(d.line);
+    coordinates_.Reserve(d.coordinates);
+    tools_.Reserve(d.tools);
+    sequenceNumber_.Reserve(d.sequenceNumber);
+    feed_.Reserve(d.feed);
+    groups_.Reserve(d.groups);
+    for (History<double>* list : {&AbsoluteX, &AbsoluteY, &AbsoluteZ}) list->ReserveOne();
+    CommentStates.ReserveOne();
+    CodeTexts.ReserveFor(d.CodeText());
+    for (History<int>* list : {&NextTools, &ActiveTools}) list->ReserveOne();
+}
+
+void BlockInterpreter::Commit(const DecodedBlock& d) noexcept {
+    BlockTexts.Add(d.line);
+    coordinates_.Commit(d.coordinates);
+    tools_.Commit(d.tools);
+    sequenceNumber_.Commit(d.sequenceNumber);
+    feed_.Commit(d.feed);
+    groups_.Commit(d.groups);
+    AbsoluteX.Add(d.absoluteX);
+    AbsoluteY.Add(d.absoluteY);
+    AbsoluteZ.Add(d.absoluteZ);
+    CommentStates.Add(d.state);
+    CodeTexts.Add(d.CodeText());
+    NextTools.Add(d.nextTool);
+    ActiveTools.Add(d.activeTool);
     ++Blocks;
-    recorded = Recorded::Block;
-    NoteToolWords(&block, sameCodeText && !replaced);
-
-    // Step 15: the tool called up and the tool in the spindle (recorded
-    // only once both are known).
-    RecordTools(newBlock);
-
-    // Step 16.
-    return Blocks;
-}
-
-// Every word group records the block: each word gets exactly one entry.
-void BlockInterpreter::ScanWords(const BlockWords& block) {
-    coordinates_.Scan(block);
-    tools_.Scan(block);
-    sequenceNumber_.Scan(block);
-    feed_.Scan(block);
-    try {
-        groups_.Scan(block);
-    } catch (...) {
-        coordinates_.DropLastRecord();
-        tools_.DropLastRecord();
-        sequenceNumber_.DropLastRecord();
-        feed_.DropLastRecord();
-        throw;
-    }
-}
-
-// Takes back what a failed block recorded, in reverse order.  The word
-// groups' scans either record the whole block or nothing.
-void BlockInterpreter::TakeBack(Recorded recorded) {
-    switch (recorded) {
-        case Recorded::Block:
-            --Blocks;
-            CommentStates.DropLast();
-            CodeTexts.DropLast();
-            [[fallthrough]];
-        case Recorded::Position:
-            for (History<double>* list : {&AbsoluteX, &AbsoluteY, &AbsoluteZ}) list->DropLast();
-            [[fallthrough]];
-        case Recorded::Words:
-            coordinates_.DropLastRecord();
-            tools_.DropLastRecord();
-            sequenceNumber_.DropLastRecord();
-            feed_.DropLastRecord();
-            groups_.DropLastRecord();
-            [[fallthrough]];
-        case Recorded::Text:
-            BlockTexts.DropLast();
-            [[fallthrough]];
-        case Recorded::Nothing:
-            break;
-    }
     ++generation_;
+    latestTools_ = {generation_, d.toolWords};
 }
 
 // The codes are compared as text, as written: "G4" is also the start of G40
@@ -250,37 +254,37 @@ void BlockInterpreter::FillAbsolute(std::string& work, const RewriteCodes& found
 // Step 10: under G91 the written coordinates are added; the block that
 // leaves G91 keeps the previous position; otherwise the coordinate words in
 // force are the position.
-void BlockInterpreter::RecordAbsolutePosition(const std::string& work, int newBlock) {
-    const AddressWord& distance = groups_[Group::Distance];
-    const int mode = TruncToInt(distance.Get(newBlock));
-    const bool leavesIncremental = TruncToInt(distance.Get(newBlock - 1)) == kIncrementalMode;
-    auto position = [&](double before, double word, std::string_view letter) {
-        if (mode == kIncrementalMode) return before + (Contains(work, letter) ? word : 0.0);
+void BlockInterpreter::DecodePosition(DecodedBlock& d, int newBlock) const {
+    const std::string_view work = d.work;
+    const int mode = TruncToInt(groups_.DecodedValue(d.groups, Group::Distance));
+    const bool leavesIncremental = TruncToInt(groups_[Group::Distance].Get(newBlock - 1)) == kIncrementalMode;
+    auto position = [&](double before, const WordEntry& word, std::string_view letter) {
+        if (mode == kIncrementalMode) return before + (Contains(work, letter) ? word.value : 0.0);
         if (leavesIncremental) return before;
-        return word;
+        return word.value;
     };
-    AbsoluteX.Add(position(GetAbsoluteX(newBlock - 1), GetX(newBlock), "X"));
-    AbsoluteY.Add(position(GetAbsoluteY(newBlock - 1), GetY(newBlock), "Y"));
-    AbsoluteZ.Add(position(GetAbsoluteZ(newBlock - 1), GetZ(newBlock), "Z"));
+    d.absoluteX = position(GetAbsoluteX(newBlock - 1), d.coordinates[0], "X");
+    d.absoluteY = position(GetAbsoluteY(newBlock - 1), d.coordinates[1], "Y");
+    d.absoluteZ = position(GetAbsoluteZ(newBlock - 1), d.coordinates[2], "Z");
 }
 
-// Step 15: T calls up the next tool, M6 puts the called tool into the
+// Step 12: T calls up the next tool, M6 puts the called tool into the
 // spindle, T with M6 puts the block's own T there at once.
-void BlockInterpreter::RecordTools(int newBlock) {
+void BlockInterpreter::DecodeTools(DecodedBlock& d, int newBlock) const {
     const int prevNext = NextTools.Get(newBlock - 1);
     const int prevActive = ActiveTools.Get(newBlock - 1);
-    const bool calls = HasProgrammedTool(0);
-    const bool changes = IsToolChangeBlock();
+    const bool calls = TruncToInt(d.toolWords.t) > 0;
+    const bool changes = TruncToInt(d.toolWords.m) == toolChangeCode_;
     int next = prevNext, active = prevActive;
     if (calls && changes) {
-        next = active = GetToolAtChange();
+        next = active = TruncToInt(d.tools[0].value);  // the block's T word in force
     } else if (calls) {
-        next = GetProgrammedTool(0);
+        next = TruncToInt(d.toolWords.t);
     } else if (changes) {
         active = prevNext;
     }
-    NextTools.Add(next);
-    ActiveTools.Add(active);
+    d.nextTool = next;
+    d.activeTool = active;
 }
 
 }  // namespace mirelto

@@ -18,9 +18,28 @@ int AddressWord::SetValue(double value, int digits) {
         AppendFormatReal(text, value, digits);
     else
         AppendFormatInt(text, TruncToInt(value), digits);
+    const std::string_view reread = ExtractNumber(text);
+    double rereadValue = NoValue;
+    std::string rereadText;
+    if (!reread.empty()) {
+        rereadValue = NumberTextValue(reread);
+        rereadText = address_;
+        rereadText += reread;
+    }
     Records.Add(value, text);
     LastFromSetValue = true;
+    rereadValue_ = rereadValue;
+    rereadText_.swap(rereadText);
     return TextCount();
+}
+
+int AddressWord::Record(const WordEntry& entry) {
+    if (Records.Aliases(entry.text)) {  // the word's own text: recorded from a copy
+        const std::string copy(entry.text);
+        return Record({entry.kind, copy, entry.value});
+    }
+    Reserve(entry);
+    return Commit(entry);
 }
 
 std::string_view AddressWord::ExtractNumber(std::string_view text) const {
@@ -67,15 +86,8 @@ int AddressWord::ReadValue(std::string_view text) {
 }
 
 int AddressWord::RecordNumber(std::string_view number) {
-    if (number.empty())
-        Records.Add(NoValue, {});
-    else
-        Records.Add(NumberTextValue(number), address_, number);
-    LastFromSetValue = false;
-    return TextCount();
+    return Record(NumberEntry(number, number.empty() ? 0.0 : NumberTextValue(number)));
 }
-
-int AddressWord::RepeatLastSetValue() { return ReadValue(std::string(GetLastText())); }
 
 double AddressWord::NumberTextValue(std::string_view number) {
     // The same value NumberTextAt(number, 1) reads: a number text holds a sign,

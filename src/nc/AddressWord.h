@@ -14,6 +14,17 @@
 
 namespace mirelto {
 
+// What a word records for one block, worked out before anything is
+// recorded: the number as written, the last entry once more (a carried
+// word), or a fixed text.  AddressWord::Reserve makes its room and
+// AddressWord::Commit records it in a step that cannot fail.
+struct WordEntry {
+    enum class Kind : unsigned char { Number, Repeat, Fixed };
+    Kind kind = Kind::Repeat;
+    std::string_view text;  // Number: the number text, maybe empty; Fixed: the whole text
+    double value = 0.0;     // what the entry reads as
+};
+
 // The number text written right after the first `address` in `text` (see
 // AddressWord::ExtractNumber).
 std::string_view ExtractNumberText(std::string_view text, std::string_view address);
@@ -35,6 +46,54 @@ public:
     std::string_view ExtractNumber(std::string_view text) const;
     std::string_view ExtractNumber(const char* text) const { return ExtractNumber(std::string_view(text)); }
 
+    // The entries a block can record, read from the word as it stands
+    // (changes nothing): the number text and its value (NoValue for an
+    // empty text), the last entry once more, a fixed text.
+    WordEntry NumberEntry(std::string_view number, double value) const {
+        return {WordEntry::Kind::Number, number, number.empty() ? NoValue : value};
+    }
+    WordEntry RepeatEntry() const {
+        if (Records.Empty()) return NumberEntry({}, 0.0);
+        return {WordEntry::Kind::Repeat, {}, LastFromSetValue ? rereadValue_ : Records.Value(Records.Count() - 1)};
+    }
+    static WordEntry FixedEntry(double value, std::string_view text) {
+        return {WordEntry::Kind::Fixed, text, value};
+    }
+    // Makes room for the entry; may raise std::bad_alloc, recording nothing.
+    // The room is that of the longest text any entry may record.
+    void Reserve(const WordEntry& entry) {
+        if (entry.kind == WordEntry::Kind::Repeat && !LastFromSetValue) return;  // a carried word takes no room
+        Records.Reserve(address_.size() + entry.text.size() + rereadText_.size());
+    }
+    // Makes room for `records` more entries of `bytes` text bytes in all,
+    // the word's address included.
+    void ReserveRoom(size_t records, size_t bytes) { Records.ReserveRoom(records, bytes); }
+    // Records the entry; after Reserve of the same entry, for a text that is
+    // not the word's own, it cannot fail.  Gives TextCount.
+    int Commit(const WordEntry& entry) noexcept {
+        switch (entry.kind) {
+            case WordEntry::Kind::Number:
+                if (entry.text.empty())
+                    Records.AddFromBlock(NoValue, {}, {});
+                else
+                    Records.AddFromBlock(entry.value, address_, entry.text);
+                break;
+            case WordEntry::Kind::Repeat:
+                // A text read from a block reads back as the same value; a
+                // text rendered by SetValue records what it reads as.
+                if (LastFromSetValue)
+                    Records.Add(rereadValue_, rereadText_);
+                else
+                    Records.RepeatLast();
+                break;
+            case WordEntry::Kind::Fixed:
+                Records.AddConstant(entry.value, entry.text);
+                break;
+        }
+        LastFromSetValue = false;
+        return TextCount();
+    }
+
     // Appends the number found in the text and the word as written there,
     // or NoValue and the empty text.  Gives TextCount.
     int ReadValue(std::string_view text);
@@ -42,30 +101,14 @@ public:
     // number text out of the block with ExtractNumber.
     int RecordNumber(std::string_view number);
     // RecordNumber for a number whose value the caller has read already.
-    int RecordNumber(std::string_view number, double value) {
-        if (number.empty()) return RecordNumber(number);
-        Records.Add(value, address_, number);
-        LastFromSetValue = false;
-        return TextCount();
-    }
+    int RecordNumber(std::string_view number, double value) { return Record(NumberEntry(number, value)); }
 
     // Records the last entry once more, as ReadValue(GetLastText()) does.
-    int RepeatLast() {
-        if (Records.Empty()) return ReadValue({});
-        // A text read from a block reads back as the same value; only a text
-        // rendered by SetValue has to be read again.
-        if (LastFromSetValue) return RepeatLastSetValue();
-        Records.RepeatLast();
-        return TextCount();
-    }
+    int RepeatLast() { return Record(RepeatEntry()); }
     // Records a text whose value the caller knows, as ReadValue(text) would.
     // The text is a constant, such as a literal, that the word may record
     // many times: it is stored once.
-    int RecordFixed(double value, std::string_view text) {
-        Records.AddConstant(value, text);
-        LastFromSetValue = false;
-        return TextCount();
-    }
+    int RecordFixed(double value, std::string_view text) { return Record(FixedEntry(value, text)); }
     // The value of a number text that ExtractNumber gave.
     static double NumberTextValue(std::string_view number);
 
@@ -92,7 +135,8 @@ public:
     void DropLastRecord();
 
 private:
-    int RepeatLastSetValue();
+    // Reserve and Commit, for an entry whose text may be the word's own.
+    int Record(const WordEntry& entry);
 
     const std::string address_;
     // 1: SetValue writes the value as a decimal, 0: as an integer.
@@ -102,6 +146,10 @@ private:
     // The last entry was rendered by SetValue, so its value may differ from
     // what its text reads as (2.5 written T02).
     bool LastFromSetValue = false;
+    // What that text reads as, as ReadValue would record it: a repeat of a
+    // rendered entry records this, read once when it was rendered.
+    double rereadValue_ = NoValue;
+    std::string rereadText_;
 };
 
 }  // namespace mirelto

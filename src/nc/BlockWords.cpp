@@ -17,29 +17,14 @@ constexpr int kFastDigits = 15;
 constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-}  // namespace
-
-BlockWords::BlockWords(std::string_view text) : text_(text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned index = static_cast<unsigned char>(text[i]) - unsigned{'A'};
-        if (index >= 26 || ((present_ >> index) & 1u)) continue;
-        present_ |= 1u << index;
-        const Number n = DecodeNumber(text.substr(i + 1));
-        slots_[index] = {n.text.data(), n.text.size(), n.value};
-        // A number holds no letters, unless it is "$" and the rest of the
-        // text, whose letters still count.
-        if (!n.text.empty() && n.text.front() != '$') i += n.text.size();
-    }
-}
-
-BlockWords::Number BlockWords::DecodeNumber(std::string_view rest) {
-    if (rest.empty()) return {};
-    const char first = rest.front();
-    if (first == '$') return {rest, 0.0};
+// The number text that starts at `begin`, read in the constructor's walk
+// without a call for each letter.
+inline WordNumber NumberAt(const char* begin, const char* end) {
+    if (begin == end) return {};
+    const char first = *begin;
+    if (first == '$') return {std::string_view(begin, static_cast<size_t>(end - begin)), 0.0};
     const bool sign = first == '+' || first == '-';
     if (!sign && first != '.' && !IsDigit(first)) return {};
-    const char* const begin = rest.data();
-    const char* const end = begin + rest.size();
     const char* p = begin + (sign ? 1 : 0);
     const char* point = nullptr;
     // The mantissa may wrap past kFastDigits digits; it is then not used.
@@ -62,6 +47,25 @@ BlockWords::Number BlockWords::DecodeNumber(std::string_view rest) {
     const int fractionDigits = point == nullptr ? 0 : static_cast<int>(p - point - 1);
     const double value = static_cast<double>(mantissa) / kPowers[fractionDigits];
     return {text, first == '-' ? -value : value};
+}
+
+}  // namespace
+
+BlockWords::BlockWords(std::string_view text) : text_(text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned index = static_cast<unsigned char>(text[i]) - unsigned{'A'};
+        if (index >= 26 || ((present_ >> index) & 1u)) continue;
+        present_ |= 1u << index;
+        const Number n = NumberAt(text.data() + i + 1, text.data() + text.size());
+        slots_[index] = {n.text.data(), n.text.size(), n.value};
+        // A number holds no letters, unless it is "$" and the rest of the
+        // text, whose letters still count.
+        if (!n.text.empty() && n.text.front() != '$') i += n.text.size();
+    }
+}
+
+BlockWords::Number BlockWords::DecodeNumber(std::string_view rest) {
+    return NumberAt(rest.data(), rest.data() + rest.size());
 }
 
 }  // namespace mirelto

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -60,8 +61,10 @@ enum class CodeRole {
     ToolChange, SubprogramCall, SubprogramEnd,
     // what the conversion writes for the OSP control
     OspWorkOffset, OspLengthOffset, OspLengthCancel, OspDwell, OspRaise,
-    OspCycleLevel, OspReturnToLevel, OspReturnToR, OspCycleWithoutHole,
+    OspCycleLevel, OspReturnToLevel, OspReturnToR, OspCycleWithoutHole,  // stays last: kCodeRoleCount
 };
+
+inline constexpr std::size_t kCodeRoleCount = static_cast<std::size_t>(CodeRole::OspCycleWithoutHole) + 1;
 
 struct CodeRow {
     char letter;
@@ -145,10 +148,23 @@ inline constexpr std::array kCodeCatalogue = std::to_array<CodeRow>({
 });
 
 // The row of a role; every role has exactly one.
+// The catalogue's row of each role, found once: a role asked at run time
+// (the rules ask of every block) is then an index, not a search.
+inline constexpr auto kRowOfRole = [] {
+    std::array<std::size_t, kCodeRoleCount> rows{};
+    for (std::size_t r = 0; r < kCodeRoleCount; ++r) {
+        rows[r] = kCodeCatalogue.size();
+        for (std::size_t i = 0; i < kCodeCatalogue.size() && rows[r] == kCodeCatalogue.size(); ++i)
+            if (kCodeCatalogue[i].role == static_cast<CodeRole>(r)) rows[r] = i;
+    }
+    return rows;
+}();
+
 constexpr const CodeRow& Code(CodeRole role) {
-    for (const CodeRow& row : kCodeCatalogue)
-        if (row.role == role) return row;
-    throw "a role without a row";  // not a constant expression: a compile error where evaluated so
+    const std::size_t at = kRowOfRole[static_cast<std::size_t>(role)];
+    // Not a constant expression: a compile error where evaluated so.
+    if (at == kCodeCatalogue.size()) throw "a role without a row";
+    return kCodeCatalogue[at];
 }
 
 // The first row of a code as a dialect reads it, or null.

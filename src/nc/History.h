@@ -5,6 +5,7 @@
 // history answers with the no-value mark.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 #include <vector>
@@ -14,6 +15,19 @@ namespace mirelto {
 // The mark for a missing value.  As an integer it is -99991.
 inline constexpr double NoValue = -99991.999;
 inline constexpr int NoValueInt = -99991;
+
+// Makes room for `more` elements without moving them again, growing the
+// storage by doubling as appending would.  A record whose room is made
+// first then appends without allocating, so it cannot fail.
+template <class Container>
+[[gnu::noinline]] void GrowFor(Container& items, std::size_t more) {
+    items.reserve(std::max(items.size() + more, 2 * items.capacity()));
+}
+template <class Container>
+inline void ReserveMore(Container& items, std::size_t more) {
+    if (items.capacity() - items.size() < more) [[unlikely]]
+        GrowFor(items, more);
+}
 
 template <class T>
 void TrimFront(std::vector<T>& items, int keep) {
@@ -36,6 +50,10 @@ public:
         return GetCount();
     }
     int GetCount() const { return static_cast<int>(items_.size()); }
+    // Makes room for one more entry, so that the next Add cannot fail.
+    void ReserveOne() { ReserveMore(items_, 1); }
+    // Makes room for `more` entries.
+    void ReserveRoom(std::size_t more) { ReserveMore(items_, more); }
     // Entry `index`, clamped into the history.
     T Get(int index) const {
         if (items_.empty()) return Missing();
@@ -48,8 +66,6 @@ public:
     void Clear() { items_.clear(); }
     // Drops all but the last `keep` entries.
     void KeepLast(int keep) { TrimFront(items_, keep); }
-    // Takes back the last entry.
-    void DropLast() { items_.pop_back(); }
     // Appends the last entry once more; the history must not be empty.
     void RepeatLast() { items_.push_back(items_.back()); }
 

@@ -1,6 +1,7 @@
 #include "nc/ModalGroups.h"
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -224,16 +225,49 @@ void ModalGroups::RecordSeed() {
 int ModalGroups::Scan(std::string_view text) { return Scan(BlockWords(text)); }
 
 int ModalGroups::Scan(const BlockWords& block) {
+    ModalEntries decoded;
+    Decode(block, decoded);
+    Reserve(decoded);
+    return Commit(decoded);
+}
+
+void ModalGroups::Decode(const BlockWords& block, ModalEntries& out) const {
+    const std::string_view text = block.Text();
+    const std::less<const char*> before;
     std::array<bool, kCount> marks{};
     WalkCodes(block, [&](Group group, std::string_view number, double value) {
-        AddressWord& word = Word(group);
-        if (marks[static_cast<size_t>(group)]) word.DropLastRecord();  // the code written last wins
-        word.RecordNumber(number, value);
-        marks[static_cast<size_t>(group)] = true;
+        const size_t g = static_cast<size_t>(group);
+        const bool inText = !before(number.data(), text.data()) && before(number.data(), text.data() + text.size());
+        if (!number.empty() && !inText) {  // a text of the walk's own, gone after it
+            out.owned[g].assign(number);
+            number = out.owned[g];
+        }
+        out.entries[g] = words_[g].NumberEntry(number, value);  // the code written last wins
+        marks[g] = true;
     });
-    // A group the block does not mention carries its code.
+    // A group the block does not mention carries its code; a group always
+    // holds its seed record, so the carried entry is a plain repeat, whose
+    // value DecodedValue reads only when asked.
     for (size_t g = 0; g < kCount; ++g)
-        if (!marks[g]) words_[g].RepeatLast();
+        if (!marks[g]) out.entries[g] = WordEntry{};
+}
+
+double ModalGroups::DecodedValue(const ModalEntries& decoded, Group group) const {
+    const WordEntry& entry = decoded.entries[static_cast<size_t>(group)];
+    if (entry.kind == WordEntry::Kind::Repeat) return (*this)[group].RepeatEntry().value;
+    return entry.value;
+}
+
+void ModalGroups::Reserve(const ModalEntries& decoded) {
+    for (size_t g = 0; g < kCount; ++g) words_[g].Reserve(decoded.entries[g]);
+}
+
+void ModalGroups::ReserveRoom(size_t records, size_t bytes) {
+    for (size_t g = 0; g < kCount; ++g) words_[g].ReserveRoom(records, bytes);
+}
+
+int ModalGroups::Commit(const ModalEntries& decoded) noexcept {
+    for (size_t g = 0; g < kCount; ++g) words_[g].Commit(decoded.entries[g]);
     return ++scanCount_;
 }
 
@@ -253,11 +287,6 @@ void ModalGroups::Restart() {
 
 void ModalGroups::KeepLast(int keep) {
     for (AddressWord& word : words_) word.KeepLast(keep);
-}
-
-void ModalGroups::DropLastRecord() {
-    for (AddressWord& word : words_) word.DropLastRecord();
-    --scanCount_;
 }
 
 }  // namespace mirelto

@@ -50,6 +50,16 @@ inline constexpr std::array<ModalGroupRow, 11> kModalGroupTable{{
     {Group::ExtendedWorkOffset, "ExtendedWorkOffset", Code(CodeRole::ExtendedWorkOffset).address, 1, 1},
 }};
 
+// What one block records in the groups, worked out before anything is
+// recorded; a carried group's entry is a repeat without its value (see
+// ModalGroups::DecodedValue).  The entries' texts point into the block's text, or into `owned`
+// for a number text the scan had to build (a G54.1 P number, a code read
+// after a deletion).
+struct ModalEntries {
+    std::array<WordEntry, kModalGroupTable.size()> entries;
+    std::array<std::string, kModalGroupTable.size()> owned;
+};
+
 class ModalGroups {
 public:
     static constexpr size_t kCount = kModalGroupTable.size();
@@ -63,6 +73,18 @@ public:
     int Scan(std::string_view text);
     // The same for a block whose words are decoded already.
     int Scan(const BlockWords& block);
+    // Scan in three steps, so that a caller recording several histories
+    // records a block whole or not at all: Decode works out the entries
+    // (changing nothing; an unreadable code number raises NumberRangeError),
+    // Reserve makes their room (which may fail), Commit records them (which
+    // cannot).  `out` keeps its storage from block to block.
+    void Decode(const BlockWords& block, ModalEntries& out) const;
+    // The value a decoded block records for the group.
+    double DecodedValue(const ModalEntries& decoded, Group group) const;
+    void Reserve(const ModalEntries& decoded);
+    // Room for `records` more entries of each group, of `bytes` text bytes in all.
+    void ReserveRoom(size_t records, size_t bytes);
+    int Commit(const ModalEntries& decoded) noexcept;
     // The word of a group, read-only.
     const AddressWord& operator[](Group group) const { return words_[static_cast<size_t>(group)]; }
     // Records made: 1 for the seed, plus one per Scan.
@@ -72,8 +94,6 @@ public:
     void Restart();
     // Drops all but the last `keep` records.
     void KeepLast(int keep);
-    // Takes back the record of the last Scan.
-    void DropLastRecord();
 
     // The value of the non-modal code that a new group would record for the
     // text, cut to an integer: the code found, or the seed's 28.

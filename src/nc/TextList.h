@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "nc/History.h"
+
 namespace mirelto {
 
 class TextList {
@@ -37,6 +39,19 @@ public:
         Buffer.append(second);
     }
 
+    // Makes room for Add(text), so that it cannot fail; a text taken from
+    // this list needs no room in the buffer, which then stays where it is.
+    void ReserveFor(std::string_view text) {
+        ReserveMore(Spans, 1);
+        if (!Aliases(text)) ReserveMore(Buffer, text.size());
+    }
+
+    // Makes room for `texts` more texts of `bytes` in all.
+    void ReserveRoom(size_t texts, size_t bytes) {
+        ReserveMore(Spans, texts);
+        ReserveMore(Buffer, bytes);
+    }
+
     // Appends the last text once more.
     void RepeatLast() { Spans.push_back(Spans.back()); }
 
@@ -50,9 +65,6 @@ public:
     }
 
     std::string_view Last() const { return Get(Spans.size() - 1); }
-
-    // Takes back the last entry (its bytes stay until Clear).
-    void DropLast() { Spans.pop_back(); }
 
     // Drops all but the last `keep` entries.
     void KeepLast(int keep) {
@@ -70,14 +82,15 @@ public:
         Spans.clear();
     }
 
+    // Whether a text lies in the list's own buffer.
+    bool Aliases(std::string_view text) const {
+        return !Buffer.empty() && text.data() >= Buffer.data() && text.data() < Buffer.data() + Buffer.size();
+    }
+
 private:
     struct Span {
         size_t start, length;
     };
-
-    bool Aliases(std::string_view text) const {
-        return !Buffer.empty() && text.data() >= Buffer.data() && text.data() < Buffer.data() + Buffer.size();
-    }
 
     std::string_view Get(size_t index) const {
         return std::string_view(Buffer).substr(Spans[index].start, Spans[index].length);

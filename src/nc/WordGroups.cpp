@@ -6,22 +6,29 @@ namespace {
 
 // Carrying rule: a word the block does not write repeats its last entry once
 // the group has recorded before.
-void Carry(AddressWord& word, const BlockWords& words, bool recordedBefore) {
+WordEntry Carry(const AddressWord& word, const BlockWords& words, bool recordedBefore) {
     const BlockWords::Number number = words.NumberAfter(word.Address().front());
-    if (number.text.empty() && recordedBefore)
-        word.RepeatLast();
-    else
-        word.RecordNumber(number.text, number.value);
+    if (number.text.empty() && recordedBefore) return word.RepeatEntry();
+    return word.NumberEntry(number.text, number.value);
 }
 
 // Arc-centre rule: an arc-centre word the block does not write reads 0 once
 // the word holds a text (its fixed text, such as I0.000, reads as 0).
-void ArcCentre(AddressWord& word, const BlockWords& words, std::string_view zeroText) {
+WordEntry ArcCentre(const AddressWord& word, const BlockWords& words, std::string_view zeroText) {
     const BlockWords::Number number = words.NumberAfter(word.Address().front());
-    if (number.text.empty() && word.TextCount() > 0)
-        word.RecordFixed(0.0, zeroText);
-    else
-        word.RecordNumber(number.text, number.value);
+    if (number.text.empty() && word.TextCount() > 0) return AddressWord::FixedEntry(0.0, zeroText);
+    return word.NumberEntry(number.text, number.value);
+}
+
+// The words of a group, in the order of its entries.
+template <size_t Count>
+void ReserveEach(const std::array<AddressWord*, Count>& words, const std::array<WordEntry, Count>& entries) {
+    for (size_t i = 0; i < Count; ++i) words[i]->Reserve(entries[i]);
+}
+
+template <size_t Count>
+void CommitEach(const std::array<AddressWord*, Count>& words, const std::array<WordEntry, Count>& entries) noexcept {
+    for (size_t i = 0; i < Count; ++i) words[i]->Commit(entries[i]);
 }
 
 constexpr int kCoordinateDigits = 3;
@@ -41,13 +48,25 @@ int CoordinateWords::SetValues(double x, double y, double z, double i, double j,
 }
 
 int CoordinateWords::Scan(const BlockWords& words) {
+    const Entries entries = Decode(words);
+    Reserve(entries);
+    return Commit(entries);
+}
+
+CoordinateWords::Entries CoordinateWords::Decode(const BlockWords& words) const {
     const bool recordedBefore = scanCount_ > 0;
-    Carry(X, words, recordedBefore);
-    Carry(Y, words, recordedBefore);
-    Carry(Z, words, recordedBefore);
-    ArcCentre(I, words, "I0.000");
-    ArcCentre(J, words, "J0.000");
-    ArcCentre(K, words, "K0.000");
+    return {Carry(X, words, recordedBefore), Carry(Y, words, recordedBefore), Carry(Z, words, recordedBefore),
+            ArcCentre(I, words, "I0.000"),   ArcCentre(J, words, "J0.000"),   ArcCentre(K, words, "K0.000")};
+}
+
+void CoordinateWords::Reserve(const Entries& entries) { ReserveEach<6>({&X, &Y, &Z, &I, &J, &K}, entries); }
+
+void CoordinateWords::ReserveRoom(size_t records, size_t bytes) {
+    for (AddressWord* word : {&X, &Y, &Z, &I, &J, &K}) word->ReserveRoom(records, bytes);
+}
+
+int CoordinateWords::Commit(const Entries& entries) noexcept {
+    CommitEach<6>({&X, &Y, &Z, &I, &J, &K}, entries);
     return ++scanCount_;
 }
 
@@ -60,11 +79,6 @@ void CoordinateWords::KeepLast(int keep) {
     for (AddressWord* word : {&X, &Y, &Z, &I, &J, &K}) word->KeepLast(keep);
 }
 
-void CoordinateWords::DropLastRecord() {
-    for (AddressWord* word : {&X, &Y, &Z, &I, &J, &K}) word->DropLastRecord();
-    --scanCount_;
-}
-
 // ---- ToolWords ----
 
 int ToolWords::SetValues(int t, int h, int d, int digits) {
@@ -75,8 +89,25 @@ int ToolWords::SetValues(int t, int h, int d, int digits) {
 }
 
 int ToolWords::Scan(const BlockWords& words) {
+    const Entries entries = Decode(words);
+    Reserve(entries);
+    return Commit(entries);
+}
+
+ToolWords::Entries ToolWords::Decode(const BlockWords& words) const {
     const bool recordedBefore = scanCount_ > 0;
-    for (AddressWord* word : {&T, &H, &D, &S}) Carry(*word, words, recordedBefore);
+    return {Carry(T, words, recordedBefore), Carry(H, words, recordedBefore), Carry(D, words, recordedBefore),
+            Carry(S, words, recordedBefore)};
+}
+
+void ToolWords::Reserve(const Entries& entries) { ReserveEach<4>({&T, &H, &D, &S}, entries); }
+
+void ToolWords::ReserveRoom(size_t records, size_t bytes) {
+    for (AddressWord* word : {&T, &H, &D, &S}) word->ReserveRoom(records, bytes);
+}
+
+int ToolWords::Commit(const Entries& entries) noexcept {
+    CommitEach<4>({&T, &H, &D, &S}, entries);
     return ++scanCount_;
 }
 
@@ -89,11 +120,6 @@ void ToolWords::KeepLast(int keep) {
     for (AddressWord* word : {&T, &H, &D, &S}) word->KeepLast(keep);
 }
 
-void ToolWords::DropLastRecord() {
-    for (AddressWord* word : {&T, &H, &D, &S}) word->DropLastRecord();
-    --scanCount_;
-}
-
 // ---- SequenceNumberWord ----
 
 int SequenceNumberWord::SetValues(int n, int digits) {
@@ -102,7 +128,15 @@ int SequenceNumberWord::SetValues(int n, int digits) {
 }
 
 int SequenceNumberWord::Scan(const BlockWords& words) {
-    Carry(N, words, scanCount_ > 0);
+    const WordEntry entry = Decode(words);
+    Reserve(entry);
+    return Commit(entry);
+}
+
+WordEntry SequenceNumberWord::Decode(const BlockWords& words) const { return Carry(N, words, scanCount_ > 0); }
+
+int SequenceNumberWord::Commit(const WordEntry& entry) noexcept {
+    N.Commit(entry);
     return ++scanCount_;
 }
 
@@ -113,15 +147,18 @@ void SequenceNumberWord::Clear() {
 
 void SequenceNumberWord::KeepLast(int keep) { N.KeepLast(keep); }
 
-void SequenceNumberWord::DropLastRecord() {
-    N.DropLastRecord();
-    --scanCount_;
-}
-
 // ---- FeedWord ----
 
 int FeedWord::Scan(const BlockWords& words) {
-    Carry(F, words, scanCount_ > 0);
+    const WordEntry entry = Decode(words);
+    Reserve(entry);
+    return Commit(entry);
+}
+
+WordEntry FeedWord::Decode(const BlockWords& words) const { return Carry(F, words, scanCount_ > 0); }
+
+int FeedWord::Commit(const WordEntry& entry) noexcept {
+    F.Commit(entry);
     return ++scanCount_;
 }
 
@@ -131,10 +168,5 @@ void FeedWord::Clear() {
 }
 
 void FeedWord::KeepLast(int keep) { F.KeepLast(keep); }
-
-void FeedWord::DropLastRecord() {
-    F.DropLastRecord();
-    --scanCount_;
-}
 
 }  // namespace mirelto

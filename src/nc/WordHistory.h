@@ -47,6 +47,13 @@ public:
             buffer_.append(first);
         buffer_.append(second);
     }
+    // Add for a text that does not lie in the history's buffer (a block's
+    // own), with room made for it: no copy is needed.
+    void AddFromBlock(double value, std::string_view first, std::string_view second) {
+        entries_.push_back({value, buffer_.size(), first.size() + second.size(), count_++});
+        buffer_.append(first);
+        buffer_.append(second);
+    }
     // Records a value with a text that is recorded again and again (the
     // arc-centre word's zero text): its bytes are kept once.
     void AddConstant(double value, std::string_view text) {
@@ -56,6 +63,14 @@ public:
             buffer_.append(text);
         }
         entries_.push_back({value, constantStart_, text.size(), count_++});
+    }
+    // Makes room for one record of `bytes` text bytes, so that recording it
+    // (a text that is not the history's own) cannot fail.
+    void Reserve(size_t bytes) { ReserveRoom(1, bytes); }
+    // Makes room for `records` more records of `bytes` text bytes in all.
+    void ReserveRoom(size_t records, size_t bytes) {
+        ReserveMore(entries_, records);
+        ReserveMore(buffer_, bytes);
     }
     // Records the last value and text once more; the history must not be empty.
     void RepeatLast() { ++count_; }
@@ -88,6 +103,12 @@ public:
         constant_ = {};
         count_ = keep;
     }
+    // Whether a text lies in the history's own buffer, where recording it
+    // could move it.
+    bool Aliases(std::string_view text) const {
+        return !buffer_.empty() && text.data() >= buffer_.data() && text.data() < buffer_.data() + buffer_.size();
+    }
+
     // Drops every record, keeping the storage.
     void Clear() {
         entries_.clear();
@@ -114,10 +135,6 @@ private:
         auto after = std::upper_bound(entries_.begin(), entries_.end(), index,
                                       [](int record, const Entry& entry) { return record < entry.record; });
         return after - 1;
-    }
-
-    bool Aliases(std::string_view text) const {
-        return !buffer_.empty() && text.data() >= buffer_.data() && text.data() < buffer_.data() + buffer_.size();
     }
 
     std::vector<Entry> entries_;

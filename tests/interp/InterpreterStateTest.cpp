@@ -103,6 +103,8 @@ TEST(InterpreterState, AFailedBlockLeavesTheInterpreterAsItWas) {
         {"G91G01X1.", "G04X1e300"},          // dwell time out of range
         {"T1M6", "G99999999999X3."},         // G code out of range
         {"G90G00Z123.", "T99999999999"},     // tool number out of range
+        {"G90G00Z1.", "M99999999999"},       // M code out of range, read for the tool change
+        {"G91G01X1.", "G54.1P99999999999"},  // extended offset out of range, read by the deleting walk
     };
     for (const Case& c : cases) {
         BlockInterpreter nc, clean;
