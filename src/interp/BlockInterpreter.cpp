@@ -6,7 +6,17 @@
 namespace mirelto {
 
 namespace {
+
 constexpr std::string_view kSeedLine = "G90G00G17";
+
+// Empties a history, keeping its storage; the G-code groups record their
+// seed again at once.
+template <class List>
+void StartOver(List& list) {
+    list.Clear();
+}
+void StartOver(ModalGroups& groups) { groups.Restart(); }
+
 }  // namespace
 
 BlockInterpreter::BlockInterpreter(int toolChangeCode, std::string begin1, std::string end1, std::string begin2,
@@ -36,19 +46,7 @@ void BlockInterpreter::SetInitialState() {
 void BlockInterpreter::Reset() {
     // Start over in place: every history is emptied (keeping its storage for
     // the blocks to come) and the seed block recorded as at construction.
-    coordinates_.Clear();
-    groups_.Restart();
-    tools_.Clear();
-    sequenceNumber_.Clear();
-    feed_.Clear();
-    BlockTexts.Clear();
-    AbsoluteX.Clear();
-    AbsoluteY.Clear();
-    AbsoluteZ.Clear();
-    NextTools.Clear();
-    ActiveTools.Clear();
-    CommentStates.Clear();
-    CodeTexts.Clear();
+    ForEachHistory([](auto& history, auto) { StartOver(history); });
     Blocks = 0;
     ++generation_;
     room_ = {};  // the seed takes room of its own
@@ -61,16 +59,7 @@ void BlockInterpreter::Reset() {
 void BlockInterpreter::ForgetOldBlocks(int keep) {
     if (keep < 3) keep = 3;
     if (Blocks <= keep) return;
-    coordinates_.KeepLast(keep);
-    tools_.KeepLast(keep);
-    sequenceNumber_.KeepLast(keep);
-    feed_.KeepLast(keep);
-    groups_.KeepLast(keep);
-    for (History<double>* list : {&AbsoluteX, &AbsoluteY, &AbsoluteZ}) list->KeepLast(keep);
-    for (History<int>* list : {&NextTools, &ActiveTools}) list->KeepLast(keep);
-    CommentStates.KeepLast(keep);
-    BlockTexts.KeepLast(keep);
-    CodeTexts.KeepLast(keep);
+    ForEachHistory([keep](auto& history, auto) { history.KeepLast(keep); });
     Blocks = keep;
     ++generation_;
     room_ = {};  // the histories were copied into storage of their size

@@ -254,6 +254,25 @@ private:
     void ReserveEach(const DecodedBlock& d);
     Room room_;
     void Commit(const DecodedBlock& d) noexcept;
+    // Every history a block records into, each with the part of a decoded
+    // block it records, listed once: making room, recording, starting over
+    // and forgetting old blocks all walk this same list.
+    template <class Visit>
+    void ForEachHistory(Visit&& visit) {
+        visit(BlockTexts, &DecodedBlock::line);
+        visit(coordinates_, &DecodedBlock::coordinates);
+        visit(tools_, &DecodedBlock::tools);
+        visit(sequenceNumber_, &DecodedBlock::sequenceNumber);
+        visit(feed_, &DecodedBlock::feed);
+        visit(groups_, &DecodedBlock::groups);
+        visit(AbsoluteX, &DecodedBlock::absoluteX);
+        visit(AbsoluteY, &DecodedBlock::absoluteY);
+        visit(AbsoluteZ, &DecodedBlock::absoluteZ);
+        visit(CommentStates, &DecodedBlock::state);
+        visit(CodeTexts, &DecodedBlock::CodeText);
+        visit(NextTools, &DecodedBlock::nextTool);
+        visit(ActiveTools, &DecodedBlock::activeTool);
+    }
     int Latest(int block) const { return block == 0 ? Blocks - 1 : block; }
     // The stored code text of `block` (after the 0 rule); raises
     // std::out_of_range outside the history.

@@ -7,6 +7,7 @@
 // end put the tool at fixed places, a coordinate setting becomes an
 // incremental move, and an absolute block gets its missing axes written in.
 #include <algorithm>
+#include <functional>
 
 #include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
@@ -30,6 +31,37 @@ constexpr std::string_view kAbsoluteModeCode = Code(CodeRole::Absolute).text;
 constexpr int kFillDecimals = 5;
 constexpr int kToolChangeDecimals = 3;
 constexpr int kIncrementalMode = CodeValue(CodeRole::Incremental);
+
+// What making room and recording mean for each kind of history: a list of
+// values, a list of texts, a word group with its decoded entries.
+template <class T>
+void MakeRunRoom(History<T>& list, size_t blocks, size_t /*bytes*/) {
+    list.ReserveRoom(blocks);
+}
+template <class Texts>
+void MakeRunRoom(Texts& texts, size_t blocks, size_t bytes) {
+    texts.ReserveRoom(blocks, bytes);
+}
+
+template <class T>
+void MakeRoomFor(History<T>& list, const T&) {
+    list.ReserveOne();
+}
+void MakeRoomFor(TextList& list, std::string_view text) { list.ReserveFor(text); }
+template <class Group, class Entries>
+void MakeRoomFor(Group& group, const Entries& entries) {
+    group.Reserve(entries);
+}
+
+template <class T>
+void Record(History<T>& list, const T& value) noexcept {
+    list.Add(value);
+}
+void Record(TextList& list, std::string_view text) noexcept { list.Add(text); }
+template <class Group, class Entries>
+void Record(Group& group, const Entries& entries) noexcept {
+    group.Commit(entries);
+}
 
 // Whether a line gets the same code text under either state: the states
 // that end outside a comment split a line alike.
@@ -122,46 +154,16 @@ void BlockInterpreter::Reserve(const DecodedBlock& d) {
 
 void BlockInterpreter::ReserveRun() {
     constexpr size_t kBytes = Room::kBlocks * Room::kShortText;
-    coordinates_.ReserveRoom(Room::kBlocks, kBytes);
-    tools_.ReserveRoom(Room::kBlocks, kBytes);
-    sequenceNumber_.ReserveRoom(Room::kBlocks, kBytes);
-    feed_.ReserveRoom(Room::kBlocks, kBytes);
-    groups_.ReserveRoom(Room::kBlocks, kBytes);
-    for (History<double>* list : {&AbsoluteX, &AbsoluteY, &AbsoluteZ}) list->ReserveRoom(Room::kBlocks);
-    for (History<int>* list : {&NextTools, &ActiveTools}) list->ReserveRoom(Room::kBlocks);
-    CommentStates.ReserveRoom(Room::kBlocks);
-    BlockTexts.ReserveRoom(Room::kBlocks, kBytes);
-    CodeTexts.ReserveRoom(Room::kBlocks, kBytes);
+    ForEachHistory([](auto& history, auto) { MakeRunRoom(history, Room::kBlocks, kBytes); });
     room_ = {Room::kBlocks, kBytes};
 }
 
 void BlockInterpreter::ReserveEach(const DecodedBlock& d) {
-    BlockTexts.ReserveFor(d.line);
-    coordinates_.Reserve(d.coordinates);
-    tools_.Reserve(d.tools);
-    sequenceNumber_.Reserve(d.sequenceNumber);
-    feed_.Reserve(d.feed);
-    groups_.Reserve(d.groups);
-    for (History<double>* list : {&AbsoluteX, &AbsoluteY, &AbsoluteZ}) list->ReserveOne();
-    CommentStates.ReserveOne();
-    CodeTexts.ReserveFor(d.CodeText());
-    for (History<int>* list : {&NextTools, &ActiveTools}) list->ReserveOne();
+    ForEachHistory([&d](auto& history, auto part) { MakeRoomFor(history, std::invoke(part, d)); });
 }
 
 void BlockInterpreter::Commit(const DecodedBlock& d) noexcept {
-    BlockTexts.Add(d.line);
-    coordinates_.Commit(d.coordinates);
-    tools_.Commit(d.tools);
-    sequenceNumber_.Commit(d.sequenceNumber);
-    feed_.Commit(d.feed);
-    groups_.Commit(d.groups);
-    AbsoluteX.Add(d.absoluteX);
-    AbsoluteY.Add(d.absoluteY);
-    AbsoluteZ.Add(d.absoluteZ);
-    CommentStates.Add(d.state);
-    CodeTexts.Add(d.CodeText());
-    NextTools.Add(d.nextTool);
-    ActiveTools.Add(d.activeTool);
+    ForEachHistory([&d](auto& history, auto part) { Record(history, std::invoke(part, d)); });
     ++Blocks;
     ++generation_;
     latestTools_ = {generation_, d.toolWords};

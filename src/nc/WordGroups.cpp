@@ -120,53 +120,33 @@ void ToolWords::KeepLast(int keep) {
     for (AddressWord* word : {&T, &H, &D, &S}) word->KeepLast(keep);
 }
 
+// ---- SingleWordGroup ----
+
+int SingleWordGroup::Scan(const BlockWords& words) {
+    const WordEntry entry = Decode(words);
+    Reserve(entry);
+    return Commit(entry);
+}
+
+WordEntry SingleWordGroup::Decode(const BlockWords& words) const { return Carry(word_, words, scanCount_ > 0); }
+
+int SingleWordGroup::Commit(const WordEntry& entry) noexcept {
+    word_.Commit(entry);
+    return ++scanCount_;
+}
+
+void SingleWordGroup::Clear() {
+    word_.Clear();
+    scanCount_ = 0;
+}
+
+void SingleWordGroup::KeepLast(int keep) { word_.KeepLast(keep); }
+
 // ---- SequenceNumberWord ----
 
 int SequenceNumberWord::SetValues(int n, int digits) {
     N.SetValue(n, digits);
     return ++scanCount_;
 }
-
-int SequenceNumberWord::Scan(const BlockWords& words) {
-    const WordEntry entry = Decode(words);
-    Reserve(entry);
-    return Commit(entry);
-}
-
-WordEntry SequenceNumberWord::Decode(const BlockWords& words) const { return Carry(N, words, scanCount_ > 0); }
-
-int SequenceNumberWord::Commit(const WordEntry& entry) noexcept {
-    N.Commit(entry);
-    return ++scanCount_;
-}
-
-void SequenceNumberWord::Clear() {
-    N.Clear();
-    scanCount_ = 0;
-}
-
-void SequenceNumberWord::KeepLast(int keep) { N.KeepLast(keep); }
-
-// ---- FeedWord ----
-
-int FeedWord::Scan(const BlockWords& words) {
-    const WordEntry entry = Decode(words);
-    Reserve(entry);
-    return Commit(entry);
-}
-
-WordEntry FeedWord::Decode(const BlockWords& words) const { return Carry(F, words, scanCount_ > 0); }
-
-int FeedWord::Commit(const WordEntry& entry) noexcept {
-    F.Commit(entry);
-    return ++scanCount_;
-}
-
-void FeedWord::Clear() {
-    F.Clear();
-    scanCount_ = 0;
-}
-
-void FeedWord::KeepLast(int keep) { F.KeepLast(keep); }
 
 }  // namespace mirelto

@@ -13,7 +13,9 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "nc/AddressWord.h"
 #include "nc/BlockWords.h"
@@ -83,50 +85,44 @@ private:
     int scanCount_ = 0;
 };
 
-// The sequence number N.
-class SequenceNumberWord {
+// A group of one carried word: the sequence number and the feed.
+class SingleWordGroup {
 public:
-    SequenceNumberWord() = default;
-    SequenceNumberWord(const SequenceNumberWord&) = delete;
-    SequenceNumberWord& operator=(const SequenceNumberWord&) = delete;
+    SingleWordGroup(std::string address, int decimal) : word_(std::move(address), decimal) {}
+    SingleWordGroup(const SingleWordGroup&) = delete;
+    SingleWordGroup& operator=(const SingleWordGroup&) = delete;
 
-    int SetValues(int n, int digits);
     int Scan(const BlockWords& words);
     WordEntry Decode(const BlockWords& words) const;
-    void Reserve(const WordEntry& entry) { N.Reserve(entry); }
-    void ReserveRoom(size_t records, size_t bytes) { N.ReserveRoom(records, bytes); }
+    void Reserve(const WordEntry& entry) { word_.Reserve(entry); }
+    void ReserveRoom(size_t records, size_t bytes) { word_.ReserveRoom(records, bytes); }
     int Commit(const WordEntry& entry) noexcept;
     int ScanCount() const { return scanCount_; }
     void Clear();
     void KeepLast(int keep);
 
-    AddressWord N{"N", 0};
-
-private:
+protected:
+    AddressWord word_;
     int scanCount_ = 0;
+};
+
+// The sequence number N.
+class SequenceNumberWord : public SingleWordGroup {
+public:
+    SequenceNumberWord() : SingleWordGroup("N", 0) {}
+
+    int SetValues(int n, int digits);
+
+    AddressWord& N = word_;
 };
 
 // The feed F.  It has no seed record: its record k is the (k+1)-th block
 // scanned.
-class FeedWord {
+class FeedWord : public SingleWordGroup {
 public:
-    FeedWord() = default;
-    FeedWord(const FeedWord&) = delete;
-    FeedWord& operator=(const FeedWord&) = delete;
+    FeedWord() : SingleWordGroup("F", 1) {}
 
-    int Scan(const BlockWords& words);
-    WordEntry Decode(const BlockWords& words) const;
-    void Reserve(const WordEntry& entry) { F.Reserve(entry); }
-    void ReserveRoom(size_t records, size_t bytes) { F.ReserveRoom(records, bytes); }
-    int Commit(const WordEntry& entry) noexcept;
-    int ScanCount() const { return scanCount_; }
-    void Clear();
-    void KeepLast(int keep);
-
-    AddressWord F{"F", 1};
-
-private:
-    int scanCount_ = 0;
+    AddressWord& F = word_;
 };
 
 }  // namespace mirelto
