@@ -90,12 +90,10 @@ void ConversionPass::Interpret(const std::string& line) {
         return;
     }
     // Re-seed: start the interpreter over from the latest blocks.
-    std::vector<std::string> recent;
-    recent.reserve(kReseedDepth);
-    for (int i = nc_.BlockCount() - kReseedDepth; i <= nc_.BlockCount() - 1; ++i)
-        recent.emplace_back(nc_.GetBlockText(i));
+    recent_.resize(kReseedDepth);
+    for (int k = 0; k < kReseedDepth; ++k) recent_[k].assign(nc_.GetBlockText(nc_.BlockCount() - kReseedDepth + k));
     nc_.Reset();
-    for (const std::string& text : recent) nc_.ReadBlock(text);
+    for (const std::string& text : recent_) nc_.ReadBlock(text);
     nc_.ReadBlock(line);
     readCounter_ = 0;
 }

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/PassWatcher.h"
 #include "convert/Rules.h"
@@ -90,6 +91,7 @@ private:
     PassWatcher* watcher_ = nullptr;
     bool keepModalState_ = false;
     std::string code_, comment_;  // the current block's texts, reusing their storage
+    std::vector<std::string> recent_;  // the blocks a re-seed reads again, reusing their storage
 };
 
 // Rules 2 to 10 on the interpreter's latest block: the lines they add go to

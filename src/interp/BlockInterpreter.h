@@ -158,7 +158,14 @@ public:
     // NumberFormatError.
 
     // Whether the code text carries the G code of this value.
-    bool HasGCode(double value, int block) const;
+    bool HasGCode(double value, int block) const {
+        // A whole code below 128, nearly every question, is a bit test.
+        if (value >= 0 && value < GCodeNumbers::kSetSize && value == static_cast<double>(static_cast<int>(value))) {
+            const GCodeNumbers& numbers = NumbersOf(block);
+            if (!numbers.hasUnreadable) return numbers.HoldsWhole(static_cast<int>(value));
+        }
+        return HasAnyGCode(value, block);
+    }
     // Whether it selects a standard work offset (G54 ... G59).
     bool HasStandardWorkOffset(int block) const;
     // Whether it selects an extended work offset (G54.1 P).
@@ -212,12 +219,12 @@ private:
         std::string unreadable;      // the first entry that cannot be read
         bool hasUnreadable = false;
 
+        // Whether the whole code v, 0 <= v < kSetSize, is among the readable entries.
+        bool HoldsWhole(int v) const { return (wholeCodes[v >> 6] >> (v & 63)) & 1u; }
         // Whether `value` is among the readable entries.
         bool Holds(double value) const {
-            if (value >= 0 && value < kSetSize && value == static_cast<double>(static_cast<int>(value))) {
-                const int v = static_cast<int>(value);
-                return (wholeCodes[v >> 6] >> (v & 63)) & 1u;
-            }
+            if (value >= 0 && value < kSetSize && value == static_cast<double>(static_cast<int>(value)))
+                return HoldsWhole(static_cast<int>(value));
             if (!hasOthers) return false;
             for (double entry : values)
                 if (entry == value) return true;
@@ -280,6 +287,8 @@ private:
 
     // Whether the stored code text of `block` carries the G code of `codeValue`.
     bool StoredTextHasGCode(int block, double codeValue) const;
+    // HasGCode for any value, and for a text with an unreadable code.
+    bool HasAnyGCode(double value, int block) const;
     // The G-code numbers of the stored code text of `block`, read once.
     const GCodeNumbers& NumbersOf(int block) const {
         block = Latest(block);

@@ -1,5 +1,7 @@
 // The questions about the codes of one block: G codes, work offsets, the
 // tool called up and the tool change.
+#include <cstdint>
+
 #include "interp/BlockInterpreter.h"
 #include "util/Errors.h"
 #include "util/Numbers.h"
@@ -46,7 +48,7 @@ bool BlockInterpreter::StoredTextHasGCode(int block, double codeValue) const {
     return false;
 }
 
-bool BlockInterpreter::HasGCode(double value, int block) const {
+bool BlockInterpreter::HasAnyGCode(double value, int block) const {
     // Whole numbers, the usual question, are their own value.
     const bool whole = value >= 0 && value < 1e9 && value == static_cast<double>(static_cast<long>(value));
     return StoredTextHasGCode(block, whole ? value : CodeValue(value, 1));
@@ -57,9 +59,10 @@ bool BlockInterpreter::HasStandardWorkOffset(int block) const {
     // the first question unless a G54 stands before it.
     const GCodeNumbers& numbers = NumbersOf(block);
     if (numbers.hasUnreadable) return StoredTextHasGCode(block, kFirstStandardOffset);
-    for (int code = kFirstStandardOffset; code <= kLastStandardOffset; ++code)
-        if (numbers.Holds(code)) return true;
-    return false;
+    static_assert(kFirstStandardOffset >= 0 && kLastStandardOffset < 64);  // all in the first word of the set
+    constexpr std::uint64_t kStandardOffsets =
+        ((std::uint64_t{1} << (kLastStandardOffset - kFirstStandardOffset + 1)) - 1) << kFirstStandardOffset;
+    return (numbers.wholeCodes[0] & kStandardOffsets) != 0;
 }
 
 bool BlockInterpreter::HasExtendedWorkOffset(int block) const {

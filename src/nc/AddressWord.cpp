@@ -1,5 +1,6 @@
 #include "nc/AddressWord.h"
 
+#include <bit>
 #include <cmath>
 
 #include "util/Numbers.h"
@@ -13,24 +14,33 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 AddressWord::AddressWord(std::string address, int decimal) : address_(std::move(address)), decimal_(decimal) {}
 
 int AddressWord::SetValue(double value, int digits) {
-    std::string text = address_;
+    if (!rendered_.valid || rendered_.valueBits != std::bit_cast<std::uint64_t>(value) || rendered_.digits != digits)
+        Render(value, digits);
+    Records.Add(value, rendered_.text);
+    LastFromSetValue = true;
+    rereadValue_ = rendered_.rereadValue;
+    rereadText_ = rendered_.rereadText;
+    return TextCount();
+}
+
+void AddressWord::Render(double value, int digits) {
+    rendered_.valid = false;  // until it is whole
+    std::string& text = rendered_.text;
+    text = address_;
     if (decimal_ == 1)
         AppendFormatReal(text, value, digits);
     else
         AppendFormatInt(text, TruncToInt(value), digits);
     const std::string_view reread = ExtractNumber(text);
-    double rereadValue = NoValue;
-    std::string rereadText;
+    rendered_.rereadValue = reread.empty() ? NoValue : NumberTextValue(reread);
+    rendered_.rereadText.clear();
     if (!reread.empty()) {
-        rereadValue = NumberTextValue(reread);
-        rereadText = address_;
-        rereadText += reread;
+        rendered_.rereadText = address_;
+        rendered_.rereadText += reread;
     }
-    Records.Add(value, text);
-    LastFromSetValue = true;
-    rereadValue_ = rereadValue;
-    rereadText_.swap(rereadText);
-    return TextCount();
+    rendered_.valueBits = std::bit_cast<std::uint64_t>(value);
+    rendered_.digits = digits;
+    rendered_.valid = true;
 }
 
 int AddressWord::Record(const WordEntry& entry) {

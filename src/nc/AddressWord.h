@@ -6,6 +6,7 @@
 // ReadValue reads the number written right after the address in a text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,6 +151,19 @@ private:
     // rendered entry records this, read once when it was rendered.
     double rereadValue_ = NoValue;
     std::string rereadText_;
+
+    // The last value SetValue rendered, kept with its text and what that
+    // reads as: the seeds render the same few values at every start over.
+    struct Rendering {
+        bool valid = false;
+        std::uint64_t valueBits = 0;  // the value's bits, so that -0 is not 0
+        int digits = 0;
+        std::string text;
+        double rereadValue = NoValue;
+        std::string rereadText;
+    };
+    void Render(double value, int digits);
+    Rendering rendered_;
 };
 
 }  // namespace mirelto
