@@ -241,8 +241,7 @@ void OpenCannedCycle(Block& b) {
 
 }  // namespace
 
-std::vector<std::string_view> CodeWords(std::string_view code) {
-    std::vector<std::string_view> words;
+void ForEachCodeWord(std::string_view code, const std::function<void(std::string_view)>& visit) {
     size_t i = 0;
     while (i < code.size()) {
         if (code[i] == '(') {
@@ -256,9 +255,14 @@ std::vector<std::string_view> CodeWords(std::string_view code) {
         }
         const std::string_view number = BlockWords::DecodeNumber(code.substr(i + 1)).text;
         const bool hasDigit = number.find_first_of("0123456789") != std::string_view::npos;
-        if (hasDigit) words.push_back(code.substr(i, number.size() + 1));
+        if (hasDigit) visit(code.substr(i, number.size() + 1));
         i += 1 + (hasDigit ? number.size() : 0);
     }
+}
+
+std::vector<std::string_view> CodeWords(std::string_view code) {
+    std::vector<std::string_view> words;
+    ForEachCodeWord(code, [&words](std::string_view word) { words.push_back(word); });
     return words;
 }
 

@@ -22,6 +22,7 @@
 //      L0, K0, G98 and G99
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,8 @@ public:
 // number right behind it ("M05", "Z0.", "G54.1").  Text in parentheses, which
 // a rule may have put into the code text, holds none.
 std::vector<std::string_view> CodeWords(std::string_view code);
+// The same words handed one by one to `visit`, with nothing kept.
+void ForEachCodeWord(std::string_view code, const std::function<void(std::string_view)>& visit);
 
 // The block-delete mark of the latest block: "/" and its level digit when
 // one is written ("/2"), when the line begins with it (blanks aside) and it

@@ -147,6 +147,11 @@ public:
     // value (G0 = G00 = G0.0, G54.1 is not G54).  An unreadable number
     // raises NumberFormatError.
     static bool TextHasCodeValue(std::string_view text, char letter, double value);
+    // The values of the codes of this letter in `text`, in order, up to the
+    // first whose number cannot be read: TextHasCodeValue finds a value
+    // exactly when it is among them (and raises when it is not and one is
+    // unreadable), so that many questions about one text read it once.
+    static void CodeValuesOf(std::string_view text, char letter, std::vector<double>& values);
     // Fills `list` with the number text behind every run of `letter` in
     // `text` and gives how many; leaves `list` as it was and gives 0 when
     // `text` has no `letter`.

@@ -343,6 +343,19 @@ bool BlockInterpreter::TextHasCodeValue(std::string_view text, char letter, doub
     });
 }
 
+void BlockInterpreter::CodeValuesOf(std::string_view text, char letter, std::vector<double>& values) {
+    values.clear();
+    ForEachCodeNumber(text, letter, [&values](std::string_view entry) {
+        if (entry.empty()) return false;
+        try {
+            values.push_back(ReadCodeNumber(entry));
+            return false;
+        } catch (const NumberFormatError&) {
+            return true;  // where TextHasCodeValue stops too
+        }
+    });
+}
+
 int BlockInterpreter::ExtractCodeNumbers(std::vector<std::string>& list, std::string_view text, char letter) {
     if (text.find(letter) == std::string_view::npos) return 0;
     list.clear();

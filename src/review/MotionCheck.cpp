@@ -87,38 +87,73 @@ bool Known(const BlockPath& fanuc, const BlockPath& osp) {
     return true;
 }
 
+// The sentences are built by appending to one text: the motion check may
+// explain a few hundred thousand blocks of a long program.
+
 // "G54", "G54.1P2" in the FANUC program; "G15H1" in the OSP program.
-std::string FrameName(int frame, motion::Dialect dialect) {
-    if (dialect == motion::Dialect::Osp) return std::string(Code(CodeRole::OspWorkOffset).address) + FormatInt(frame, 1);
-    if (frame <= 6) return "G" + FormatInt(CodeValue(CodeRole::WorkOffset1) + frame - 1, 1);
-    return std::string(Code(CodeRole::ExtendedWorkOffset).address) + FormatInt(frame - 6, 1);
+void AppendFrameName(std::string& out, int frame, motion::Dialect dialect) {
+    if (dialect == motion::Dialect::Osp) {
+        out += Code(CodeRole::OspWorkOffset).address;
+        AppendFormatInt(out, frame, 1);
+    } else if (frame <= 6) {
+        out += 'G';
+        AppendFormatInt(out, CodeValue(CodeRole::WorkOffset1) + frame - 1, 1);
+    } else {
+        out += Code(CodeRole::ExtendedWorkOffset).address;
+        AppendFormatInt(out, frame - 6, 1);
+    }
 }
 
-std::string Offset(double mm) {
-    if (mm == 0.0) return "";
-    return (mm > 0 ? " +" : " ") + FormatReal(mm, 3);
+void AppendOffset(std::string& out, double mm) {
+    if (mm == 0.0) return;
+    out += mm > 0 ? " +" : " ";
+    AppendFormatReal(out, mm, 3);
 }
 
 // One axis where a program's tool ends: "Z home", "X at the reference
 // point", "Z0.000 in G15H1", "Y does not move".
-std::string Place(int axis, const Coord& c, motion::Dialect dialect) {
-    const std::string name = kAxisNames[axis];
+void AppendPlace(std::string& out, int axis, const Coord& c, motion::Dialect dialect) {
+    const char* name = kAxisNames[axis];
     switch (c.base.kind) {
         case motion::BaseKind::Reference:
-            return axis == motion::kZ ? "Z home" + Offset(c.mm) : name + " at the reference point" + Offset(c.mm);
+            out += axis == motion::kZ ? "Z home" : name;
+            if (axis != motion::kZ) out += " at the reference point";
+            AppendOffset(out, c.mm);
+            return;
         case motion::BaseKind::Reference2:
-            return name + " at reference point " + FormatInt(c.base.index, 1) + Offset(c.mm);
+            out += name;
+            out += " at reference point ";
+            AppendFormatInt(out, c.base.index, 1);
+            AppendOffset(out, c.mm);
+            return;
         case motion::BaseKind::Frame:
-            return name + FormatReal(c.mm, 3) + " in " + FrameName(c.base.index, dialect);
+            out += name;
+            AppendFormatReal(out, c.mm, 3);
+            out += " in ";
+            AppendFrameName(out, c.base.index, dialect);
+            return;
         case motion::BaseKind::Unknown:
             break;
     }
-    return name + " unknown";
+    out += name;
+    out += " unknown";
 }
 
-std::string Where(int axis, const Coord& c, const Coord& start, motion::Dialect dialect) {
-    if (!motion::SamePlace(c, start)) return Place(axis, c, dialect);
-    return std::string(kAxisNames[axis]) + " does not move (" + Place(axis, c, dialect) + ")";
+std::string Place(int axis, const Coord& c, motion::Dialect dialect) {
+    std::string place;
+    AppendPlace(place, axis, c, dialect);
+    return place;
+}
+
+void AppendWhere(std::string& out, int axis, const Coord& c, const Coord& start, motion::Dialect dialect) {
+    if (!motion::SamePlace(c, start)) {
+        AppendPlace(out, axis, c, dialect);
+        return;
+    }
+    out += kAxisNames[axis];
+    out += " does not move (";
+    AppendPlace(out, axis, c, dialect);
+    out += ')';
 }
 
 // The lowest of the heights, when they can be ordered.
@@ -131,13 +166,19 @@ const Coord* Lowest(const std::vector<Coord>& heights) {
 
 // "FANUC: Z home; OSP: Z0.000 in G15H1", for the axes where the two differ
 // (`axes` when given).
-std::string BothEnds(const BlockPath& fanuc, const BlockPath& osp, const Axes& axes) {
-    std::string f, o;
-    for (int axis : axes) {
-        f += (f.empty() ? "" : ", ") + Where(axis, fanuc.end[axis], fanuc.start[axis], motion::Dialect::Fanuc);
-        o += (o.empty() ? "" : ", ") + Where(axis, osp.end[axis], osp.start[axis], motion::Dialect::Osp);
+void AppendEnds(std::string& out, const BlockPath& path, const Axes& axes, motion::Dialect dialect) {
+    for (const int* axis = axes.begin(); axis != axes.end(); ++axis) {
+        if (axis != axes.begin()) out += ", ";
+        AppendWhere(out, *axis, path.end[*axis], path.start[*axis], dialect);
     }
-    return "FANUC: " + f + "; OSP: " + o;
+}
+
+std::string BothEnds(const BlockPath& fanuc, const BlockPath& osp, const Axes& axes) {
+    std::string text = "FANUC: ";
+    AppendEnds(text, fanuc, axes, motion::Dialect::Fanuc);
+    text += "; OSP: ";
+    AppendEnds(text, osp, axes, motion::Dialect::Osp);
+    return text;
 }
 
 std::string Kinds(const std::vector<MoveKind>& kinds) {

@@ -85,7 +85,9 @@ void Review::Block(const WatchedBlock& watched) {
     motion_.Block(watched);
     const std::string code = watched.nc.GetCodeText(0);
     const std::vector<std::string> kept = FullHistoryResult(watched.line, watched.before, watched.result);
-    const ReviewedBlock block{watched.nc, code, !kept.empty(), watched.result, kept};
+    BlockInterpreter::CodeValuesOf(code, 'G', gCodes_);
+    BlockInterpreter::CodeValuesOf(code, 'M', mCodes_);
+    const ReviewedBlock block{watched.nc, code, !kept.empty(), watched.result, kept, gCodes_, mCodes_};
     std::string_view text;  // kept once for all the line's entries
     for (const ReviewCheck& check : ReviewChecks()) {
         std::string why = check.why(block);

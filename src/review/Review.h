@@ -105,6 +105,7 @@ private:
     bool fullBroken_ = false;
     bool fullReadingOff_ = false;
     MotionCheck motion_{true};
+    std::vector<double> gCodes_, mCodes_;  // the block's code values, reusing their storage
 };
 
 }  // namespace mirelto

@@ -15,13 +15,19 @@ namespace mirelto {
 
 namespace {
 
-bool Has(std::string_view code, CodeRole wanted) {
-    try {
-        const CodeRow& row = Code(wanted);
-        return BlockInterpreter::TextHasCodeValue(code, row.letter, row.number);
-    } catch (const NumberFormatError&) {
-        return false;  // the conversion itself reports an unreadable number
+// Whether the block's code writes the code.  A number that cannot be read
+// ends what is known of the block: the conversion itself reports it.
+bool Has(const ReviewedBlock& b, CodeRole wanted) {
+    const CodeRow& row = Code(wanted);
+    if (row.letter != 'G' && row.letter != 'M') {
+        try {
+            return BlockInterpreter::TextHasCodeValue(b.code, row.letter, row.number);
+        } catch (const NumberFormatError&) {
+            return false;
+        }
     }
+    const std::vector<double>& values = row.letter == 'G' ? b.gCodes : b.mCodes;
+    return std::find(values.begin(), values.end(), row.number) != values.end();
 }
 
 // Codes that the FANUC program writes and the conversion passes through,
@@ -45,7 +51,7 @@ std::string OspMeaning(const ReviewedBlock& b) {
     };
     std::string why;
     for (const Meaning& m : kMeanings)
-        if (Has(b.code, m.code)) why += (why.empty() ? "" : " ") + std::string(m.sentence);
+        if (Has(b, m.code)) why += (why.empty() ? "" : " ") + std::string(m.sentence);
     return why;
 }
 
@@ -74,7 +80,7 @@ std::string Subprogram(const ReviewedBlock& b) {
     std::vector<std::string> found;
     for (CodeRole call : {CodeRole::SubprogramCall, CodeRole::SubprogramEnd, CodeRole::MacroCall,
                           CodeRole::ModalMacroCall}) {
-        if (!Has(b.code, call)) continue;
+        if (!Has(b, call)) continue;
         if (call != CodeRole::SubprogramEnd)
             found.emplace_back(Code(call).text);
         else if (Contains(b.code, "P"))
@@ -119,15 +125,20 @@ bool NamedByAnotherCheck(char letter, double value) {
 // output line, and that the conversion knows nothing of for the OSP control.
 std::string UnknownToOsp(const ReviewedBlock& b) {
     if (b.result.empty()) return "";
-    const std::vector<std::string_view> written = CodeWords(b.result.back());
+    std::vector<std::string_view> written;  // read when a code is unknown, which few blocks have
+    bool writtenRead = false;
     std::vector<std::string_view> unknown;
-    for (std::string_view word : CodeWords(b.code)) {
-        if (word.front() != 'G' && word.front() != 'M') continue;
+    ForEachCodeWord(b.code, [&](std::string_view word) {
+        if (word.front() != 'G' && word.front() != 'M') return;
         const double value = BlockWords::DecodeNumber(word.substr(1)).value;
-        if (KnownToOsp(word.front(), value) || NamedByAnotherCheck(word.front(), value)) continue;
+        if (KnownToOsp(word.front(), value) || NamedByAnotherCheck(word.front(), value)) return;
+        if (!writtenRead) {
+            written = CodeWords(b.result.back());
+            writtenRead = true;
+        }
         const bool passed = std::find(written.begin(), written.end(), word) != written.end();
         if (passed && std::find(unknown.begin(), unknown.end(), word) == unknown.end()) unknown.push_back(word);
-    }
+    });
     if (unknown.empty()) return "";
     std::string list;
     for (std::string_view word : unknown) list += (list.empty() ? "" : ", ") + std::string(word);
@@ -135,7 +146,7 @@ std::string UnknownToOsp(const ReviewedBlock& b) {
 }
 
 std::string ExtendedOffsetNotVerbatim(const ReviewedBlock& b) {
-    if (!Has(b.code, CodeRole::ExtendedWorkOffset)) return "";
+    if (!Has(b, CodeRole::ExtendedWorkOffset)) return "";
     try {
         std::string rendered = std::string(Code(CodeRole::ExtendedWorkOffset).address) + FormatInt(b.nc.GetWorkOffset(0), 1);
         if (Contains(b.code, rendered)) return "";
@@ -147,7 +158,7 @@ std::string ExtendedOffsetNotVerbatim(const ReviewedBlock& b) {
 }
 
 std::string DwellWithoutTime(const ReviewedBlock& b) {
-    if (!Has(b.code, CodeRole::Dwell) || Contains(b.code, "X") || Contains(b.code, "P")) return "";
+    if (!Has(b, CodeRole::Dwell) || Contains(b.code, "X") || Contains(b.code, "P")) return "";
     return "The dwell has neither X nor P: it reuses the time of the previous dwell, divided again by 1000 "
            "when the block has no decimal point.";
 }
@@ -182,7 +193,7 @@ std::vector<std::string_view> WordsDroppedByDwell(const ReviewedBlock& b) {
 }
 
 std::string DwellDropsWords(const ReviewedBlock& b) {
-    if (!Has(b.code, CodeRole::Dwell)) return "";
+    if (!Has(b, CodeRole::Dwell)) return "";
     std::vector<std::string> dropped;
     const std::string_view mark = BlockDeleteMark(b.nc, b.code);
     if (!mark.empty()) dropped.push_back("the block-delete mark " + std::string(mark));

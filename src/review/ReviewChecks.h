@@ -21,6 +21,10 @@ struct ReviewedBlock {
     // when fullHistoryDiffers, what they give with the whole history kept.
     const std::vector<std::string>& result;
     const std::vector<std::string>& keptState;
+    // The values of the G and the M codes of `code`, read once for all the
+    // checks (BlockInterpreter::CodeValuesOf).
+    const std::vector<double>& gCodes;
+    const std::vector<double>& mCodes;
 };
 
 // Lines shown one after another: "G91Z1000. / G90".
