@@ -133,6 +133,12 @@ echo
 ir=$(valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" \
   "$work/p20k.nc" 2>&1 | awk '/refs:/ {gsub(",", "", $NF); print $NF}')
 echo "instructions per line (callgrind, 20,000 lines): $((ir / 20000))"
+# The same program twice as long: the difference is the cost of a line with
+# the start-up (loading, the digest's set-up, the options) left out.
+"$b/bench/gen-program" 40000 > "$work/p40k.nc"
+ir40=$(valgrind --tool=callgrind --callgrind-out-file="$work/cg40.out" "$b/src/cli/mirelto-cli" -q -o "$work/out.MIN" \
+  "$work/p40k.nc" 2>&1 | awk '/refs:/ {gsub(",", "", $NF); print $NF}')
+echo "instructions per line, start-up apart (40,000 lines less 20,000): $(((ir40 - ir) / 20000))"
 echo
 
 # The targets beside the figures measured above, in this one run.
@@ -143,6 +149,7 @@ target "file to file / getline loop" "$(printf '%.2f' "$(echo "$t_file / $t_floo
 target "standard output / getline loop" "$(printf '%.2f' "$(echo "$t_stdout / $t_floor" | bc -l)")" "<= 2.50"
 target "/dev/null / getline loop (no disk)" "$(printf '%.2f' "$(echo "$t_null / $t_floor" | bc -l)")" "-"
 target "instructions per line (callgrind)" "$((ir / 20000))" "<= 3500"
+target "the same, start-up apart" "$(((ir40 - ir) / 20000))" "-"
 target "peak memory of a conversion (p1m, p5m)" "$((peak_kb / 1024)) MiB" "< 32 MiB"
 target "review read / conversion (p1m)" "$(printf '%.2f' "$(echo "$t_read / $t_conv" | bc -l)")" "<= 1.20"
 target "peak memory of the review read (p1m)" "$((read_kb / 1024)) MiB" "<= 24 MiB"

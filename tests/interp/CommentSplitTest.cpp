@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,40 @@ TEST(TextHasCode, ComparesByValue) {
     EXPECT_THROW(BlockInterpreter::TextHasCodeValue("G1.2.3G4", 'G', 1.2), NumberFormatError);
     EXPECT_THROW(BlockInterpreter::TextHasCodeValue("G.X1", 'G', 4), NumberFormatError);
     EXPECT_TRUE(BlockInterpreter::TextHasCodeValue("G4G.", 'G', 4));  // found before the bad entry
+}
+
+// The review asks many questions of one block from its code values read
+// once: a value is among them exactly when TextHasCodeValue finds it, and
+// TextHasCodeValue raises for a missing value exactly when the walk stopped
+// at an unreadable number.
+TEST(TextHasCode, CodeValuesAnswerAsTheWalkDoes) {
+    struct Case {
+        const char* text;
+        char letter;
+        std::vector<double> values;
+        bool stops;  // at an unreadable number
+    } cases[] = {
+        {"G90G00X1.", 'G', {90, 0}, false},
+        {"X1.", 'G', {}, false},
+        {"N10G04X1.GG90.5Z", 'G', {4, 90.5}, false},
+        {"G4G1.2.3G54", 'G', {4}, true},
+        {"G.X1G4", 'G', {}, true},
+        {"M03M06", 'M', {3, 6}, false},
+        {"G54.1P2G43.4", 'G', {54.1, 43.4}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> values{99};
+        BlockInterpreter::CodeValuesOf(c.text, c.letter, values);
+        EXPECT_EQ(values, c.values) << c.text;
+        for (double asked : {0.0, 3.0, 4.0, 6.0, 43.4, 54.0, 54.1, 90.0, 90.5}) {
+            const bool among = std::find(values.begin(), values.end(), asked) != values.end();
+            if (among || !c.stops)
+                EXPECT_EQ(BlockInterpreter::TextHasCodeValue(c.text, c.letter, asked), among) << c.text << " " << asked;
+            else
+                EXPECT_THROW(BlockInterpreter::TextHasCodeValue(c.text, c.letter, asked), NumberFormatError)
+                    << c.text << " " << asked;
+        }
+    }
 }
 
 TEST(TextHasCode, ExtractCodeNumbersListsTheLeadingRuns) {
