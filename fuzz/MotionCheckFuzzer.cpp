@@ -63,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<mirelto::MotionFinding> findings = check.Findings();
     if (static_cast<long>(findings.size()) != notSame) std::abort();
     for (const mirelto::MotionFinding& f : findings)
-        if (f.why.empty() || f.verdict == mirelto::MotionVerdict::Same) std::abort();
+        if (f.Why().empty() || f.verdict == mirelto::MotionVerdict::Same) std::abort();
     return 0;
 }

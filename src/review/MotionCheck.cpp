@@ -6,6 +6,7 @@
 
 #include "interp/BlockInterpreter.h"
 #include "nc/Codes.h"
+#include "review/MotionWhy.h"
 #include "util/Errors.h"
 #include "util/Numbers.h"
 
@@ -18,7 +19,6 @@ using motion::Height;
 using motion::MoveKind;
 using motion::Point;
 
-constexpr const char* kAxisNames[] = {"X", "Y", "Z"};
 constexpr const char* kVerdictNames[] = {"same", "intended", "different", "unsafe", "not followed"};
 // The order of the findings in a report: what a machinist must see first.
 constexpr MotionVerdict kFindingOrder[] = {MotionVerdict::Unsafe, MotionVerdict::Different,
@@ -69,6 +69,7 @@ struct Axes {
     const int* begin() const { return list.data(); }
     const int* end() const { return list.data() + count; }
     bool empty() const { return count == 0; }
+    std::span<const int> Span() const { return {list.data(), count}; }
 };
 
 // The axes the block moved in either program where the two tools end apart.
@@ -87,106 +88,12 @@ bool Known(const BlockPath& fanuc, const BlockPath& osp) {
     return true;
 }
 
-// The sentences are built by appending to one text: the motion check may
-// explain a few hundred thousand blocks of a long program.
-
-// "G54", "G54.1P2" in the FANUC program; "G15H1" in the OSP program.
-void AppendFrameName(std::string& out, int frame, motion::Dialect dialect) {
-    if (dialect == motion::Dialect::Osp) {
-        out += Code(CodeRole::OspWorkOffset).address;
-        AppendFormatInt(out, frame, 1);
-    } else if (frame <= 6) {
-        out += 'G';
-        AppendFormatInt(out, CodeValue(CodeRole::WorkOffset1) + frame - 1, 1);
-    } else {
-        out += Code(CodeRole::ExtendedWorkOffset).address;
-        AppendFormatInt(out, frame - 6, 1);
-    }
-}
-
-void AppendOffset(std::string& out, double mm) {
-    if (mm == 0.0) return;
-    out += mm > 0 ? " +" : " ";
-    AppendFormatReal(out, mm, 3);
-}
-
-// One axis where a program's tool ends: "Z home", "X at the reference
-// point", "Z0.000 in G15H1", "Y does not move".
-void AppendPlace(std::string& out, int axis, const Coord& c, motion::Dialect dialect) {
-    const char* name = kAxisNames[axis];
-    switch (c.base.kind) {
-        case motion::BaseKind::Reference:
-            out += axis == motion::kZ ? "Z home" : name;
-            if (axis != motion::kZ) out += " at the reference point";
-            AppendOffset(out, c.mm);
-            return;
-        case motion::BaseKind::Reference2:
-            out += name;
-            out += " at reference point ";
-            AppendFormatInt(out, c.base.index, 1);
-            AppendOffset(out, c.mm);
-            return;
-        case motion::BaseKind::Frame:
-            out += name;
-            AppendFormatReal(out, c.mm, 3);
-            out += " in ";
-            AppendFrameName(out, c.base.index, dialect);
-            return;
-        case motion::BaseKind::Unknown:
-            break;
-    }
-    out += name;
-    out += " unknown";
-}
-
-std::string Place(int axis, const Coord& c, motion::Dialect dialect) {
-    std::string place;
-    AppendPlace(place, axis, c, dialect);
-    return place;
-}
-
-void AppendWhere(std::string& out, int axis, const Coord& c, const Coord& start, motion::Dialect dialect) {
-    if (!motion::SamePlace(c, start)) {
-        AppendPlace(out, axis, c, dialect);
-        return;
-    }
-    out += kAxisNames[axis];
-    out += " does not move (";
-    AppendPlace(out, axis, c, dialect);
-    out += ')';
-}
-
 // The lowest of the heights, when they can be ordered.
 const Coord* Lowest(const std::vector<Coord>& heights) {
     const Coord* lowest = nullptr;
     for (const Coord& z : heights)
         if (lowest == nullptr || motion::CompareHeight(z, *lowest) == Height::Lower) lowest = &z;
     return lowest;
-}
-
-// "FANUC: Z home; OSP: Z0.000 in G15H1", for the axes where the two differ
-// (`axes` when given).
-void AppendEnds(std::string& out, const BlockPath& path, const Axes& axes, motion::Dialect dialect) {
-    for (const int* axis = axes.begin(); axis != axes.end(); ++axis) {
-        if (axis != axes.begin()) out += ", ";
-        AppendWhere(out, *axis, path.end[*axis], path.start[*axis], dialect);
-    }
-}
-
-std::string BothEnds(const BlockPath& fanuc, const BlockPath& osp, const Axes& axes) {
-    std::string text = "FANUC: ";
-    AppendEnds(text, fanuc, axes, motion::Dialect::Fanuc);
-    text += "; OSP: ";
-    AppendEnds(text, osp, axes, motion::Dialect::Osp);
-    return text;
-}
-
-std::string Kinds(const std::vector<MoveKind>& kinds) {
-    constexpr const char* kNames[] = {"rapid", "feed", "arc CW", "arc CCW"};
-    if (kinds.empty()) return "no move";
-    std::string text;
-    for (MoveKind kind : kinds) text += (text.empty() ? "" : ", ") + std::string(kNames[static_cast<int>(kind)]);
-    return text;
 }
 
 // A rapid move of the OSP program below every height the FANUC tool holds
@@ -229,55 +136,41 @@ bool OnlyLevelRounding(const std::vector<std::string>& output, const BlockPath& 
     });
 }
 
-struct Judgement {
-    MotionVerdict verdict;
-    std::string why;  // empty unless asked for
-};
-
-// The verdict, with its sentence when `explain`: most blocks of a check
-// that keeps nothing would build it for nobody.
-template <class MakeWhy>
-Judgement Judged(MotionVerdict verdict, bool explain, MakeWhy makeWhy) {
-    return {verdict, explain ? std::string(makeWhy()) : std::string()};
-}
-
-Judgement Judge(const std::string& input, const std::vector<std::string>& output, const BlockPath& fanuc,
-                const BlockPath& osp, bool explain) {
+// The verdict on a block; when `facts` is given, what its sentence rests
+// on is put there (most blocks of a check that keeps nothing would be
+// explained to nobody).
+MotionVerdict Judge(const std::string& input, const std::vector<std::string>& output, const BlockPath& fanuc,
+                    const BlockPath& osp, std::string* facts) {
     const bool zMoved = Moved(fanuc, osp, motion::kZ);
-    if (zMoved && motion::CompareHeight(osp.end[motion::kZ], fanuc.end[motion::kZ]) == Height::Lower)
-        return Judged(MotionVerdict::Unsafe, explain, [&] {
-            const Axes z{{motion::kZ}, 1};
-            return "The OSP tool ends this block lower than the FANUC tool. " + BothEnds(fanuc, osp, z) + ".";
-        });
-    if (const Coord* rapid = RapidBelowFanuc(fanuc, osp))
-        return Judged(MotionVerdict::Unsafe, explain, [&] {
-            return "The OSP program makes a rapid move below every height the FANUC tool holds in this block. "
-                   "FANUC: " +
-                   Place(motion::kZ, *Lowest(fanuc.heights), motion::Dialect::Fanuc) +
-                   "; OSP: " + Place(motion::kZ, *rapid, motion::Dialect::Osp) + ".";
-        });
+    if (zMoved && motion::CompareHeight(osp.end[motion::kZ], fanuc.end[motion::kZ]) == Height::Lower) {
+        if (facts != nullptr) PutEnds(*facts, MotionReason::EndsLower, fanuc, osp, std::array<int, 1>{motion::kZ});
+        return MotionVerdict::Unsafe;
+    }
+    if (const Coord* rapid = RapidBelowFanuc(fanuc, osp)) {
+        if (facts != nullptr) PutRapidBelow(*facts, *Lowest(fanuc.heights), *rapid);
+        return MotionVerdict::Unsafe;
+    }
     const Axes apart = AxesApart(fanuc, osp);
-    if (!Known(fanuc, osp))
-        return Judged(MotionVerdict::NotFollowed, explain, [] {
-            return "Where a tool stands after this block is not known (a call or value the models do not follow).";
-        });
+    if (!Known(fanuc, osp)) {
+        if (facts != nullptr) PutReason(*facts, MotionReason::NotKnown);
+        return MotionVerdict::NotFollowed;
+    }
     const bool sameEnd = apart.empty();
-    if (sameEnd && fanuc.kinds == osp.kinds) return {MotionVerdict::Same, ""};
-    if (sameEnd && IsReferenceReturn(input) && motion::AtZHome(osp.end[motion::kZ]))
-        return Judged(MotionVerdict::Intended, explain, [] {
-            return "A reference return: both end at Z home, the OSP program by a rapid raise.";
-        });
-    if (!sameEnd && OnlyLevelRounding(output, fanuc, osp, apart))
-        return Judged(MotionVerdict::Intended, explain, [&] {
-            return "The cycle's return level is written with three decimals. " + BothEnds(fanuc, osp, apart) + ".";
-        });
-    if (sameEnd)
-        return Judged(MotionVerdict::Different, explain, [&] {
-            return "It ends where the FANUC block ends, but moves otherwise. FANUC: " + Kinds(fanuc.kinds) +
-                   "; OSP: " + Kinds(osp.kinds) + ".";
-        });
-    return Judged(MotionVerdict::Different, explain,
-                  [&] { return "It ends elsewhere. " + BothEnds(fanuc, osp, apart) + "."; });
+    if (sameEnd && fanuc.kinds == osp.kinds) return MotionVerdict::Same;
+    if (sameEnd && IsReferenceReturn(input) && motion::AtZHome(osp.end[motion::kZ])) {
+        if (facts != nullptr) PutReason(*facts, MotionReason::ReferenceReturn);
+        return MotionVerdict::Intended;
+    }
+    if (!sameEnd && OnlyLevelRounding(output, fanuc, osp, apart)) {
+        if (facts != nullptr) PutEnds(*facts, MotionReason::LevelRounding, fanuc, osp, apart.Span());
+        return MotionVerdict::Intended;
+    }
+    if (sameEnd) {
+        if (facts != nullptr) PutMoves(*facts, fanuc.kinds, osp.kinds);
+        return MotionVerdict::Different;
+    }
+    if (facts != nullptr) PutEnds(*facts, MotionReason::EndsElsewhere, fanuc, osp, apart.Span());
+    return MotionVerdict::Different;
 }
 
 }  // namespace
@@ -316,20 +209,25 @@ MotionVerdict MotionCheck::Compare(long line, const std::string& input, const st
         Follow(fanuc_, std::array<std::string_view, 1>{input}, line, fanucPath_, observer_, motion::Dialect::Fanuc);
         Follow(osp_, output, line, ospPath_, observer_, motion::Dialect::Osp);
     }
-    Judgement judgement = Judge(input, output, fanucPath_, ospPath_, keepFindings_);
-    ++counts_[static_cast<size_t>(judgement.verdict)];
-    if (observer_ != nullptr) observer_->Judged(line, judgement.verdict);
-    if (keepFindings_ && judgement.verdict != MotionVerdict::Same)
-        findings_.push_back({line, judgement.verdict, texts_.Keep(input), texts_.Keep(judgement.why)});
-    return judgement.verdict;
+    facts_.clear();
+    const MotionVerdict verdict = Judge(input, output, fanucPath_, ospPath_, keepFindings_ ? &facts_ : nullptr);
+    ++counts_[static_cast<size_t>(verdict)];
+    if (observer_ != nullptr) observer_->Judged(line, verdict);
+    if (keepFindings_ && verdict != MotionVerdict::Same)
+        findings_.emplace_back(line, verdict, texts_.Keep(input, facts_), input.size());
+    return verdict;
+}
+
+void MotionCheck::ForEachFinding(const std::function<void(const MotionFinding&)>& visit) const {
+    for (MotionVerdict verdict : kFindingOrder)
+        for (const MotionFinding& finding : findings_)
+            if (finding.verdict == verdict) visit(finding);
 }
 
 std::vector<MotionFinding> MotionCheck::Findings() const {
     std::vector<MotionFinding> ordered;
     ordered.reserve(findings_.size());
-    for (MotionVerdict verdict : kFindingOrder)
-        for (const MotionFinding& finding : findings_)
-            if (finding.verdict == verdict) ordered.push_back(finding);
+    ForEachFinding([&](const MotionFinding& finding) { ordered.push_back(finding); });
     return ordered;
 }
 

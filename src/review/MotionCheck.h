@@ -20,33 +20,55 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/PassWatcher.h"
 #include "motion/MotionModel.h"
+#include "review/MotionWhy.h"
 #include "review/TextPool.h"
 
 namespace mirelto {
 
-enum class MotionVerdict { Same, Intended, Different, Unsafe, NotFollowed };
+enum class MotionVerdict : unsigned char { Same, Intended, Different, Unsafe, NotFollowed };
 inline constexpr int kMotionVerdicts = 5;
 
 // "same", "intended", "different", "unsafe", "not followed".
 const char* VerdictName(MotionVerdict verdict);
 
-// Its texts are kept by the check that found it, and live as long as it.
-struct MotionFinding {
+// A block that is not the same, in a few bytes: its input line and the
+// facts its sentence rests on are kept one after the other by the check
+// that found it, and live as long as it; the sentence is made when asked for.
+class MotionFinding {
+public:
+    MotionFinding(long lineNumber, MotionVerdict judged, std::string_view textThenFacts, size_t textSize)
+        : line(lineNumber),
+          verdict(judged),
+          factsSize_(static_cast<std::uint32_t>(textThenFacts.size() - textSize)),
+          kept_(textThenFacts.data()),
+          textSize_(textSize) {}
+
     long line;
     MotionVerdict verdict;
-    std::string_view text;  // the input line
-    std::string_view why;
+
+    // The input line.
+    std::string_view Text() const { return {kept_, textSize_}; }
+    // "It ends elsewhere. FANUC: X12.000 in G54; OSP: X10.000 in G15H1."
+    std::string Why() const { return MotionWhy({kept_ + textSize_, factsSize_}); }
+
+private:
+    std::uint32_t factsSize_;  // a few bytes a move at most; it fills the verdict's padding
+    const char* kept_;
+    size_t textSize_;
 };
+static_assert(sizeof(MotionFinding) <= 32);
 
 // Where one program's tool went in one block.
-struct BlockPath {
-    motion::Point start, end;
+struct BlockPath : BlockEnds {
     std::vector<motion::MoveKind> kinds;
     std::vector<motion::Coord> heights;       // every Z the tool holds in the block, its start included
     std::vector<motion::Coord> rapidHeights;  // the heights each rapid move travels at or goes down to
@@ -82,8 +104,11 @@ public:
 
     long Count(MotionVerdict verdict) const { return counts_[static_cast<size_t>(verdict)]; }
     // The blocks that are not the same, the unsafe ones first, each group in
-    // line order.
+    // line order: given one by one, or as a copy.
+    void ForEachFinding(const std::function<void(const MotionFinding&)>& visit) const;
     std::vector<MotionFinding> Findings() const;
+    // The same in line order, as kept.
+    std::span<const MotionFinding> FindingsInLineOrder() const { return findings_; }
     // "same 10, intended 1, different 0, unsafe 2, not followed 0".
     std::string CountsText() const;
 
@@ -95,6 +120,7 @@ private:
     std::vector<MotionFinding> findings_;
     TextPool texts_;  // the findings' texts
     BlockPath fanucPath_, ospPath_;  // the block being compared; their storage reused
+    std::string facts_;              // the block's facts, when kept; its storage reused
     motion::BlockText sameLine_;     // a block the rules left alone, read once for both models
     MotionObserver* observer_ = nullptr;
 };

@@ -169,11 +169,11 @@ void Review::WriteText(const Piece& write) const {
         write(out);
     }
     write("Motion check: " + motion_.CountsText() + "\n");
-    for (const MotionFinding& f : motion_.Findings()) {
+    motion_.ForEachFinding([&](const MotionFinding& f) {
         out = "  " + inputPath_ + ":" + std::to_string(f.line) + ": ";
-        out.append(f.text).append("\n    [").append(VerdictName(f.verdict)).append("] ").append(f.why).append("\n");
+        out.append(f.Text()).append("\n    [").append(VerdictName(f.verdict)).append("] ").append(f.Why()).append("\n");
         write(out);
-    }
+    });
 }
 
 void Review::WriteJson(const Piece& write) const {
@@ -203,11 +203,11 @@ void Review::WriteJson(const Piece& write) const {
     for (int v = 0; v < kMotionVerdicts; ++v) counts[VerdictName(static_cast<MotionVerdict>(v))] = motion_.Count(static_cast<MotionVerdict>(v));
     write("],\"motion\":{\"counts\":" + JsonText(counts) + ",\"blocks\":[");
     first = true;
-    for (const MotionFinding& f : motion_.Findings()) {
-        nlohmann::ordered_json block{{"line", f.line}, {"text", f.text}, {"verdict", VerdictName(f.verdict)}, {"why", f.why}};
+    motion_.ForEachFinding([&](const MotionFinding& f) {
+        nlohmann::ordered_json block{{"line", f.line}, {"text", f.Text()}, {"verdict", VerdictName(f.verdict)}, {"why", f.Why()}};
         write((first ? "" : ",") + JsonText(block));
         first = false;
-    }
+    });
     write("]}}");
 }
 

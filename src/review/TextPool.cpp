@@ -13,18 +13,20 @@ constexpr size_t kBlockSize = 64 * 1024;
 
 }  // namespace
 
-std::string_view TextPool::Keep(std::string_view text) {
-    if (text.empty()) return {};
-    if (size_ - used_ < text.size()) {
+std::string_view TextPool::Keep(std::string_view first, std::string_view second) {
+    const size_t size = first.size() + second.size();
+    if (size == 0) return {};
+    if (size_ - used_ < size) {
         // A text longer than a block gets a block of its own size.
-        size_ = std::max(kBlockSize, text.size());
+        size_ = std::max(kBlockSize, size);
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(size_));
         used_ = 0;
     }
     char* at = blocks_.back().get() + used_;
-    std::memcpy(at, text.data(), text.size());
-    used_ += text.size();
-    return {at, text.size()};
+    if (!first.empty()) std::memcpy(at, first.data(), first.size());
+    if (!second.empty()) std::memcpy(at + first.size(), second.data(), second.size());
+    used_ += size;
+    return {at, size};
 }
 
 std::string_view TextPool::Intern(std::string_view text) {

@@ -21,7 +21,9 @@ public:
     TextPool& operator=(TextPool&&) = default;
 
     // A copy of `text` in the pool.
-    std::string_view Keep(std::string_view text);
+    std::string_view Keep(std::string_view text) { return Keep(text, {}); }
+    // A copy of the two, one after the other.
+    std::string_view Keep(std::string_view first, std::string_view second);
     // The same, kept only once however often it is asked for.
     std::string_view Intern(std::string_view text);
     // Forgets every text (the views handed out are then invalid).

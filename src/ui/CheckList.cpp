@@ -27,7 +27,7 @@ constexpr quintptr kGroupId = 0;
 }  // namespace
 
 CheckListModel::CheckListModel(std::shared_ptr<const Review> review, QObject* parent)
-    : QAbstractItemModel(parent), review_(std::move(review)), findings_(review_->Motion().Findings()) {
+    : QAbstractItemModel(parent), review_(std::move(review)), findings_(review_->Motion().FindingsInLineOrder()) {
     for (const MotionGroup& m : kMotionGroups) {
         Group group{QString::fromUtf8(m.label), true, {}};
         for (size_t i = 0; i < findings_.size(); ++i)
@@ -96,11 +96,11 @@ Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const {
 }
 
 QString CheckListModel::EntryText(const Group& group, size_t entry) const {
-    return FromUtf8(group.motion ? findings_[entry].text : review_->Entries()[entry].text);
+    return FromUtf8(group.motion ? findings_[entry].Text() : review_->Entries()[entry].text);
 }
 
 QString CheckListModel::EntryWhy(const Group& group, size_t entry) const {
-    if (group.motion) return FromUtf8(findings_[entry].why);
+    if (group.motion) return FromUtf8(findings_[entry].Why());
     return FromUtf8(review_->Why(review_->Entries()[entry]));
 }
 

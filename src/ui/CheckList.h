@@ -12,6 +12,7 @@
 #include <QAbstractItemModel>
 #include <QTreeView>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "review/Review.h"
@@ -52,7 +53,7 @@ private:
     long EntryLine(const Group& group, size_t entry) const;
 
     std::shared_ptr<const Review> review_;
-    std::vector<MotionFinding> findings_;
+    std::span<const MotionFinding> findings_;  // the review's, in line order
     std::vector<Group> groups_;
 };
 

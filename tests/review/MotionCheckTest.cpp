@@ -47,7 +47,7 @@ TEST(MotionCheck, APlainProgramMovesAlikeEverywhere) {
                                      "G02X20.Y30.R10.", "G03X10.Y20.I-10.J0", "G00Z50.", "G81X0Y0Z-5.R2.F50",
                                      "X5.", "G80", "M30", "%"});
     EXPECT_EQ(check.CountsText(), "same 12, intended 0, different 0, unsafe 0, not followed 0");
-    EXPECT_TRUE(check.Findings().empty()) << check.Findings().front().why;
+    EXPECT_TRUE(check.Findings().empty()) << check.Findings().front().Why();
 }
 
 // G53 in the FANUC program is a move in machine coordinates, to Z home;
@@ -56,7 +56,7 @@ TEST(MotionCheck, APlainProgramMovesAlikeEverywhere) {
 TEST(MotionCheck, AMachineCoordinateRetractIsUnsafe) {
     const MotionCheck check = Check({"G90G54G00X0Y0", "G43H01Z50.", "G01Z-2.F100", "G53G00Z0.", "M30"});
     ASSERT_EQ(Verdicts(check), (std::map<long, MotionVerdict>{{4, MotionVerdict::Unsafe}}));
-    EXPECT_EQ(check.Findings()[0].why,
+    EXPECT_EQ(check.Findings()[0].Why(),
               "The OSP tool ends this block lower than the FANUC tool. FANUC: Z home; OSP: Z0.000 in G15H1.");
 }
 
@@ -68,11 +68,11 @@ TEST(MotionCheck, AReferenceReturnIsIntendedInZAndDifferentInXY) {
     EXPECT_EQ(verdicts.at(4), MotionVerdict::Different);
     for (const MotionFinding& f : check.Findings())
         if (f.line == 4) {
-            EXPECT_NE(f.why.find("FANUC: X at the reference point, Y at the reference point"), std::string::npos)
-                << f.why;
-            EXPECT_NE(f.why.find("OSP: X does not move (X10.000 in G15H1), Y does not move (Y10.000 in G15H1)"),
+            EXPECT_NE(f.Why().find("FANUC: X at the reference point, Y at the reference point"), std::string::npos)
+                << f.Why();
+            EXPECT_NE(f.Why().find("OSP: X does not move (X10.000 in G15H1), Y does not move (Y10.000 in G15H1)"),
                       std::string::npos)
-                << f.why;
+                << f.Why();
         }
 }
 
@@ -86,7 +86,7 @@ TEST(MotionCheck, AForgottenDistanceModeMovesDifferently) {
     for (const char* line : {"G28Z0.", "X1.", "M30"}) program.emplace_back(line);
     const MotionCheck reseeded = Check(program);
     EXPECT_EQ(Verdicts(reseeded), (std::map<long, MotionVerdict>{{103, MotionVerdict::Different}}));
-    EXPECT_EQ(reseeded.Findings()[0].why,
+    EXPECT_EQ(reseeded.Findings()[0].Why(),
               "It ends elsewhere. FANUC: X at the reference point +101.000; OSP: X1.000 in G15H1.");
     EXPECT_EQ(Verdicts(Check(program, true)), (std::map<long, MotionVerdict>{{102, MotionVerdict::Intended}}));
 }
@@ -115,7 +115,7 @@ TEST(MotionCheck, TheCorpusRetractsInMachineCoordinatesAreUnsafe) {
 // Lines before the first "%" belong to neither program.
 TEST(MotionCheck, TheFirstPercentStartsBothProgramsAfresh) {
     const MotionCheck check = Check({"G53Z0.", "%", "G90G54G00X1.Y1.", "M30", "%"});
-    EXPECT_TRUE(check.Findings().empty()) << check.Findings().front().why;
+    EXPECT_TRUE(check.Findings().empty()) << check.Findings().front().Why();
     EXPECT_EQ(check.Count(MotionVerdict::Unsafe), 0);
 }
 

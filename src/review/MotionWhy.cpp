@@ -1,0 +1,240 @@
+#include "review/MotionWhy.h"
+
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+#include "motion/MotionCodes.h"
+#include "nc/Codes.h"
+#include "util/Numbers.h"
+
+namespace mirelto {
+
+namespace {
+
+using motion::Coord;
+
+constexpr const char* kAxisNames[] = {"X", "Y", "Z"};
+constexpr const char* kKindNames[] = {"rapid", "feed", "arc CW", "arc CCW"};
+
+// The facts are bytes: a reason, then what its sentence names.  A
+// coordinate is one byte, then its millimetres as they were: the byte holds
+// its base's kind (2 bits), whether the tool moved there (1 bit) and its
+// base's index (5 bits), the index written whole after it when it does not
+// fit (a G54.1 P frame beyond the 24th).
+constexpr int kIndexShift = 3;
+constexpr int kIndexEscape = 31;
+static_assert(static_cast<int>(motion::BaseKind::Unknown) < 4, "a base's kind fits in 2 bits");
+
+template <class T>
+void Put(std::string& facts, T value) {
+    facts.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void PutCoord(std::string& facts, const Coord& c, bool moved = false) {
+    const bool small = c.base.index >= 0 && c.base.index < kIndexEscape;
+    const int index = small ? c.base.index : kIndexEscape;
+    Put(facts, static_cast<std::uint8_t>(static_cast<int>(c.base.kind) | (moved ? 4 : 0) | index << kIndexShift));
+    if (!small) Put(facts, static_cast<std::int32_t>(c.base.index));
+    Put(facts, c.mm);
+}
+
+// A coordinate where a program's tool ends, and whether it moved there.
+struct Reached {
+    Coord at;
+    bool moved;
+};
+
+// Reads the facts back in the order they were put.
+class FactsReader {
+public:
+    explicit FactsReader(std::string_view facts) : facts_(facts) {}
+
+    template <class T>
+    T Take() {
+        if (facts_.size() < sizeof(T)) throw std::logic_error("motion facts cut short");
+        T value;
+        std::memcpy(&value, facts_.data(), sizeof value);
+        facts_.remove_prefix(sizeof value);
+        return value;
+    }
+    Reached TakeCoord() {
+        const int head = Take<std::uint8_t>();
+        Reached r{};
+        r.at.base.kind = static_cast<motion::BaseKind>(head & 3);
+        r.moved = (head & 4) != 0;
+        r.at.base.index = head >> kIndexShift;
+        if (r.at.base.index == kIndexEscape) r.at.base.index = Take<std::int32_t>();
+        r.at.mm = Take<double>();
+        return r;
+    }
+
+private:
+    std::string_view facts_;
+};
+
+// "G54", "G54.1P2" in the FANUC program; "G15H1" in the OSP program.
+void AppendFrameName(std::string& out, int frame, motion::Dialect dialect) {
+    if (dialect == motion::Dialect::Osp) {
+        out += Code(CodeRole::OspWorkOffset).address;
+        AppendFormatInt(out, frame, 1);
+    } else if (frame <= 6) {
+        out += 'G';
+        AppendFormatInt(out, CodeValue(CodeRole::WorkOffset1) + frame - 1, 1);
+    } else {
+        out += Code(CodeRole::ExtendedWorkOffset).address;
+        AppendFormatInt(out, frame - 6, 1);
+    }
+}
+
+void AppendOffset(std::string& out, double mm) {
+    if (mm == 0.0) return;
+    out += mm > 0 ? " +" : " ";
+    AppendFormatReal(out, mm, 3);
+}
+
+// One axis where a program's tool ends: "Z home", "X at the reference
+// point", "Z0.000 in G15H1", "Y unknown".
+void AppendPlace(std::string& out, int axis, const Coord& c, motion::Dialect dialect) {
+    const char* name = kAxisNames[axis];
+    switch (c.base.kind) {
+        case motion::BaseKind::Reference:
+            out += axis == motion::kZ ? "Z home" : name;
+            if (axis != motion::kZ) out += " at the reference point";
+            AppendOffset(out, c.mm);
+            return;
+        case motion::BaseKind::Reference2:
+            out += name;
+            out += " at reference point ";
+            AppendFormatInt(out, c.base.index, 1);
+            AppendOffset(out, c.mm);
+            return;
+        case motion::BaseKind::Frame:
+            out += name;
+            AppendFormatReal(out, c.mm, 3);
+            out += " in ";
+            AppendFrameName(out, c.base.index, dialect);
+            return;
+        case motion::BaseKind::Unknown:
+            break;
+    }
+    out += name;
+    out += " unknown";
+}
+
+// "X12.000 in G54", or "Y does not move (Y10.000 in G15H1)".
+void AppendWhere(std::string& out, int axis, const Coord& c, bool moved, motion::Dialect dialect) {
+    if (moved) {
+        AppendPlace(out, axis, c, dialect);
+        return;
+    }
+    out += kAxisNames[axis];
+    out += " does not move (";
+    AppendPlace(out, axis, c, dialect);
+    out += ')';
+}
+
+// One program's ends on the axes, as put by PutEnds.
+void AppendEnds(std::string& out, FactsReader& facts, const std::vector<int>& axes, motion::Dialect dialect) {
+    for (size_t i = 0; i < axes.size(); ++i) {
+        if (i != 0) out += ", ";
+        const Reached end = facts.TakeCoord();
+        AppendWhere(out, axes[i], end.at, end.moved, dialect);
+    }
+}
+
+// "FANUC: Z home; OSP: Z0.000 in G15H1".
+void AppendBothEnds(std::string& out, FactsReader& facts) {
+    std::vector<int> axes(facts.Take<std::uint8_t>());
+    for (int& axis : axes) axis = facts.Take<std::uint8_t>();
+    out += "FANUC: ";
+    AppendEnds(out, facts, axes, motion::Dialect::Fanuc);
+    out += "; OSP: ";
+    AppendEnds(out, facts, axes, motion::Dialect::Osp);
+}
+
+// "rapid, feed", or "no move".
+void AppendMoves(std::string& out, FactsReader& facts) {
+    const auto count = facts.Take<std::uint32_t>();
+    if (count == 0) out += "no move";
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (i != 0) out += ", ";
+        out += kKindNames[facts.Take<std::uint8_t>()];
+    }
+}
+
+void PutKinds(std::string& facts, const std::vector<motion::MoveKind>& kinds) {
+    Put(facts, static_cast<std::uint32_t>(kinds.size()));
+    for (motion::MoveKind kind : kinds) Put(facts, static_cast<std::uint8_t>(kind));
+}
+
+void PutProgramEnds(std::string& facts, const BlockEnds& ends, std::span<const int> axes) {
+    for (int axis : axes) PutCoord(facts, ends.end[axis], !motion::SamePlace(ends.end[axis], ends.start[axis]));
+}
+
+}  // namespace
+
+void PutReason(std::string& facts, MotionReason reason) { Put(facts, reason); }
+
+void PutEnds(std::string& facts, MotionReason reason, const BlockEnds& fanuc, const BlockEnds& osp,
+             std::span<const int> axes) {
+    Put(facts, reason);
+    Put(facts, static_cast<std::uint8_t>(axes.size()));
+    for (int axis : axes) Put(facts, static_cast<std::uint8_t>(axis));
+    PutProgramEnds(facts, fanuc, axes);
+    PutProgramEnds(facts, osp, axes);
+}
+
+void PutRapidBelow(std::string& facts, const Coord& fanucLowest, const Coord& ospRapid) {
+    Put(facts, MotionReason::RapidBelow);
+    PutCoord(facts, fanucLowest);
+    PutCoord(facts, ospRapid);
+}
+
+void PutMoves(std::string& facts, const std::vector<motion::MoveKind>& fanuc,
+              const std::vector<motion::MoveKind>& osp) {
+    Put(facts, MotionReason::MovesOtherwise);
+    PutKinds(facts, fanuc);
+    PutKinds(facts, osp);
+}
+
+std::string MotionWhy(std::string_view packed) {
+    FactsReader facts(packed);
+    const auto reason = facts.Take<MotionReason>();
+    if (reason > MotionReason::EndsElsewhere) throw std::logic_error("motion facts of no known reason");
+    std::string why;
+    switch (reason) {
+        case MotionReason::EndsLower:
+            why = "The OSP tool ends this block lower than the FANUC tool. ";
+            AppendBothEnds(why, facts);
+            break;
+        case MotionReason::RapidBelow:
+            why = "The OSP program makes a rapid move below every height the FANUC tool holds in this block. FANUC: ";
+            AppendPlace(why, motion::kZ, facts.TakeCoord().at, motion::Dialect::Fanuc);
+            why += "; OSP: ";
+            AppendPlace(why, motion::kZ, facts.TakeCoord().at, motion::Dialect::Osp);
+            break;
+        case MotionReason::NotKnown:
+            return "Where a tool stands after this block is not known (a call or value the models do not follow).";
+        case MotionReason::ReferenceReturn:
+            return "A reference return: both end at Z home, the OSP program by a rapid raise.";
+        case MotionReason::LevelRounding:
+            why = "The cycle's return level is written with three decimals. ";
+            AppendBothEnds(why, facts);
+            break;
+        case MotionReason::MovesOtherwise:
+            why = "It ends where the FANUC block ends, but moves otherwise. FANUC: ";
+            AppendMoves(why, facts);
+            why += "; OSP: ";
+            AppendMoves(why, facts);
+            break;
+        case MotionReason::EndsElsewhere:
+            why = "It ends elsewhere. ";
+            AppendBothEnds(why, facts);
+            break;
+    }
+    why += '.';
+    return why;
+}
+
+}  // namespace mirelto
