@@ -55,22 +55,22 @@ void ConversionPass::Take(std::string& line, long lineNumber) {
 void ConversionPass::WatchedRewrite(const std::string& asWritten, const std::string& line, long lineNumber) {
     class Tee : public LineSink {
     public:
-        explicit Tee(LineSink& out) : out_(out) {}
+        Tee(LineSink& out, std::vector<std::string>& lines) : out_(out), lines_(lines) { lines_.clear(); }
         void AddLine(std::string_view text) override {
-            lines.emplace_back(text);
+            lines_.emplace_back(text);
             out_.AddLine(text);
         }
         void Clear() override { out_.Clear(); }
-        std::vector<std::string> lines;
 
     private:
         LineSink& out_;
-    } tee(ruleLines_);
+        std::vector<std::string>& lines_;
+    } tee(ruleLines_, watched_);
     const RuleState before = rules_;
     RewriteLatestBlock(nc_, rules_, tee, watcher_, code_, comment_);
     if (code_ != kStartOfTape) out_.AddLine(code_);
-    tee.lines.push_back(code_);
-    watcher_->Block({lineNumber, asWritten, line, nc_, before, tee.lines});
+    watched_.push_back(code_);
+    watcher_->Block({lineNumber, asWritten, line, nc_, before, watched_});
 }
 
 void ConversionPass::Finish(const std::string& name) {

@@ -92,6 +92,7 @@ private:
     bool keepModalState_ = false;
     std::string code_, comment_;  // the current block's texts, reusing their storage
     std::vector<std::string> recent_;  // the blocks a re-seed reads again, reusing their storage
+    std::vector<std::string> watched_;  // what the rules gave the watched block, reusing their storage
 };
 
 // Rules 2 to 10 on the interpreter's latest block: the lines they add go to

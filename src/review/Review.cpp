@@ -33,13 +33,6 @@ const ActionLabel kActionLabels[] = {
     {RuleAction::BlockCommentedOut, "g5-g8-commented", "G5/G8 blocks commented out"},
 };
 
-class Capture : public LineSink {
-public:
-    void AddLine(std::string_view line) override { lines.emplace_back(line); }
-    void Clear() override { lines.clear(); }
-    std::vector<std::string> lines;
-};
-
 }  // namespace
 
 Review::Review(std::string inputPath, std::string outputPath)
@@ -69,12 +62,11 @@ std::vector<std::string> Review::FullHistoryResult(const std::string& line, cons
         full_->ReadBlock(line);
         if (full_->BlockCount() > kForgetAbove) full_->ForgetOldBlocks(kKeptBlocks);
         RuleState state = before;
-        Capture lines;
-        std::string code, comment;
-        RewriteLatestBlock(*full_, state, lines, nullptr, code, comment);
-        lines.lines.push_back(std::move(code));
-        if (lines.lines == result) return {};
-        return std::move(lines.lines);
+        fullLines_.lines.clear();
+        RewriteLatestBlock(*full_, state, fullLines_, nullptr, fullCode_, fullComment_);
+        fullLines_.lines.push_back(fullCode_);
+        if (fullLines_.lines == result) return {};
+        return fullLines_.lines;
     } catch (const ConversionError&) {
         fullReadingOff_ = true;  // the whole-history reading fails where the pass did not
         return {};
@@ -83,7 +75,7 @@ std::vector<std::string> Review::FullHistoryResult(const std::string& line, cons
 
 void Review::Block(const WatchedBlock& watched) {
     motion_.Block(watched);
-    const std::string code = watched.nc.GetCodeText(0);
+    const std::string_view code = watched.nc.CodeTextView(0, codeScratch_);
     const std::vector<std::string> kept = FullHistoryResult(watched.line, watched.before, watched.result);
     BlockInterpreter::CodeValuesOf(code, 'G', gCodes_);
     BlockInterpreter::CodeValuesOf(code, 'M', mCodes_);

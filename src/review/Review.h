@@ -104,6 +104,15 @@ private:
     std::unique_ptr<BlockInterpreter> full_;
     bool fullBroken_ = false;
     bool fullReadingOff_ = false;
+    // What the rules give the line with the whole history kept, reusing
+    // their storage block to block.
+    class Capture : public LineSink {
+    public:
+        void AddLine(std::string_view line) override { lines.emplace_back(line); }
+        void Clear() override { lines.clear(); }
+        std::vector<std::string> lines;
+    } fullLines_;
+    std::string fullCode_, fullComment_, codeScratch_;
     MotionCheck motion_{true};
     std::vector<double> gCodes_, mCodes_;  // the block's code values, reusing their storage
 };
