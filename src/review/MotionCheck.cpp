@@ -186,8 +186,7 @@ void MotionCheck::OutputCleared() {
     fanuc_ = motion::MotionModel(motion::Dialect::Fanuc, motion::Findings::Dropped);
     osp_ = motion::MotionModel(motion::Dialect::Osp, motion::Findings::Dropped);
     counts_ = {};
-    findings_.clear();
-    texts_.Clear();
+    findings_.clear();  // their texts stay: a line the review keeps may share one
     if (observer_ != nullptr) observer_->Restarted();
 }
 

@@ -61,7 +61,9 @@ public:
     std::string Why() const { return MotionWhy({kept_ + textSize_, factsSize_}); }
 
 private:
-    std::uint32_t factsSize_;  // a few bytes a move at most; it fills the verdict's padding
+    // A block's facts take a few bytes a move: far below 4 GiB.  Declared
+    // here, it fills the verdict's padding.
+    std::uint32_t factsSize_;
     const char* kept_;
     size_t textSize_;
 };
@@ -107,8 +109,14 @@ public:
     // line order: given one by one, or as a copy.
     void ForEachFinding(const std::function<void(const MotionFinding&)>& visit) const;
     std::vector<MotionFinding> Findings() const;
-    // The same in line order, as kept.
+    // The same in line order, as kept: valid until the check is told
+    // another block or the first "%" (a finished review's stay).
     std::span<const MotionFinding> FindingsInLineOrder() const { return findings_; }
+    // The input line of block `line` when it is the latest finding, for
+    // whoever keeps the line too (it lives as long as the check); else empty.
+    std::string_view KeptLine(long line) const {
+        return !findings_.empty() && findings_.back().line == line ? findings_.back().Text() : std::string_view();
+    }
     // "same 10, intended 1, different 0, unsafe 2, not followed 0".
     std::string CountsText() const;
 

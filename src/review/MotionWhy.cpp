@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include "motion/MotionCodes.h"
@@ -57,6 +58,16 @@ public:
         std::memcpy(&value, facts_.data(), sizeof value);
         facts_.remove_prefix(sizeof value);
         return value;
+    }
+    // A byte that names one of `count` things (an axis, a kind of move).
+    int TakeIndex(int count) {
+        const int index = Take<std::uint8_t>();
+        if (index >= count) throw std::logic_error("motion facts name nothing known");
+        return index;
+    }
+    // Facts are read whole: bytes left over mean they were not these facts.
+    void CheckAllRead() const {
+        if (!facts_.empty()) throw std::logic_error("motion facts too long");
     }
     Reached TakeCoord() {
         const int head = Take<std::uint8_t>();
@@ -146,7 +157,7 @@ void AppendEnds(std::string& out, FactsReader& facts, const std::vector<int>& ax
 // "FANUC: Z home; OSP: Z0.000 in G15H1".
 void AppendBothEnds(std::string& out, FactsReader& facts) {
     std::vector<int> axes(facts.Take<std::uint8_t>());
-    for (int& axis : axes) axis = facts.Take<std::uint8_t>();
+    for (int& axis : axes) axis = facts.TakeIndex(motion::kAxisCount);
     out += "FANUC: ";
     AppendEnds(out, facts, axes, motion::Dialect::Fanuc);
     out += "; OSP: ";
@@ -159,7 +170,7 @@ void AppendMoves(std::string& out, FactsReader& facts) {
     if (count == 0) out += "no move";
     for (std::uint32_t i = 0; i < count; ++i) {
         if (i != 0) out += ", ";
-        out += kKindNames[facts.Take<std::uint8_t>()];
+        out += kKindNames[facts.TakeIndex(std::size(kKindNames))];
     }
 }
 
@@ -198,10 +209,10 @@ void PutMoves(std::string& facts, const std::vector<motion::MoveKind>& fanuc,
     PutKinds(facts, osp);
 }
 
-std::string MotionWhy(std::string_view packed) {
-    FactsReader facts(packed);
-    const auto reason = facts.Take<MotionReason>();
-    if (reason > MotionReason::EndsElsewhere) throw std::logic_error("motion facts of no known reason");
+namespace {
+
+// The sentence the facts after their reason stand for.
+std::string Sentence(MotionReason reason, FactsReader& facts) {
     std::string why;
     switch (reason) {
         case MotionReason::EndsLower:
@@ -215,9 +226,11 @@ std::string MotionWhy(std::string_view packed) {
             AppendPlace(why, motion::kZ, facts.TakeCoord().at, motion::Dialect::Osp);
             break;
         case MotionReason::NotKnown:
-            return "Where a tool stands after this block is not known (a call or value the models do not follow).";
+            why = "Where a tool stands after this block is not known (a call or value the models do not follow)";
+            break;
         case MotionReason::ReferenceReturn:
-            return "A reference return: both end at Z home, the OSP program by a rapid raise.";
+            why = "A reference return: both end at Z home, the OSP program by a rapid raise";
+            break;
         case MotionReason::LevelRounding:
             why = "The cycle's return level is written with three decimals. ";
             AppendBothEnds(why, facts);
@@ -233,7 +246,16 @@ std::string MotionWhy(std::string_view packed) {
             AppendBothEnds(why, facts);
             break;
     }
-    why += '.';
+    return why + '.';
+}
+
+}  // namespace
+
+std::string MotionWhy(std::string_view packed) {
+    FactsReader facts(packed);
+    const auto reason = static_cast<MotionReason>(facts.TakeIndex(static_cast<int>(MotionReason::EndsElsewhere) + 1));
+    std::string why = Sentence(reason, facts);
+    facts.CheckAllRead();
     return why;
 }
 

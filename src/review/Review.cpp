@@ -80,7 +80,7 @@ void Review::Block(const WatchedBlock& watched) {
     BlockInterpreter::CodeValuesOf(code, 'G', gCodes_);
     BlockInterpreter::CodeValuesOf(code, 'M', mCodes_);
     const ReviewedBlock block{watched.nc, code, !kept.empty(), watched.result, kept, gCodes_, mCodes_};
-    std::string_view text;  // kept once for all the line's entries
+    std::string_view text = motion_.KeptLine(watched.lineNumber);  // kept once for all the line's entries
     for (const ReviewCheck& check : ReviewChecks()) {
         std::string why = check.why(block);
         if (why.empty()) continue;

@@ -44,6 +44,9 @@ TEST(MotionWhy, TheFactsGiveBackEachSentence) {
         {[](std::string& f) { PutRapidBelow(f, Frame(54, 0.5), Frame(300, -0.125)); },  // frames beyond a byte's room
          "The OSP program makes a rapid move below every height the FANUC tool holds in this block. FANUC: Z0.500 "
          "in G54.1P48; OSP: Z-0.125 in G15H300."},
+        {[](std::string& f) { PutRapidBelow(f, Frame(30, 1.0), Frame(31, 0.0)); },  // either side of the escape
+         "The OSP program makes a rapid move below every height the FANUC tool holds in this block. FANUC: Z1.000 "
+         "in G54.1P24; OSP: Z0.000 in G15H31."},
         {[](std::string& f) { PutReason(f, MotionReason::NotKnown); },
          "Where a tool stands after this block is not known (a call or value the models do not follow)."},
         {[](std::string& f) { PutReason(f, MotionReason::ReferenceReturn); },
@@ -53,8 +56,18 @@ TEST(MotionWhy, TheFactsGiveBackEachSentence) {
                      Ends({{motion::kZ, {Frame(2, 9.0), Frame(2, 2.0)}}}), std::array{int{motion::kZ}});
          },
          "The cycle's return level is written with three decimals. FANUC: Z2.000 in G55; OSP: Z2.000 in G15H2."},
-        {[](std::string& f) { PutMoves(f, {MoveKind::Rapid, MoveKind::Feed, MoveKind::ArcCcw}, {}); },
-         "It ends where the FANUC block ends, but moves otherwise. FANUC: rapid, feed, arc CCW; OSP: no move."},
+        {[](std::string& f) { PutMoves(f, {MoveKind::Rapid, MoveKind::Feed, MoveKind::ArcCcw}, {MoveKind::ArcCw}); },
+         "It ends where the FANUC block ends, but moves otherwise. FANUC: rapid, feed, arc CCW; OSP: arc CW."},
+        {[](std::string& f) { PutMoves(f, {}, {MoveKind::Feed}); },
+         "It ends where the FANUC block ends, but moves otherwise. FANUC: no move; OSP: feed."},
+        {[&](std::string& f) {
+             const Coord xOff{motion::kReferenceBase, 2.5}, zLow{motion::kReferenceBase, -1.0};
+             PutEnds(f, MotionReason::EndsElsewhere, Ends({{motion::kX, {Frame(1, 0.0), xOff}}, {motion::kZ, {zHome, zLow}}}),
+                     Ends({{motion::kX, {Frame(1, 0.0), Frame(1, 3.0)}}, {motion::kZ, {Frame(1, 5.0), Frame(1, 4.0)}}}),
+                     std::array{int{motion::kX}, int{motion::kZ}});
+         },
+         "It ends elsewhere. FANUC: X at the reference point +2.500, Z home -1.000; OSP: X3.000 in G15H1, Z4.000 in "
+         "G15H1."},
         {[](std::string& f) {
              const Coord r2{{BaseKind::Reference2, 2}, -3.5};
              PutEnds(f, MotionReason::EndsElsewhere,
@@ -69,15 +82,24 @@ TEST(MotionWhy, TheFactsGiveBackEachSentence) {
         std::string facts;
         c.put(facts);
         EXPECT_EQ(MotionWhy(facts), c.why);
-        EXPECT_LT(facts.size(), std::string_view(c.why).size()) << c.why;
+        // Facts cut short or run on are refused, never read past their end.
+        for (size_t size = 0; size < facts.size(); ++size)
+            EXPECT_THROW(MotionWhy(std::string_view(facts).substr(0, size)), std::logic_error) << c.why << size;
+        EXPECT_THROW(MotionWhy(facts + '\0'), std::logic_error) << c.why;
     }
 }
 
-// Facts cut short are refused, never read past their end.
-TEST(MotionWhy, FactsCutShortAreRefused) {
-    std::string facts;
-    PutRapidBelow(facts, Frame(1, 1.0), Frame(1, 0.5));
-    EXPECT_THROW(MotionWhy(std::string_view(facts).substr(0, facts.size() - 1)), std::logic_error);
+// Bytes that name no reason, axis or kind of move are refused.
+TEST(MotionWhy, FactsNamingNothingKnownAreRefused) {
+    std::string moves;
+    PutMoves(moves, {MoveKind::Feed}, {});
+    moves[5] = 9;  // the FANUC move's kind
+    std::string ends;
+    PutEnds(ends, MotionReason::EndsElsewhere, Ends({{motion::kX, {Frame(1, 0.0), Frame(1, 1.0)}}}),
+            Ends({{motion::kX, {Frame(1, 0.0), Frame(1, 2.0)}}}), std::array{int{motion::kX}});
+    ends[2] = 3;  // the axis
+    for (const std::string& facts : {std::string(1, '\x7f'), moves, ends})
+        EXPECT_THROW(MotionWhy(facts), std::logic_error);
 }
 
 }  // namespace

@@ -176,6 +176,31 @@ TEST(Review, CountsWhatTheRulesDidAndChangesNothing) {
     EXPECT_NE(r.Text().find("work offsets moved to G15H lines"), std::string::npos);
 }
 
+// The first "%" starts the motion check afresh; a line to check before it
+// (here both unsafe and of OSP meaning, its text kept once for both) stays
+// whole in the review.
+TEST(Review, ALineToCheckBeforeTheFirstPercentKeepsItsText) {
+    Review review("P.NC", "P.MIN");
+    struct ClearingSink : testing::VectorSink {
+        explicit ClearingSink(Review& r) : watched(r) {}
+        void Clear() override {
+            VectorSink::Clear();
+            watched.OutputCleared();
+        }
+        Review& watched;
+    } sink(review);
+    const Lines program{"G90G54G00X0Y0", "G43H01Z50.", "G53G00Z0.", "%", "G00X1.", "M30", "%"};
+    BlockInterpreter nc;
+    ConversionPass pass(nc, sink, testing::LastContentLine(program));
+    pass.SetWatcher(&review);
+    long number = 0;
+    for (const std::string& line : program) testing::Feed(pass, line, ++number);
+    ASSERT_EQ(review.Entries().size(), 1u);
+    EXPECT_EQ(review.Entries()[0].text, "G53G00Z0.");
+    EXPECT_TRUE(review.Motion().Findings().empty());
+    EXPECT_NE(review.Text().find("P.NC:3: G53G00Z0.\n    [osp-meaning]"), std::string::npos) << review.Text();
+}
+
 TEST(Review, EveryCheckSaysWhatItDetects) {
     std::set<std::string> ids;
     for (const ReviewCheck& check : ReviewChecks()) {
