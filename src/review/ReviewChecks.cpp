@@ -125,7 +125,8 @@ bool NamedByAnotherCheck(char letter, double value) {
 // output line, and that the conversion knows nothing of for the OSP control.
 std::string UnknownToOsp(const ReviewedBlock& b) {
     // Most blocks hold neither letter (a run of coordinates): nothing to walk.
-    if (b.result.empty() || b.code.find_first_of("GM") == std::string_view::npos) return "";
+    if (b.result.empty() || (b.code.find('G') == std::string_view::npos && b.code.find('M') == std::string_view::npos))
+        return "";
     std::vector<std::string_view> written;  // read when a code is unknown, which few blocks have
     bool writtenRead = false;
     std::vector<std::string_view> unknown;
