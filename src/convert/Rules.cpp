@@ -1,5 +1,7 @@
 #include "convert/Rules.h"
 
+#include <algorithm>
+
 #include "nc/BlockWords.h"
 #include "nc/Codes.h"
 #include "util/Numbers.h"
@@ -242,6 +244,11 @@ void OpenCannedCycle(Block& b) {
 }  // namespace
 
 void ForEachCodeWord(std::string_view code, const std::function<void(std::string_view)>& visit) {
+    ForEachCodeWordOf(code, {}, visit);
+}
+
+void ForEachCodeWordOf(std::string_view code, std::string_view letters,
+                       const std::function<void(std::string_view)>& visit) {
     size_t i = 0;
     while (i < code.size()) {
         if (code[i] == '(') {
@@ -253,9 +260,17 @@ void ForEachCodeWord(std::string_view code, const std::function<void(std::string
             ++i;
             continue;
         }
+        const bool wanted = letters.empty() || letters.find(code[i]) != std::string_view::npos;
+        // A number holds no letter and no parenthesis, so the walk may step
+        // over an unwanted word's number character by character; not over
+        // "$", whose number is the rest of the text.
+        if (!wanted && (i + 1 == code.size() || code[i + 1] != '$')) {
+            ++i;
+            continue;
+        }
         const std::string_view number = BlockWords::DecodeNumber(code.substr(i + 1)).text;
-        const bool hasDigit = number.find_first_of("0123456789") != std::string_view::npos;
-        if (hasDigit) visit(code.substr(i, number.size() + 1));
+        const bool hasDigit = std::any_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (hasDigit && wanted) visit(code.substr(i, number.size() + 1));
         i += 1 + (hasDigit ? number.size() : 0);
     }
 }

@@ -65,6 +65,9 @@ public:
 std::vector<std::string_view> CodeWords(std::string_view code);
 // The same words handed one by one to `visit`, with nothing kept.
 void ForEachCodeWord(std::string_view code, const std::function<void(std::string_view)>& visit);
+// Only the words of `letters` ("GM"), the others stepped over unread.
+void ForEachCodeWordOf(std::string_view code, std::string_view letters,
+                       const std::function<void(std::string_view)>& visit);
 
 // The block-delete mark of the latest block: "/" and its level digit when
 // one is written ("/2"), when the line begins with it (blanks aside) and it

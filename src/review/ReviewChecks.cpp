@@ -130,8 +130,7 @@ std::string UnknownToOsp(const ReviewedBlock& b) {
     std::vector<std::string_view> written;  // read when a code is unknown, which few blocks have
     bool writtenRead = false;
     std::vector<std::string_view> unknown;
-    ForEachCodeWord(b.code, [&](std::string_view word) {
-        if (word.front() != 'G' && word.front() != 'M') return;
+    ForEachCodeWordOf(b.code, "GM", [&](std::string_view word) {
         const double value = BlockWords::DecodeNumber(word.substr(1)).value;
         if (KnownToOsp(word.front(), value) || NamedByAnotherCheck(word.front(), value)) return;
         if (!writtenRead) {

@@ -157,5 +157,26 @@ TEST(Rules, SeveralRulesInOneBlockComeInRuleOrder) {
     });
 }
 
+// The walk that reads only some letters' words finds exactly the words of
+// those letters that the whole walk finds: a number it steps over unread
+// holds nothing of a word, and a "$" number, the rest of the text, hides
+// what follows it from both.
+TEST(CodeWords, OnlyTheWordsOfSomeLettersAreThoseOfTheWholeWalk) {
+    for (const char* code : {"G90G54G00X10.Y-20.5M03", "N10G01X1.2.3M05", "X-.5G01", "X$1G99M8", "X$G1M2",
+                             "X$(G1)M3", "G1(X2G3)M3", "X(G1)M2", "G(1)M", "M$", "XG1", "A+G1.5", "X1.2E5G28",
+                             "G65P9000A1.B2.", "#100=1.G1", "IF[#1GT0]GOTO10", "G04X1.P500", "", "GGMM", "G1X$"}) {
+        std::vector<std::string> whole, some;
+        ForEachCodeWord(code, [&](std::string_view w) {
+            if (w.front() == 'G' || w.front() == 'M') whole.emplace_back(w);
+        });
+        ForEachCodeWordOf(code, "GM", [&](std::string_view w) { some.emplace_back(w); });
+        EXPECT_EQ(some, whole) << code;
+    }
+    std::vector<std::string> found;
+    ForEachCodeWordOf("X$1G99", "GM", [&](std::string_view w) { found.emplace_back(w); });
+    ForEachCodeWordOf("N10G01X1.M05", "GM", [&](std::string_view w) { found.emplace_back(w); });
+    EXPECT_EQ(found, (std::vector<std::string>{"G01", "M05"}));
+}
+
 }  // namespace
 }  // namespace mirelto
