@@ -26,6 +26,7 @@
 #include "interp/DecodedBlock.h"
 #include "nc/History.h"
 #include "nc/ModalGroups.h"
+#include "nc/CodeNumbers.h"
 #include "nc/Codes.h"
 #include "nc/TextList.h"
 #include "nc/WordGroups.h"
@@ -151,7 +152,7 @@ public:
     // first whose number cannot be read: TextHasCodeValue finds a value
     // exactly when it is among them (and raises when it is not and one is
     // unreadable), so that many questions about one text read it once.
-    static void CodeValuesOf(std::string_view text, char letter, std::vector<double>& values);
+    static void CodeValuesOf(std::string_view text, char letter, CodeNumbers& values);
     // Fills `list` with the number text behind every run of `letter` in
     // `text` and gives how many; leaves `list` as it was and gives 0 when
     // `text` has no `letter`.
@@ -165,7 +166,7 @@ public:
     // Whether the code text carries the G code of this value.
     bool HasGCode(double value, int block) const {
         // A whole code below 128, nearly every question, is a bit test.
-        if (value >= 0 && value < GCodeNumbers::kSetSize && value == static_cast<double>(static_cast<int>(value))) {
+        if (CodeNumbers::IsInSet(value)) {
             const GCodeNumbers& numbers = NumbersOf(block);
             if (!numbers.hasUnreadable) return numbers.HoldsWhole(static_cast<int>(value));
         }
@@ -211,36 +212,17 @@ private:
     Position toolChangePosition_{0.0, 0.0, 500.0};
 
     // The G-code numbers of one stored code text, read once for the several
-    // queries the rules make of the same block.  The whole codes below 128,
-    // nearly all that are ever asked about, are also kept as a set of bits,
-    // so that a question about one is a bit test.
-    struct GCodeNumbers {
-        static constexpr int kSetSize = 128;
+    // queries the rules make of the same block.
+    struct GCodeNumbers : CodeNumbers {
         int block = -1;
         long generation = -1;
-        std::vector<double> values;  // the readable entries, in order
-        std::uint64_t wholeCodes[2] = {0, 0};  // bit v: the whole code v is among the values
-        bool hasOthers = false;      // a value outside that set
-        std::string unreadable;      // the first entry that cannot be read
+        std::string unreadable;  // the first entry that cannot be read
         bool hasUnreadable = false;
 
-        // Whether the whole code v, 0 <= v < kSetSize, is among the readable entries.
-        bool HoldsWhole(int v) const { return (wholeCodes[v >> 6] >> (v & 63)) & 1u; }
-        // Whether `value` is among the readable entries.
-        bool Holds(double value) const {
-            if (value >= 0 && value < kSetSize && value == static_cast<double>(static_cast<int>(value)))
-                return HoldsWhole(static_cast<int>(value));
-            if (!hasOthers) return false;
-            for (double entry : values)
-                if (entry == value) return true;
-            return false;
-        }
         void Clear() {
-            values.clear();
-            wholeCodes[0] = wholeCodes[1] = 0;
-            hasOthers = hasUnreadable = false;
+            CodeNumbers::Clear();
+            hasUnreadable = false;
         }
-        void Add(double value);
     };
 
     void SetInitialState();

@@ -300,16 +300,6 @@ CommentState BlockInterpreter::ComputeStateOf(std::string_view line, int block) 
 
 // ---- codes compared by value ----
 
-void BlockInterpreter::GCodeNumbers::Add(double value) {
-    values.push_back(value);
-    if (value >= 0 && value < kSetSize && value == static_cast<double>(static_cast<int>(value))) {
-        const int v = static_cast<int>(value);
-        wholeCodes[v >> 6] |= std::uint64_t{1} << (v & 63);
-    } else {
-        hasOthers = true;
-    }
-}
-
 const BlockInterpreter::GCodeNumbers& BlockInterpreter::ReadNumbersOf(int block) const {
     GCodeNumbers& cache = gNumbers_;
     std::string_view text = StoredCodeText(block);
@@ -343,12 +333,12 @@ bool BlockInterpreter::TextHasCodeValue(std::string_view text, char letter, doub
     });
 }
 
-void BlockInterpreter::CodeValuesOf(std::string_view text, char letter, std::vector<double>& values) {
-    values.clear();
+void BlockInterpreter::CodeValuesOf(std::string_view text, char letter, CodeNumbers& values) {
+    values.Clear();
     ForEachCodeNumber(text, letter, [&values](std::string_view entry) {
         if (entry.empty()) return false;
         try {
-            values.push_back(ReadCodeNumber(entry));
+            values.Add(ReadCodeNumber(entry));
             return false;
         } catch (const NumberFormatError&) {
             return true;  // where TextHasCodeValue stops too

@@ -114,7 +114,7 @@ private:
     } fullLines_;
     std::string fullCode_, fullComment_, codeScratch_;
     MotionCheck motion_{true};
-    std::vector<double> gCodes_, mCodes_;  // the block's code values, reusing their storage
+    CodeNumbers gCodes_, mCodes_;  // the block's code values, reusing their storage
 };
 
 }  // namespace mirelto

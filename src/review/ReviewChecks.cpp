@@ -26,8 +26,7 @@ bool Has(const ReviewedBlock& b, CodeRole wanted) {
             return false;
         }
     }
-    const std::vector<double>& values = row.letter == 'G' ? b.gCodes : b.mCodes;
-    return std::find(values.begin(), values.end(), row.number) != values.end();
+    return (row.letter == 'G' ? b.gCodes : b.mCodes).Holds(row.number);
 }
 
 // Codes that the FANUC program writes and the conversion passes through,

@@ -23,8 +23,8 @@ struct ReviewedBlock {
     const std::vector<std::string>& keptState;
     // The values of the G and the M codes of `code`, read once for all the
     // checks (BlockInterpreter::CodeValuesOf).
-    const std::vector<double>& gCodes;
-    const std::vector<double>& mCodes;
+    const CodeNumbers& gCodes;
+    const CodeNumbers& mCodes;
 };
 
 // Lines shown one after another: "G91Z1000. / G90".

@@ -202,11 +202,13 @@ TEST(TextHasCode, CodeValuesAnswerAsTheWalkDoes) {
         {"G54.1P2G43.4", 'G', {54.1, 43.4}, false},
     };
     for (const Case& c : cases) {
-        std::vector<double> values{99};
+        CodeNumbers values;
+        values.Add(99);
         BlockInterpreter::CodeValuesOf(c.text, c.letter, values);
-        EXPECT_EQ(values, c.values) << c.text;
-        for (double asked : {0.0, 3.0, 4.0, 6.0, 43.4, 54.0, 54.1, 90.0, 90.5}) {
-            const bool among = std::find(values.begin(), values.end(), asked) != values.end();
+        EXPECT_EQ(values.values, c.values) << c.text;
+        for (double asked : {0.0, 3.0, 4.0, 6.0, 43.4, 54.0, 54.1, 90.0, 90.5, 99.0}) {
+            const bool among = std::find(c.values.begin(), c.values.end(), asked) != c.values.end();
+            EXPECT_EQ(values.Holds(asked), among) << c.text << " " << asked;
             if (among || !c.stops)
                 EXPECT_EQ(BlockInterpreter::TextHasCodeValue(c.text, c.letter, asked), among) << c.text << " " << asked;
             else
