@@ -34,6 +34,9 @@ public:
     // far; OutputCleared when the first "%" drops them.
     virtual void LineEnd(long /*lineNumber*/, long /*outputLines*/) {}
     virtual void OutputCleared() {}
+    // After the last line, when the pass went through to the end: whatever
+    // the watcher works out beside the pass is done when this returns.
+    virtual void PassEnded() {}
 };
 
 }  // namespace mirelto

@@ -12,9 +12,6 @@ namespace mirelto {
 
 namespace {
 
-constexpr int kKeptBlocks = ConversionPass::kKeptBlocks;
-constexpr int kForgetAbove = ConversionPass::kForgetAbove;
-
 struct ActionLabel {
     RuleAction action;
     const char* id;
@@ -36,7 +33,7 @@ const ActionLabel kActionLabels[] = {
 }  // namespace
 
 Review::Review(std::string inputPath, std::string outputPath)
-    : inputPath_(std::move(inputPath)), outputPath_(std::move(outputPath)), full_(std::make_unique<BlockInterpreter>()) {}
+    : inputPath_(std::move(inputPath)), outputPath_(std::move(outputPath)) {}
 
 Review::~Review() = default;
 
@@ -52,51 +49,57 @@ void Review::LineEnd(long lineNumber, long outputLines) {
 
 void Review::OutputCleared() {
     std::fill(outputEnds_.begin(), outputEnds_.end(), 0);
-    motion_.OutputCleared();
+    worker_.OutputCleared();
 }
 
-std::vector<std::string> Review::FullHistoryResult(const std::string& line, const RuleState& before,
-                                                   const std::vector<std::string>& result) {
-    if (fullReadingOff_) return {};
-    try {
-        full_->ReadBlock(line);
-        if (full_->BlockCount() > kForgetAbove) full_->ForgetOldBlocks(kKeptBlocks);
-        RuleState state = before;
-        fullLines_.lines.clear();
-        RewriteLatestBlock(*full_, state, fullLines_, nullptr, fullCode_, fullComment_);
-        fullLines_.lines.push_back(fullCode_);
-        if (fullLines_.lines == result) return {};
-        return fullLines_.lines;
-    } catch (const ConversionError&) {
-        fullReadingOff_ = true;  // the whole-history reading fails where the pass did not
-        return {};
-    }
-}
-
+// The worker reads the block with the whole history and checks it against
+// that; the checks here read the pass's interpreter.
 void Review::Block(const WatchedBlock& watched) {
-    motion_.Block(watched);
+    worker_.Block(watched);
     const std::string_view code = watched.nc.CodeTextView(0, codeScratch_);
-    const std::vector<std::string> kept = FullHistoryResult(watched.line, watched.before, watched.result);
     BlockInterpreter::CodeValuesOf(code, 'G', gCodes_);
     BlockInterpreter::CodeValuesOf(code, 'M', mCodes_);
-    const ReviewedBlock block{watched.nc, code, !kept.empty(), watched.result, kept, gCodes_, mCodes_};
-    std::string_view text = motion_.KeptLine(watched.lineNumber);  // kept once for all the line's entries
+    static const std::vector<std::string> kNone;
+    const ReviewedBlock block{watched.nc, code, false, watched.result, kNone, gCodes_, mCodes_};
+    std::string_view text;  // kept once for all the line's entries
     for (const ReviewCheck& check : ReviewChecks()) {
+        if (check.showsKeptState) continue;
         std::string why = check.why(block);
         if (why.empty()) continue;
         if (text.data() == nullptr) text = texts_.Keep(watched.asWritten);
-        ReviewEntry& entry = entries_.emplace_back(ReviewEntry{watched.lineNumber, text, check.id, {}});
-        if (block.fullHistoryDiffers && check.showsKeptState) {
-            std::string lines;
-            for (const auto* part : {&kept, &watched.result})
-                for (const std::string& line : *part) lines += line + '\n';
-            entry.detail = texts_.Keep(lines);
-            entry.keptLines = static_cast<std::uint32_t>(kept.size());
-            entry.resultLines = static_cast<std::uint32_t>(watched.result.size());
-        } else {
-            entry.detail = texts_.Intern(why);  // most sentences are said of many lines
-        }
+        entries_.push_back(ReviewEntry{watched.lineNumber, text, check.id, texts_.Intern(why)});
     }
+}
+
+namespace {
+
+// A check's place in the table, which orders a line's entries.
+size_t CheckRank(std::string_view id) {
+    const std::vector<ReviewCheck>& checks = ReviewChecks();
+    for (size_t i = 0; i < checks.size(); ++i)
+        if (checks[i].id == id.data()) return i;
+    return checks.size();
+}
+
+}  // namespace
+
+void Review::Settle() const {
+    std::lock_guard<std::mutex> lock(settling_);
+    if (settled_) return;
+    worker_.Finish();
+    std::vector<ReviewEntry> theirs = worker_.TakeEntries();
+    if (entries_.empty()) {
+        entries_.swap(theirs);  // a program with only re-seed losses: no copy
+    } else {
+        const auto mine = static_cast<std::ptrdiff_t>(entries_.size());
+        entries_.insert(entries_.end(), theirs.begin(), theirs.end());
+        theirs = {};
+        std::inplace_merge(entries_.begin(), entries_.begin() + mine, entries_.end(),
+                           [](const ReviewEntry& a, const ReviewEntry& b) {
+                               return a.line != b.line ? a.line < b.line : CheckRank(a.check) < CheckRank(b.check);
+                           });
+    }
+    settled_ = true;
 }
 
 namespace {
@@ -153,15 +156,15 @@ void Review::WriteText(const Piece& write) const {
         std::snprintf(row, sizeof row, "  %-46s %8ld\n", a.label, Count(a.action));
         out += row;
     }
-    out += "Lines to check: " + std::to_string(entries_.size()) + "\n";
+    out += "Lines to check: " + std::to_string(Entries().size()) + "\n";
     write(out);
-    for (const ReviewEntry& e : entries_) {
+    for (const ReviewEntry& e : Entries()) {
         out = "  " + inputPath_ + ":" + std::to_string(e.line) + ": ";
         out.append(e.text).append("\n    [").append(e.check).append("] ").append(Why(e)).append("\n");
         write(out);
     }
-    write("Motion check: " + motion_.CountsText() + "\n");
-    motion_.ForEachFinding([&](const MotionFinding& f) {
+    write("Motion check: " + Motion().CountsText() + "\n");
+    Motion().ForEachFinding([&](const MotionFinding& f) {
         out = "  " + inputPath_ + ":" + std::to_string(f.line) + ": ";
         out.append(f.Text()).append("\n    [").append(VerdictName(f.verdict)).append("] ").append(f.Why()).append("\n");
         write(out);
@@ -182,7 +185,7 @@ void Review::WriteJson(const Piece& write) const {
     head.back() = ',';
     write(head + "\"entries\":[");
     bool first = true;
-    for (const ReviewEntry& e : entries_) {
+    for (const ReviewEntry& e : Entries()) {
         nlohmann::ordered_json entry{{"line", e.line}, {"text", e.text}, {"check", e.check}, {"why", Why(e)}};
         if (e.keptLines > 0) {
             entry["converted"] = Converted(e);
@@ -192,10 +195,10 @@ void Review::WriteJson(const Piece& write) const {
         first = false;
     }
     nlohmann::ordered_json counts = nlohmann::ordered_json::object();
-    for (int v = 0; v < kMotionVerdicts; ++v) counts[VerdictName(static_cast<MotionVerdict>(v))] = motion_.Count(static_cast<MotionVerdict>(v));
+    for (int v = 0; v < kMotionVerdicts; ++v) counts[VerdictName(static_cast<MotionVerdict>(v))] = Motion().Count(static_cast<MotionVerdict>(v));
     write("],\"motion\":{\"counts\":" + JsonText(counts) + ",\"blocks\":[");
     first = true;
-    motion_.ForEachFinding([&](const MotionFinding& f) {
+    Motion().ForEachFinding([&](const MotionFinding& f) {
         nlohmann::ordered_json block{{"line", f.line}, {"text", f.Text()}, {"verdict", VerdictName(f.verdict)}, {"why", f.Why()}};
         write((first ? "" : ",") + JsonText(block));
         first = false;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "convert/PassWatcher.h"
 #include "convert/Rules.h"
 #include "review/MotionCheck.h"
+#include "review/ReviewEntry.h"
+#include "review/ReviewWorker.h"
 #include "review/TextPool.h"
 #include "interp/BlockInterpreter.h"
 #include "io/EncodingDetection.h"
@@ -23,19 +26,6 @@ namespace mirelto {
 // How the text form of every file's review begins: "Review of IN -> OUT".
 inline constexpr std::string_view kReviewHeading = "Review of ";
 
-// One line to check, in a few bytes: its texts are kept by the review (and
-// live as long as it), and its sentence is made when asked for (Review::Why).
-struct ReviewEntry {
-    long line;
-    std::string_view text;   // the input line
-    std::string_view check;  // the id of the check that fired
-    // The check's sentence, or, for a re-seed loss, the lines it is made
-    // from: what the block gives with the whole program's modal state kept
-    // (keptLines of them), then what it gave (resultLines).
-    std::string_view detail;
-    std::uint32_t keptLines = 0, resultLines = 0;
-};
-
 class Review : public PassWatcher {
 public:
     Review(std::string inputPath, std::string outputPath);
@@ -43,15 +33,23 @@ public:
 
     // What the pass tells (see PassWatcher).
     void ReadIn(const InputEncoding& encoding) override { encoding_ = encoding; }
-    void KeepsModalState() override { fullReadingOff_ = true; }  // no re-seed to compare with
+    void KeepsModalState() override { worker_.KeepsModalState(); }  // no re-seed to compare with
     void Block(const WatchedBlock& block) override;
     void LineEnd(long lineNumber, long outputLines) override;
     void OutputCleared() override;
     void Applied(RuleAction action) override { ++counts_[action]; }
+    void PassEnded() override { Settle(); }
+
+    // The entries and the motion check are read once the pass has ended:
+    // the first question waits for the review's second thread (PassEnded
+    // does, on the pass's thread) and raises what failed there.
 
     // The encoding the program was read in, and how it was chosen.
     const InputEncoding& Encoding() const { return encoding_; }
-    const std::vector<ReviewEntry>& Entries() const { return entries_; }
+    const std::vector<ReviewEntry>& Entries() const {
+        Settle();
+        return entries_;
+    }
     // Why an entry's line needs a look.
     std::string Why(const ReviewEntry& entry) const;
     // For a re-seed loss: what the block gave, and what it gives with the
@@ -67,9 +65,13 @@ public:
     // OutputEnds()[n - 1].
     const std::vector<long>& OutputEnds() const { return outputEnds_; }
     // Where the two programs move the machine, block by block.
-    const MotionCheck& Motion() const { return motion_; }
-    // Tells `observer` the motion check's blocks (see MotionCheck::SetObserver).
-    void WatchMotion(MotionObserver* observer) { motion_.SetObserver(observer); }
+    const MotionCheck& Motion() const {
+        Settle();
+        return worker_.Motion();
+    }
+    // Tells `observer` the motion check's blocks (see MotionCheck::SetObserver),
+    // on the review's second thread; set before the pass.
+    void WatchMotion(MotionObserver* observer) { worker_.WatchMotion(observer); }
 
     struct RuleCount {
         const char* label;  // "G43 changed to G56"
@@ -88,33 +90,23 @@ public:
     void WriteJson(const Piece& write) const;
 
 private:
-    // What the rules give for the line when the whole history is kept; empty
-    // when that is the same as the result.
-    std::vector<std::string> FullHistoryResult(const std::string& line, const RuleState& before,
-                                               const std::vector<std::string>& result);
+    // Waits for the worker and takes its entries in among the pass's own.
+    void Settle() const;
 
     std::string inputPath_, outputPath_;
     InputEncoding encoding_;
     std::map<RuleAction, long> counts_;
-    std::vector<ReviewEntry> entries_;
+    // The entries of the checks that read the pass's interpreter; once
+    // settled, every entry, in line order and, within a line, check order.
+    mutable std::vector<ReviewEntry> entries_;
     TextPool texts_;  // the entries' texts
     std::vector<long> outputEnds_;
-    // An interpreter that takes every line and is never re-seeded; it
-    // forgets old blocks, but not their modal state.
-    std::unique_ptr<BlockInterpreter> full_;
-    bool fullBroken_ = false;
-    bool fullReadingOff_ = false;
-    // What the rules give the line with the whole history kept, reusing
-    // their storage block to block.
-    class Capture : public LineSink {
-    public:
-        void AddLine(std::string_view line) override { lines.emplace_back(line); }
-        void Clear() override { lines.clear(); }
-        std::vector<std::string> lines;
-    } fullLines_;
-    std::string fullCode_, fullComment_, codeScratch_;
-    MotionCheck motion_{true};
+    std::string codeScratch_;
     CodeNumbers gCodes_, mCodes_;  // the block's code values, reusing their storage
+    // The whole-history reading, its checks, and the motion check.
+    mutable ReviewWorker worker_;
+    mutable std::mutex settling_;
+    mutable bool settled_ = false;
 };
 
 }  // namespace mirelto

@@ -41,7 +41,10 @@ struct ReviewCheck {
     // the check does not fire.
     std::string (*why)(const ReviewedBlock& block);
     // Its entries also give what the block converts to, and what it gives
-    // with the whole history kept.
+    // with the whole history kept.  Such a check is asked only of a block
+    // where the two differ, on the review's second thread, with `nc` and
+    // `code` those of the whole-history reading; the others never see
+    // fullHistoryDiffers set.
     bool showsKeptState = false;
 };
 

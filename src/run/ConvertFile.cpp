@@ -133,6 +133,7 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
         }
     }
     pass.Finish(name);
+    if (watcher) watcher->PassEnded();
     return ConvertOutcome::Completed;
 }
 

@@ -233,5 +233,43 @@ TEST(Review, ForgettingOldBlocksKeepsTheModalState) {
     }
 }
 
+
+// A long program's whole-history reading and motion check run beside the
+// pass, in batches; its lines to check still come in line order and, within
+// a line, in the checks' order, each as the same line alone gives it.
+TEST(Review, ALongProgramGivesItsLinesToCheckInOrder) {
+    Lines segment{"G90"};  // as above, with an OSP code and an unknown one on the re-seed line
+    while (segment.size() < 71) segment.push_back("X1.");
+    segment.push_back("G91");
+    while (segment.size() < 101) segment.push_back("X1.");
+    segment.push_back("G91G28Z0.M53M49");
+    const auto alone = ConvertReviewed(segment);
+    ASSERT_EQ(alone->review.Entries().size(), 3u);
+    const ReviewEntry& lossAlone = alone->review.Entries()[1];
+
+    constexpr size_t kSegments = 30;  // several batches
+    Lines program;
+    for (size_t k = 0; k < kSegments; ++k) program.insert(program.end(), segment.begin(), segment.end());
+    const auto reviewed = ConvertReviewed(program);
+    const Review& review = reviewed->review;
+    ASSERT_EQ(review.Entries().size(), 3 * kSegments);
+    for (size_t k = 0; k < kSegments; ++k) {
+        const long line = static_cast<long>(segment.size() * (k + 1));
+        const ReviewEntry* e = &review.Entries()[3 * k];
+        for (const char* check : {"osp-meaning", "reseed", "unknown-code"}) {
+            EXPECT_EQ(e->line, line);
+            EXPECT_EQ(e->check, check) << line;
+            EXPECT_EQ(e->text, "G91G28Z0.M53M49");
+            ++e;
+        }
+        const ReviewEntry& loss = review.Entries()[3 * k + 1];
+        EXPECT_EQ(Review::Converted(loss), Review::Converted(lossAlone)) << line;
+        EXPECT_EQ(Review::KeptState(loss), Review::KeptState(lossAlone)) << line;
+    }
+    long judged = 0;
+    for (int v = 0; v < kMotionVerdicts; ++v) judged += review.Motion().Count(static_cast<MotionVerdict>(v));
+    EXPECT_EQ(judged, static_cast<long>(program.size()));
+}
+
 }  // namespace
 }  // namespace mirelto
