@@ -39,6 +39,7 @@ public:
     void OutputCleared() override;
     void Applied(RuleAction action) override { ++counts_[action]; }
     void PassEnded() override { Settle(); }
+    void PassStopped() noexcept override { worker_.Stop(); }
 
     // The entries and the motion check are read once the pass has ended:
     // the first question waits for the review's second thread (PassEnded

@@ -26,13 +26,17 @@ constexpr int kWorkerNiceness = 10;
 
 ReviewWorker::ReviewWorker() : full_(std::make_unique<BlockInterpreter>()) {}
 
-ReviewWorker::~ReviewWorker() {
+ReviewWorker::~ReviewWorker() { Stop(); }
+
+void ReviewWorker::Stop() noexcept {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
     changed_.notify_all();
     if (thread_.joinable()) thread_.join();
+    filling_.reset();
+    finished_ = true;
 }
 
 void ReviewWorker::Block(const WatchedBlock& block) {
@@ -133,7 +137,9 @@ void ReviewWorker::Finish() {
 }
 
 void ReviewWorker::Work(Batch& batch) {
-    for (size_t i = 0; i < batch.used; ++i) Handle(batch.told[i]);
+    // A stop (the review dropped, the pass given up) need not wait for the
+    // rest of the batch.
+    for (size_t i = 0; i < batch.used && !stopping_.load(std::memory_order_relaxed); ++i) Handle(batch.told[i]);
 }
 
 void ReviewWorker::Handle(const Told& told) {

@@ -7,6 +7,7 @@
 // thread, with no thread started.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -47,6 +48,10 @@ public:
     // Works through every block told so far and waits for the thread;
     // raises what failed there.  Only then may the results below be read.
     void Finish();
+    // Stops the thread, dropping the blocks it has not worked through, and
+    // tells the motion check's observer nothing more; Finish then adds
+    // nothing.
+    void Stop() noexcept;
     const MotionCheck& Motion() const { return motion_; }
     // The lines the worker's checks flagged, in line order, handed over.
     std::vector<ReviewEntry> TakeEntries() { return std::move(entries_); }
@@ -79,7 +84,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<Batch>> waiting_, spare_;
-    bool ending_ = false, stopping_ = false, failed_ = false;
+    bool ending_ = false, failed_ = false;
+    std::atomic<bool> stopping_{false};  // also read between the blocks of a batch
     std::exception_ptr failure_;
     std::thread thread_;
     // The pass's side.

@@ -106,6 +106,24 @@ private:
     long count_ = 0;
 };
 
+// Tells the watcher that the pass ended early, unless it reached the end:
+// whatever works beside the pass stops before the caller unwinds what it
+// reports to (a plot that watches the review's motion check).
+class StopUnlessEnded {
+public:
+    explicit StopUnlessEnded(PassWatcher* watcher) : watcher_(watcher) {}
+    ~StopUnlessEnded() {
+        if (watcher_ != nullptr && !ended_) watcher_->PassStopped();
+    }
+    StopUnlessEnded(const StopUnlessEnded&) = delete;
+    StopUnlessEnded& operator=(const StopUnlessEnded&) = delete;
+    void Ended() { ended_ = true; }
+
+private:
+    PassWatcher* watcher_;
+    bool ended_ = false;
+};
+
 // Every line of the program through the pass; failures get the file and line.
 ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& output, BlockInterpreter& interpreter,
                        PassProgress& progress, const std::string& name, PassWatcher* watcher,
@@ -116,6 +134,7 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
     ConversionPass pass(interpreter, out, shape.lastContentLine);
     pass.SetWatcher(watcher);
     pass.KeepModalState(options.keepModalState);
+    StopUnlessEnded stopUnlessEnded(watcher);
     std::string line;
     for (long i = 0; i < shape.lines; ++i) {
         if (progress.Cancelled()) return ConvertOutcome::Aborted;
@@ -134,6 +153,7 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
     }
     pass.Finish(name);
     if (watcher) watcher->PassEnded();
+    stopUnlessEnded.Ended();
     return ConvertOutcome::Completed;
 }
 

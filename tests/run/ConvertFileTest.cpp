@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "PassHarness.h"
 #include "review/Review.h"
@@ -124,6 +127,44 @@ TEST_F(ConvertFileTest, ReviewAlignsInputLinesWithTheirOutput) {
     // lines after its block's, the last % writes nothing.
     EXPECT_EQ(review.OutputEnds(), (std::vector<long>{0, 0, 2, 4, 5, 5}));
     EXPECT_EQ(Read((dir_ / "P.MIN").string()), "G15H1\r\nG90X0.\r\nG91Z1000.\r\nG90\r\nX1.\r\n");
+}
+
+// The review's motion check runs beside the pass.  Once the pass gives up,
+// it tells its observer (a plot, which the callers free before the review)
+// nothing more, however far behind the pass it was.
+TEST_F(ConvertFileTest, AFailedPassTellsTheReviewsObserverNothingAfterwards) {
+    class LaggingObserver : public MotionObserver {
+    public:
+        void Moved(motion::Dialect, const motion::Move&) override {
+            if (gone) ++toldAfterwards;
+            if (first) {
+                first = false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the check falls behind
+            }
+        }
+        void Judged(long, MotionVerdict) override {
+            if (gone) ++toldAfterwards;
+        }
+        void Restarted() override {}
+        std::atomic<bool> gone{false};
+        std::atomic<long> toldAfterwards{0};
+
+    private:
+        bool first = true;
+    } observer;
+    std::string program;
+    for (int i = 0; i < 6000; ++i) program += "G01X1.\n";
+    program += "G.X1.\n";  // an unreadable number: the pass fails here
+    const std::string input = Write("P.NC", program);
+    {
+        Review review(input, (dir_ / "P.MIN").string());
+        review.WatchMotion(&observer);
+        BlockInterpreter interpreter;
+        EXPECT_THROW(ConvertFile(input, (dir_ / "P.MIN").string(), interpreter, progress_, {}, &review),
+                     ConversionError);
+        observer.gone = true;
+    }
+    EXPECT_EQ(observer.toldAfterwards.load(), 0);
 }
 
 }  // namespace
