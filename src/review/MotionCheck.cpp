@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
+#include <stdexcept>
 
 #include "interp/BlockInterpreter.h"
 #include "nc/Codes.h"
@@ -215,6 +217,15 @@ MotionVerdict MotionCheck::Compare(long line, const std::string& input, const st
     if (keepFindings_ && verdict != MotionVerdict::Same)
         findings_.emplace_back(line, verdict, texts_.Keep(input, facts_), input.size());
     return verdict;
+}
+
+MotionFinding::MotionFinding(long lineNumber, MotionVerdict judged, std::string_view textThenFacts, size_t textSize)
+    : line(lineNumber & kLineMask), verdict(judged), kept_(textThenFacts.data()) {
+    constexpr size_t kMost = std::numeric_limits<std::uint32_t>::max();
+    if (lineNumber < 0 || lineNumber > kLineMask || textSize > kMost || textThenFacts.size() - textSize > kMost)
+        throw std::length_error("a motion finding's line or facts are too long to keep");
+    textSize_ = static_cast<std::uint32_t>(textSize);
+    factsSize_ = static_cast<std::uint32_t>(textThenFacts.size() - textSize);
 }
 
 void MotionCheck::ForEachFinding(const std::function<void(const MotionFinding&)>& visit) const {

@@ -45,15 +45,13 @@ const char* VerdictName(MotionVerdict verdict);
 // that found it, and live as long as it; the sentence is made when asked for.
 class MotionFinding {
 public:
-    MotionFinding(long lineNumber, MotionVerdict judged, std::string_view textThenFacts, size_t textSize)
-        : line(lineNumber),
-          verdict(judged),
-          factsSize_(static_cast<std::uint32_t>(textThenFacts.size() - textSize)),
-          kept_(textThenFacts.data()),
-          textSize_(textSize) {}
+    // Raises std::length_error for a line or facts of 4 GiB or more, which
+    // no program holds.
+    MotionFinding(long lineNumber, MotionVerdict judged, std::string_view textThenFacts, size_t textSize);
 
-    long line;
-    MotionVerdict verdict;
+    // A line number takes far fewer than 56 bits; the verdict fills the rest.
+    long line : 56;
+    MotionVerdict verdict : 8;
 
     // The input line.
     std::string_view Text() const { return {kept_, textSize_}; }
@@ -61,13 +59,11 @@ public:
     std::string Why() const { return MotionWhy({kept_ + textSize_, factsSize_}); }
 
 private:
-    // A block's facts take a few bytes a move: far below 4 GiB.  Declared
-    // here, it fills the verdict's padding.
-    std::uint32_t factsSize_;
+    static constexpr long kLineMask = (1L << 55) - 1;
     const char* kept_;
-    size_t textSize_;
+    std::uint32_t textSize_, factsSize_;
 };
-static_assert(sizeof(MotionFinding) <= 32);
+static_assert(sizeof(MotionFinding) <= 24);
 
 // Where one program's tool went in one block.
 struct BlockPath : BlockEnds {

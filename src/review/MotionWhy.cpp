@@ -1,5 +1,7 @@
 #include "review/MotionWhy.h"
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -19,12 +21,16 @@ constexpr const char* kAxisNames[] = {"X", "Y", "Z"};
 constexpr const char* kKindNames[] = {"rapid", "feed", "arc CW", "arc CCW"};
 
 // The facts are bytes: a reason, then what its sentence names.  A
-// coordinate is one byte, then its millimetres as they were: the byte holds
-// its base's kind (2 bits), whether the tool moved there (1 bit) and its
-// base's index (5 bits), the index written whole after it when it does not
-// fit (a G54.1 P frame beyond the 24th).
+// coordinate is one byte, then its millimetres: the byte holds its base's
+// kind (2 bits), whether the tool moved there (1 bit), its base's index (4
+// bits; the index written whole after it when it does not fit, a G54.1 P
+// frame beyond the 8th) and whether the millimetres follow as a whole number
+// of thousandths in 4 bytes (nearly every coordinate a program writes) or as
+// they were in 8.  Thousandths are used only when they give back the very
+// same double, so a sentence never reads otherwise for it.
 constexpr int kIndexShift = 3;
-constexpr int kIndexEscape = 31;
+constexpr int kIndexEscape = 15;
+constexpr int kThousandthsBit = 0x80;
 static_assert(static_cast<int>(motion::BaseKind::Unknown) < 4, "a base's kind fits in 2 bits");
 
 template <class T>
@@ -32,12 +38,29 @@ void Put(std::string& facts, T value) {
     facts.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
+double FromThousandths(std::int32_t thousandths) { return static_cast<double>(thousandths) / 1000.0; }
+
+// `mm` as a whole number of thousandths, when that gives it back exactly
+// (a negative zero does not).
+bool AsThousandths(double mm, std::int32_t& thousandths) {
+    if (!(std::fabs(mm) < 2.0e6)) return false;
+    thousandths = static_cast<std::int32_t>(std::llround(mm * 1000.0));
+    return std::bit_cast<std::uint64_t>(FromThousandths(thousandths)) == std::bit_cast<std::uint64_t>(mm);
+}
+
 void PutCoord(std::string& facts, const Coord& c, bool moved = false) {
     const bool small = c.base.index >= 0 && c.base.index < kIndexEscape;
     const int index = small ? c.base.index : kIndexEscape;
-    Put(facts, static_cast<std::uint8_t>(static_cast<int>(c.base.kind) | (moved ? 4 : 0) | index << kIndexShift));
+    std::int32_t thousandths = 0;
+    const bool whole = AsThousandths(c.mm, thousandths);
+    Put(facts, static_cast<std::uint8_t>(static_cast<int>(c.base.kind) | (moved ? 4 : 0) | index << kIndexShift |
+                                         (whole ? kThousandthsBit : 0)));
     if (!small) Put(facts, static_cast<std::int32_t>(c.base.index));
-    Put(facts, c.mm);
+    if (whole) {
+        Put(facts, thousandths);
+    } else {
+        Put(facts, c.mm);
+    }
 }
 
 // A coordinate where a program's tool ends, and whether it moved there.
@@ -74,9 +97,9 @@ public:
         Reached r{};
         r.at.base.kind = static_cast<motion::BaseKind>(head & 3);
         r.moved = (head & 4) != 0;
-        r.at.base.index = head >> kIndexShift;
+        r.at.base.index = (head >> kIndexShift) & kIndexEscape;
         if (r.at.base.index == kIndexEscape) r.at.base.index = Take<std::int32_t>();
-        r.at.mm = Take<double>();
+        r.at.mm = (head & kThousandthsBit) != 0 ? FromThousandths(Take<std::int32_t>()) : Take<double>();
         return r;
     }
 

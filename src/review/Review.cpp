@@ -43,12 +43,11 @@ long Review::Count(RuleAction action) const {
 }
 
 void Review::LineEnd(long lineNumber, long outputLines) {
-    outputEnds_.resize(static_cast<size_t>(lineNumber), outputLines);
-    outputEnds_.back() = outputLines;
+    outputEnds_.LineEnd(lineNumber, outputLines);
 }
 
 void Review::OutputCleared() {
-    std::fill(outputEnds_.begin(), outputEnds_.end(), 0);
+    outputEnds_.Clear();
     worker_.OutputCleared();
 }
 
@@ -62,26 +61,15 @@ void Review::Block(const WatchedBlock& watched) {
     static const std::vector<std::string> kNone;
     const ReviewedBlock block{watched.nc, code, false, watched.result, kNone, gCodes_, mCodes_};
     std::string_view text;  // kept once for all the line's entries
-    for (const ReviewCheck& check : ReviewChecks()) {
-        if (check.showsKeptState) continue;
-        std::string why = check.why(block);
+    const std::vector<ReviewCheck>& checks = ReviewChecks();
+    for (size_t i = 0; i < checks.size(); ++i) {
+        if (checks[i].showsKeptState) continue;
+        std::string why = checks[i].why(block);
         if (why.empty()) continue;
         if (text.data() == nullptr) text = texts_.Keep(watched.asWritten);
-        entries_.push_back(ReviewEntry{watched.lineNumber, text, check.id, texts_.Intern(why)});
+        entries_.emplace_back(watched.lineNumber, text, i, texts_.Intern(why));
     }
 }
-
-namespace {
-
-// A check's place in the table, which orders a line's entries.
-size_t CheckRank(std::string_view id) {
-    const std::vector<ReviewCheck>& checks = ReviewChecks();
-    for (size_t i = 0; i < checks.size(); ++i)
-        if (checks[i].id == id.data()) return i;
-    return checks.size();
-}
-
-}  // namespace
 
 void Review::Settle() const {
     std::lock_guard<std::mutex> lock(settling_);
@@ -96,7 +84,7 @@ void Review::Settle() const {
         theirs = {};
         std::inplace_merge(entries_.begin(), entries_.begin() + mine, entries_.end(),
                            [](const ReviewEntry& a, const ReviewEntry& b) {
-                               return a.line != b.line ? a.line < b.line : CheckRank(a.check) < CheckRank(b.check);
+                               return a.line != b.line ? a.line < b.line : a.CheckIndex() < b.CheckIndex();
                            });
     }
     settled_ = true;
@@ -104,10 +92,11 @@ void Review::Settle() const {
 
 namespace {
 
-// Lines `from` to `from + count` of `lines`, each ended by a line feed.
+// Lines `from` to `from + count` of `lines`, each ended by a line feed; all
+// those from `from` on when `count` is npos.
 std::vector<std::string> LinesOf(std::string_view lines, size_t from, size_t count) {
     std::vector<std::string> taken;
-    for (size_t i = 0; i < from + count; ++i) {
+    for (size_t i = 0; !lines.empty() && (i < from || i - from < count); ++i) {
         const size_t end = lines.find('\n');
         if (i >= from) taken.emplace_back(lines.substr(0, end));
         lines.remove_prefix(end + 1);
@@ -117,15 +106,17 @@ std::vector<std::string> LinesOf(std::string_view lines, size_t from, size_t cou
 
 }  // namespace
 
-std::vector<std::string> Review::KeptState(const ReviewEntry& entry) { return LinesOf(entry.detail, 0, entry.keptLines); }
+std::vector<std::string> Review::KeptState(const ReviewEntry& entry) { return LinesOf(entry.Detail(), 0, entry.KeptLines()); }
 
 std::vector<std::string> Review::Converted(const ReviewEntry& entry) {
-    if (entry.keptLines == 0) return {};
-    return LinesOf(entry.detail, entry.keptLines, entry.resultLines);
+    if (entry.KeptLines() == 0) return {};
+    if (entry.ConvertedInKept() > 0)
+        return LinesOf(entry.Detail(), entry.KeptLines() - entry.ConvertedInKept(), entry.ConvertedInKept());
+    return LinesOf(entry.Detail(), entry.KeptLines(), std::string_view::npos);
 }
 
 std::string Review::Why(const ReviewEntry& entry) const {
-    if (entry.keptLines == 0) return std::string(entry.detail);
+    if (entry.KeptLines() == 0) return std::string(entry.Detail());
     return ReseedLossSentence(KeptState(entry), Converted(entry));
 }
 
@@ -160,7 +151,7 @@ void Review::WriteText(const Piece& write) const {
     write(out);
     for (const ReviewEntry& e : Entries()) {
         out = "  " + inputPath_ + ":" + std::to_string(e.line) + ": ";
-        out.append(e.text).append("\n    [").append(e.check).append("] ").append(Why(e)).append("\n");
+        out.append(e.Text()).append("\n    [").append(e.Check()).append("] ").append(Why(e)).append("\n");
         write(out);
     }
     write("Motion check: " + Motion().CountsText() + "\n");
@@ -186,8 +177,8 @@ void Review::WriteJson(const Piece& write) const {
     write(head + "\"entries\":[");
     bool first = true;
     for (const ReviewEntry& e : Entries()) {
-        nlohmann::ordered_json entry{{"line", e.line}, {"text", e.text}, {"check", e.check}, {"why", Why(e)}};
-        if (e.keptLines > 0) {
+        nlohmann::ordered_json entry{{"line", e.line}, {"text", e.Text()}, {"check", e.Check()}, {"why", Why(e)}};
+        if (e.KeptLines() > 0) {
             entry["converted"] = Converted(e);
             entry["kept_state"] = KeptState(e);
         }

@@ -14,6 +14,7 @@
 
 #include "convert/PassWatcher.h"
 #include "convert/Rules.h"
+#include "review/LineAlignment.h"
 #include "review/MotionCheck.h"
 #include "review/ReviewEntry.h"
 #include "review/ReviewWorker.h"
@@ -64,7 +65,7 @@ public:
     // lines written once input line i + 1 was handled, so input line n
     // produced the output lines from OutputEnds()[n - 2] (0 for n = 1) up to
     // OutputEnds()[n - 1].
-    const std::vector<long>& OutputEnds() const { return outputEnds_; }
+    const LineAlignment& OutputEnds() const { return outputEnds_; }
     // Where the two programs move the machine, block by block.
     const MotionCheck& Motion() const {
         Settle();
@@ -101,7 +102,7 @@ private:
     // settled, every entry, in line order and, within a line, check order.
     mutable std::vector<ReviewEntry> entries_;
     TextPool texts_;  // the entries' texts
-    std::vector<long> outputEnds_;
+    LineAlignment outputEnds_;
     std::string codeScratch_;
     CodeNumbers gCodes_, mCodes_;  // the block's code values, reusing their storage
     // The whole-history reading, its checks, and the motion check.

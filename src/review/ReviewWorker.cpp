@@ -3,7 +3,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "convert/ConversionPass.h"
 #include "review/ReviewChecks.h"
@@ -177,15 +179,21 @@ void ReviewWorker::CheckAgainstKeptState(const Told& told, const std::vector<std
     BlockInterpreter::CodeValuesOf(code, 'M', mCodes_);
     const ReviewedBlock block{*full_, code, true, told.result, kept, gCodes_, mCodes_};
     std::string_view text = motion_.KeptLine(told.lineNumber);  // kept once for all the line's entries
-    for (const ReviewCheck& check : ReviewChecks()) {
-        if (!check.showsKeptState || check.why(block).empty()) continue;
+    const std::vector<ReviewCheck>& checks = ReviewChecks();
+    for (size_t i = 0; i < checks.size(); ++i) {
+        if (!checks[i].showsKeptState || checks[i].why(block).empty()) continue;
         if (text.data() == nullptr) text = texts_.Keep(told.asWritten);
+        // What the block gave, when it is the tail of what it gives with the
+        // whole history, is not kept twice.
+        const std::vector<std::string>& result = told.result;
+        const bool inKept = result.size() <= kept.size() && result.size() <= UINT16_MAX &&
+                            std::equal(result.begin(), result.end(), kept.end() - static_cast<std::ptrdiff_t>(result.size()));
         std::string lines;
-        for (const auto* part : {&kept, &told.result})
-            for (const std::string& line : *part) lines += line + '\n';
-        entries_.push_back(ReviewEntry{told.lineNumber, text, check.id, texts_.Keep(lines),
-                                       static_cast<std::uint32_t>(kept.size()),
-                                       static_cast<std::uint32_t>(told.result.size())});
+        for (const std::string& line : kept) lines += line + '\n';
+        if (!inKept)
+            for (const std::string& line : result) lines += line + '\n';
+        entries_.emplace_back(told.lineNumber, text, i, texts_.Keep(lines), static_cast<std::uint32_t>(kept.size()),
+                              static_cast<std::uint16_t>(inKept ? result.size() : 0));
     }
 }
 

@@ -14,7 +14,7 @@ std::unique_ptr<PathScene> BuildReviewPath(const Review& review, const std::stri
     check.SetObserver(scene.get());
     LineReader input(review.InputPath(), inputEncoding);
     LineReader output(review.OutputPath(), outputEncoding);
-    const std::vector<long>& ends = review.OutputEnds();
+    const LineAlignment& ends = review.OutputEnds();
 
     std::string line;
     std::vector<std::string> produced;

@@ -38,7 +38,7 @@ CheckListModel::CheckListModel(std::shared_ptr<const Review> review, QObject* pa
     for (const ReviewCheck& check : ReviewChecks()) {
         Group group{QStringLiteral("[%1] %2").arg(QString::fromUtf8(check.id), QString::fromUtf8(check.detects)), false, {}};
         for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].check == check.id) group.entries.push_back(i);
+            if (entries[i].Check() == check.id) group.entries.push_back(i);
         if (!group.entries.empty()) groups_.push_back(std::move(group));
     }
 }
@@ -96,7 +96,7 @@ Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const {
 }
 
 QString CheckListModel::EntryText(const Group& group, size_t entry) const {
-    return FromUtf8(group.motion ? findings_[entry].Text() : review_->Entries()[entry].text);
+    return FromUtf8(group.motion ? findings_[entry].Text() : review_->Entries()[entry].Text());
 }
 
 QString CheckListModel::EntryWhy(const Group& group, size_t entry) const {

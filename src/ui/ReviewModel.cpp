@@ -82,10 +82,12 @@ ReviewModel::ReviewModel(std::shared_ptr<const Review> review, const std::string
       output_(review_->OutputPath(), outputEncoding),
       rows_(kCachedRows) {
     rowEnds_.reserve(static_cast<size_t>(input_.Count()));
-    long rows = 0;
+    long rows = 0, begin = 0;
     for (long line = 1; line <= input_.Count(); ++line) {
-        rows += std::max(1L, OutputEnd(line) - OutputBegin(line));
+        const long end = OutputEnd(line);
+        rows += std::max(1L, end - begin);
         rowEnds_.push_back(rows);
+        begin = end;
     }
 }
 
@@ -131,7 +133,7 @@ const ReviewModel::Row& ReviewModel::RowAt(int row) const {
     if (r->first) {
         auto [first, last] = EntriesOf(*review_, r->inputLine);
         for (auto e = first; e != last; ++e)
-            r->why += (r->why.isEmpty() ? "" : "\n\n") + FromUtf8("[" + std::string(e->check) + "] " + review_->Why(*e));
+            r->why += (r->why.isEmpty() ? "" : "\n\n") + FromUtf8("[" + std::string(e->Check()) + "] " + review_->Why(*e));
     }
     rows_.insert(row, r);
     return *rows_.object(row);

@@ -44,9 +44,17 @@ TEST(MotionWhy, TheFactsGiveBackEachSentence) {
         {[](std::string& f) { PutRapidBelow(f, Frame(54, 0.5), Frame(300, -0.125)); },  // frames beyond a byte's room
          "The OSP program makes a rapid move below every height the FANUC tool holds in this block. FANUC: Z0.500 "
          "in G54.1P48; OSP: Z-0.125 in G15H300."},
-        {[](std::string& f) { PutRapidBelow(f, Frame(30, 1.0), Frame(31, 0.0)); },  // either side of the escape
+        {[](std::string& f) { PutRapidBelow(f, Frame(14, 1.0), Frame(15, 0.0)); },  // either side of the escape
          "The OSP program makes a rapid move below every height the FANUC tool holds in this block. FANUC: Z1.000 "
-         "in G54.1P24; OSP: Z0.000 in G15H31."},
+         "in G54.1P8; OSP: Z0.000 in G15H15."},
+        // Millimetres that no whole number of thousandths gives back exactly
+        // keep every bit: a sum's last bit, a tie, a negative zero.
+        {[](std::string& f) { PutRapidBelow(f, Frame(1, 1.0005), Frame(1, 0.1 + 0.2)); },
+         "The OSP program makes a rapid move below every height the FANUC tool holds in this block. FANUC: Z1.001 "
+         "in G54; OSP: Z0.300 in G15H1."},
+        {[](std::string& f) { PutRapidBelow(f, Frame(1, -0.0), Frame(1, 2.5e6)); },
+         "The OSP program makes a rapid move below every height the FANUC tool holds in this block. FANUC: Z0.000 "
+         "in G54; OSP: Z2500000.000 in G15H1."},
         {[](std::string& f) { PutReason(f, MotionReason::NotKnown); },
          "Where a tool stands after this block is not known (a call or value the models do not follow)."},
         {[](std::string& f) { PutReason(f, MotionReason::ReferenceReturn); },

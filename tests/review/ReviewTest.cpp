@@ -33,7 +33,7 @@ std::unique_ptr<Reviewed> ConvertReviewed(const Lines& input) {
 
 std::set<std::string> Fired(const Review& review) {
     std::set<std::string> ids;
-    for (const ReviewEntry& e : review.Entries()) ids.emplace(e.check);
+    for (const ReviewEntry& e : review.Entries()) ids.emplace(e.Check());
     return ids;
 }
 
@@ -135,9 +135,9 @@ TEST(Review, ReseedLossIsFoundWhereTheResultDiffers) {
     program.push_back("G28Z0.");
     auto lost = ConvertReviewed(program);
     ASSERT_EQ(lost->review.Entries().size(), 1u);
-    EXPECT_EQ(lost->review.Entries()[0].check, "reseed");
+    EXPECT_EQ(lost->review.Entries()[0].Check(), "reseed");
     EXPECT_EQ(lost->review.Entries()[0].line, 102);
-    EXPECT_EQ(lost->review.Entries()[0].text, "G28Z0.");
+    EXPECT_EQ(lost->review.Entries()[0].Text(), "G28Z0.");
     // What the block gives with the whole program's modal state kept is
     // shown beside what it gave.
     EXPECT_EQ(Review::Converted(lost->review.Entries()[0]), (Lines{"Z0.", "G91Z1000.", "G90"}));
@@ -155,6 +155,26 @@ TEST(Review, ReseedLossIsFoundWhereTheResultDiffers) {
     twin[100] = "G91X1.";  // the blocks write their own mode
     twin.back() = "G91G28Z0.";
     EXPECT_TRUE(ConvertReviewed(twin)->review.Entries().empty());
+}
+
+// Where the whole history only adds lines before what the block gave (a
+// cycle's return level set before the re-seed), both results still come
+// back whole, in the report as in the window.
+TEST(Review, ReseedLossThatOnlyAddsLinesGivesBothResultsBack) {
+    Lines program{"G90"};
+    while (program.size() < 78) program.push_back("X1.");
+    program.insert(program.end(), {"G80", "G91G28Z0.", "G98G81X0.Y0.Z-12.R2.F150."});
+    while (program.size() < 103) program.push_back("X1.Y1.");
+    auto lost = ConvertReviewed(program);
+    ASSERT_FALSE(lost->review.Entries().empty());
+    const ReviewEntry& loss = lost->review.Entries()[0];
+    EXPECT_EQ(loss.line, 103);
+    EXPECT_EQ(Review::Converted(loss), (Lines{"X1.Y1."}));
+    EXPECT_EQ(Review::KeptState(loss), (Lines{"M53G71Z-12.000", "X1.Y1."}));
+    EXPECT_TRUE(lost->review.Why(loss).ends_with("gives M53G71Z-12.000 / X1.Y1., and the conversion wrote X1.Y1.."))
+        << lost->review.Why(loss);
+    EXPECT_NE(lost->review.Json().find(R"("converted":["X1.Y1."],"kept_state":["M53G71Z-12.000","X1.Y1."])"),
+              std::string::npos);
 }
 
 TEST(Review, CountsWhatTheRulesDidAndChangesNothing) {
@@ -196,7 +216,7 @@ TEST(Review, ALineToCheckBeforeTheFirstPercentKeepsItsText) {
     long number = 0;
     for (const std::string& line : program) testing::Feed(pass, line, ++number);
     ASSERT_EQ(review.Entries().size(), 1u);
-    EXPECT_EQ(review.Entries()[0].text, "G53G00Z0.");
+    EXPECT_EQ(review.Entries()[0].Text(), "G53G00Z0.");
     EXPECT_TRUE(review.Motion().Findings().empty());
     EXPECT_NE(review.Text().find("P.NC:3: G53G00Z0.\n    [osp-meaning]"), std::string::npos) << review.Text();
 }
@@ -258,8 +278,8 @@ TEST(Review, ALongProgramGivesItsLinesToCheckInOrder) {
         const ReviewEntry* e = &review.Entries()[3 * k];
         for (const char* check : {"osp-meaning", "reseed", "unknown-code"}) {
             EXPECT_EQ(e->line, line);
-            EXPECT_EQ(e->check, check) << line;
-            EXPECT_EQ(e->text, "G91G28Z0.M53M49");
+            EXPECT_EQ(e->Check(), check) << line;
+            EXPECT_EQ(e->Text(), "G91G28Z0.M53M49");
             ++e;
         }
         const ReviewEntry& loss = review.Entries()[3 * k + 1];

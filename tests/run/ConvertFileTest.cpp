@@ -125,7 +125,9 @@ TEST_F(ConvertFileTest, ReviewAlignsInputLinesWithTheirOutput) {
                 progress_, {}, &review);
     // O1 is dropped by the first %, G54 adds G15H1, the return adds two
     // lines after its block's, the last % writes nothing.
-    EXPECT_EQ(review.OutputEnds(), (std::vector<long>{0, 0, 2, 4, 5, 5}));
+    std::vector<long> ends;
+    for (size_t i = 0; i < review.OutputEnds().size(); ++i) ends.push_back(review.OutputEnds()[i]);
+    EXPECT_EQ(ends, (std::vector<long>{0, 0, 2, 4, 5, 5}));
     EXPECT_EQ(Read((dir_ / "P.MIN").string()), "G15H1\r\nG90X0.\r\nG91Z1000.\r\nG90\r\nX1.\r\n");
 }
 

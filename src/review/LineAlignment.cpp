@@ -1,0 +1,53 @@
+#include "review/LineAlignment.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace mirelto {
+
+long LineAlignment::operator[](size_t i) const {
+    const size_t first = i - i % kStride;
+    long end = marks_[first / kStride];
+    for (size_t j = first; j <= i; ++j) {
+        if (counts_[j] != kAside) {
+            end += counts_[j];
+            continue;
+        }
+        const auto at = std::lower_bound(aside_.begin(), aside_.end(), std::pair<size_t, long>(j, LONG_MIN));
+        end = at->second;
+    }
+    return end;
+}
+
+void LineAlignment::LineEnd(long lineNumber, long outputLines) {
+    if (lineNumber < 1) return;
+    const auto line = static_cast<size_t>(lineNumber);
+    if (line <= counts_.size()) Truncate(line - 1);
+    // Every line from the last one aligned to this one ends where this one does.
+    long end = Last();
+    while (counts_.size() < line) {
+        if (counts_.size() % kStride == 0) marks_.push_back(end);
+        const long count = outputLines - end;
+        if (count >= 0 && count < kAside) {
+            counts_.push_back(static_cast<std::uint8_t>(count));
+        } else {
+            aside_.emplace_back(counts_.size(), outputLines);
+            counts_.push_back(kAside);
+        }
+        end = outputLines;
+    }
+}
+
+void LineAlignment::Truncate(size_t lines) {
+    counts_.resize(lines);
+    marks_.resize((lines + kStride - 1) / kStride);
+    while (!aside_.empty() && aside_.back().first >= lines) aside_.pop_back();
+}
+
+void LineAlignment::Clear() {
+    std::fill(counts_.begin(), counts_.end(), std::uint8_t{0});
+    std::fill(marks_.begin(), marks_.end(), 0L);
+    aside_.clear();
+}
+
+}  // namespace mirelto
