@@ -24,7 +24,7 @@ void LineAlignment::LineEnd(long lineNumber, long outputLines) {
     const auto line = static_cast<size_t>(lineNumber);
     if (line <= counts_.size()) Truncate(line - 1);
     // Every line from the last one aligned to this one ends where this one does.
-    long end = Last();
+    long end = last_;
     while (counts_.size() < line) {
         if (counts_.size() % kStride == 0) marks_.push_back(end);
         const long count = outputLines - end;
@@ -36,18 +36,21 @@ void LineAlignment::LineEnd(long lineNumber, long outputLines) {
         }
         end = outputLines;
     }
+    last_ = outputLines;
 }
 
 void LineAlignment::Truncate(size_t lines) {
     counts_.resize(lines);
     marks_.resize((lines + kStride - 1) / kStride);
     while (!aside_.empty() && aside_.back().first >= lines) aside_.pop_back();
+    last_ = lines == 0 ? 0 : (*this)[lines - 1];
 }
 
 void LineAlignment::Clear() {
     std::fill(counts_.begin(), counts_.end(), std::uint8_t{0});
     std::fill(marks_.begin(), marks_.end(), 0L);
     aside_.clear();
+    last_ = 0;
 }
 
 }  // namespace mirelto

@@ -35,11 +35,10 @@ private:
     static constexpr std::uint8_t kAside = 255;  // the end is kept in aside_
 
     void Truncate(size_t lines);
-    long Last() const { return counts_.empty() ? 0 : (*this)[counts_.size() - 1]; }
-
     std::vector<std::uint8_t> counts_;
     std::vector<long> marks_;  // marks_[k]: the end before line k * kStride + 1
     std::vector<std::pair<size_t, long>> aside_;  // (index, end), in line order
+    long last_ = 0;  // the end of the latest line aligned
 };
 
 }  // namespace mirelto

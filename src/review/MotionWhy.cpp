@@ -44,7 +44,9 @@ double FromThousandths(std::int32_t thousandths) { return static_cast<double>(th
 // (a negative zero does not).
 bool AsThousandths(double mm, std::int32_t& thousandths) {
     if (!(std::fabs(mm) < 2.0e6)) return false;
-    thousandths = static_cast<std::int32_t>(std::llround(mm * 1000.0));
+    // Any near whole number will do: the test below refuses a wrong one.
+    const double scaled = mm * 1000.0;
+    thousandths = static_cast<std::int32_t>(scaled + (scaled < 0 ? -0.5 : 0.5));
     return std::bit_cast<std::uint64_t>(FromThousandths(thousandths)) == std::bit_cast<std::uint64_t>(mm);
 }
 
@@ -53,14 +55,24 @@ void PutCoord(std::string& facts, const Coord& c, bool moved = false) {
     const int index = small ? c.base.index : kIndexEscape;
     std::int32_t thousandths = 0;
     const bool whole = AsThousandths(c.mm, thousandths);
-    Put(facts, static_cast<std::uint8_t>(static_cast<int>(c.base.kind) | (moved ? 4 : 0) | index << kIndexShift |
-                                         (whole ? kThousandthsBit : 0)));
-    if (!small) Put(facts, static_cast<std::int32_t>(c.base.index));
-    if (whole) {
-        Put(facts, thousandths);
-    } else {
-        Put(facts, c.mm);
+    // Gathered first and appended once: a long program puts a few million.
+    char bytes[1 + sizeof(std::int32_t) + sizeof(double)];
+    bytes[0] = static_cast<char>(static_cast<int>(c.base.kind) | (moved ? 4 : 0) | index << kIndexShift |
+                                 (whole ? kThousandthsBit : 0));
+    size_t size = 1;
+    if (!small) {
+        const auto whole32 = static_cast<std::int32_t>(c.base.index);
+        std::memcpy(bytes + size, &whole32, sizeof whole32);
+        size += sizeof whole32;
     }
+    if (whole) {
+        std::memcpy(bytes + size, &thousandths, sizeof thousandths);
+        size += sizeof thousandths;
+    } else {
+        std::memcpy(bytes + size, &c.mm, sizeof c.mm);
+        size += sizeof c.mm;
+    }
+    facts.append(bytes, size);
 }
 
 // A coordinate where a program's tool ends, and whether it moved there.
