@@ -98,8 +98,10 @@ std::string Subprogram(const ReviewedBlock& b) {
 // The FANUC control reads the whole program with its modal state; the
 // conversion reads it through a re-seeded interpreter.  The sentence gives
 // both results, the control's first.
+bool ReseedLost(const ReviewedBlock& b) { return b.fullHistoryDiffers; }
+
 std::string ReseedLoss(const ReviewedBlock& b) {
-    if (!b.fullHistoryDiffers) return "";
+    if (!ReseedLost(b)) return "";
     return ReseedLossSentence(b.keptState, b.result);
 }
 
@@ -226,7 +228,7 @@ const std::vector<ReviewCheck>& ReviewChecks() {
         {"osp-meaning", "G53, G15, G71, M53 or M54 written in the FANUC program", OspMeaning},
         {"scan-stopped", "a G code of no modal group before other G codes", ScanStopped},
         {"subprogram", "M98, M99 with P, G65, G66, #-variables, IF, WHILE, GOTO", Subprogram},
-        {"reseed", "modal state lost at a re-seed that changed the result", ReseedLoss, true},
+        {"reseed", "modal state lost at a re-seed that changed the result", ReseedLoss, true, ReseedLost},
         {"unknown-code", "a G or M code passed through that the OSP control is not known to accept", UnknownToOsp},
         {"g54.1-form", "G54.1 written so that the work-offset rule cannot remove it", ExtendedOffsetNotVerbatim},
         {"dwell-time", "a dwell without X and without P", DwellWithoutTime},

@@ -46,6 +46,10 @@ struct ReviewCheck {
     // `code` those of the whole-history reading; the others never see
     // fullHistoryDiffers set.
     bool showsKeptState = false;
+    // Whether it fires, asked without making the sentence, where its entries
+    // are made from other things than the sentence (a re-seed loss keeps the
+    // two results); null: it fires when `why` gives a sentence.
+    bool (*fires)(const ReviewedBlock& block) = nullptr;
 };
 
 const std::vector<ReviewCheck>& ReviewChecks();

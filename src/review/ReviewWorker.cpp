@@ -181,7 +181,8 @@ void ReviewWorker::CheckAgainstKeptState(const Told& told, const std::vector<std
     std::string_view text = motion_.KeptLine(told.lineNumber);  // kept once for all the line's entries
     const std::vector<ReviewCheck>& checks = ReviewChecks();
     for (size_t i = 0; i < checks.size(); ++i) {
-        if (!checks[i].showsKeptState || checks[i].why(block).empty()) continue;
+        if (!checks[i].showsKeptState) continue;
+        if (checks[i].fires != nullptr ? !checks[i].fires(block) : checks[i].why(block).empty()) continue;
         if (text.data() == nullptr) text = texts_.Keep(told.asWritten);
         // What the block gave, when it is the tail of what it gives with the
         // whole history, is not kept twice.
