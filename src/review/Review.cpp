@@ -79,44 +79,28 @@ void Review::Settle() const {
     if (entries_.empty()) {
         entries_.swap(theirs);  // a program with only re-seed losses: no copy
     } else {
-        const auto mine = static_cast<std::ptrdiff_t>(entries_.size());
-        entries_.insert(entries_.end(), theirs.begin(), theirs.end());
-        theirs = {};
-        std::inplace_merge(entries_.begin(), entries_.begin() + mine, entries_.end(),
+        // The worker's list is the long one on a long program: the pass's
+        // join it, so that two lists of its length are never held at once.
+        const bool theirsLonger = theirs.size() > entries_.size();
+        std::vector<ReviewEntry>& into = theirsLonger ? theirs : entries_;
+        const std::vector<ReviewEntry>& from = theirsLonger ? entries_ : theirs;
+        const auto first = static_cast<std::ptrdiff_t>(into.size());
+        into.insert(into.end(), from.begin(), from.end());
+        std::inplace_merge(into.begin(), into.begin() + first, into.end(),
                            [](const ReviewEntry& a, const ReviewEntry& b) {
                                return a.line != b.line ? a.line < b.line : a.CheckIndex() < b.CheckIndex();
                            });
+        if (theirsLonger) entries_.swap(theirs);
     }
     settled_ = true;
 }
 
-namespace {
+std::vector<std::string> Review::KeptState(const ReviewEntry& entry) { return entry.KeptState(); }
 
-// Lines `from` to `from + count` of `lines`, each ended by a line feed; all
-// those from `from` on when `count` is npos.
-std::vector<std::string> LinesOf(std::string_view lines, size_t from, size_t count) {
-    std::vector<std::string> taken;
-    for (size_t i = 0; !lines.empty() && (i < from || i - from < count); ++i) {
-        const size_t end = lines.find('\n');
-        if (i >= from) taken.emplace_back(lines.substr(0, end));
-        lines.remove_prefix(end + 1);
-    }
-    return taken;
-}
-
-}  // namespace
-
-std::vector<std::string> Review::KeptState(const ReviewEntry& entry) { return LinesOf(entry.Detail(), 0, entry.KeptLines()); }
-
-std::vector<std::string> Review::Converted(const ReviewEntry& entry) {
-    if (entry.KeptLines() == 0) return {};
-    if (entry.ConvertedInKept() > 0)
-        return LinesOf(entry.Detail(), entry.KeptLines() - entry.ConvertedInKept(), entry.ConvertedInKept());
-    return LinesOf(entry.Detail(), entry.KeptLines(), std::string_view::npos);
-}
+std::vector<std::string> Review::Converted(const ReviewEntry& entry) { return entry.Converted(); }
 
 std::string Review::Why(const ReviewEntry& entry) const {
-    if (entry.KeptLines() == 0) return std::string(entry.Detail());
+    if (!entry.HasKeptState()) return std::string(entry.Sentence());
     return ReseedLossSentence(KeptState(entry), Converted(entry));
 }
 
@@ -178,7 +162,7 @@ void Review::WriteJson(const Piece& write) const {
     bool first = true;
     for (const ReviewEntry& e : Entries()) {
         nlohmann::ordered_json entry{{"line", e.line}, {"text", e.Text()}, {"check", e.Check()}, {"why", Why(e)}};
-        if (e.KeptLines() > 0) {
+        if (e.HasKeptState()) {
             entry["converted"] = Converted(e);
             entry["kept_state"] = KeptState(e);
         }

@@ -1,9 +1,11 @@
 #include "review/ReviewEntry.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
 #include "review/ReviewChecks.h"
+#include "review/TextPool.h"
 
 namespace mirelto {
 
@@ -15,22 +17,76 @@ std::uint32_t SizeOf(std::string_view text) {
     return static_cast<std::uint32_t>(text.size());
 }
 
-}  // namespace
-
-ReviewEntry::ReviewEntry(long lineNumber, std::string_view text, size_t check, std::string_view detail,
-                         std::uint32_t keptLines, std::uint16_t convertedInKept)
-    : line(lineNumber),
-      text_(text.data()),
-      detail_(detail.data()),
-      textSize_(SizeOf(text)),
-      detailSize_(SizeOf(detail)),
-      keptLines_(keptLines),
-      convertedInKept_(convertedInKept),
-      check_(static_cast<std::uint8_t>(check)) {
+std::uint8_t CheckPlace(size_t check) {
     if (check >= ReviewChecks().size() || check > std::numeric_limits<std::uint8_t>::max())
         throw std::out_of_range("no such check");
+    return static_cast<std::uint8_t>(check);
+}
+
+// Lines `from` to `from + count` of `lines`, each ended by a line feed; all
+// those from `from` on when `count` is npos.
+std::vector<std::string> LinesOf(std::string_view lines, size_t from, size_t count) {
+    std::vector<std::string> taken;
+    for (size_t i = 0; !lines.empty() && (i < from || i - from < count); ++i) {
+        const size_t end = lines.find('\n');
+        if (i >= from) taken.emplace_back(lines.substr(0, end));
+        lines.remove_prefix(end + 1);
+    }
+    return taken;
+}
+
+}  // namespace
+
+ReviewEntry::ReviewEntry(long lineNumber, std::string_view text, size_t check, std::string_view sentence)
+    : line(lineNumber),
+      text_(text.data()),
+      detail_(sentence.data()),
+      textSize_(SizeOf(text)),
+      detailSize_(SizeOf(sentence)),
+      check_(CheckPlace(check)) {}
+
+ReviewEntry ReviewEntry::WithKeptState(long lineNumber, std::string_view text, size_t check,
+                                       const std::vector<std::string>& kept, const std::vector<std::string>& result,
+                                       TextPool& pool) {
+    if (kept.empty()) throw std::invalid_argument("a kept state has lines");
+    ReviewEntry entry;
+    entry.line = lineNumber;
+    entry.text_ = text.data();
+    entry.textSize_ = SizeOf(text);
+    entry.check_ = CheckPlace(check);
+    entry.keptLines_ = static_cast<std::uint32_t>(kept.size());
+    entry.keptEndsWithText_ = kept.back() == text;
+    const bool inKept = result.size() <= kept.size() && result.size() <= std::numeric_limits<std::uint16_t>::max() &&
+                        std::equal(result.begin(), result.end(), kept.end() - static_cast<std::ptrdiff_t>(result.size()));
+    entry.convertedInKept_ = static_cast<std::uint16_t>(inKept ? result.size() : 0);
+    std::string lines;
+    for (size_t i = 0; i + (entry.keptEndsWithText_ ? 1 : 0) < kept.size(); ++i) lines.append(kept[i]) += '\n';
+    if (!inKept)
+        for (const std::string& line : result) lines.append(line) += '\n';
+    const std::string_view detail = pool.Keep(lines);
+    entry.detail_ = detail.data();
+    entry.detailSize_ = SizeOf(detail);
+    return entry;
 }
 
 std::string_view ReviewEntry::Check() const { return ReviewChecks()[check_].id; }
+
+std::vector<std::string> ReviewEntry::KeptState() const {
+    if (!HasKeptState()) return {};
+    const size_t written = keptLines_ - (keptEndsWithText_ ? 1 : 0);
+    std::vector<std::string> kept = LinesOf({detail_, detailSize_}, 0, written);
+    if (keptEndsWithText_) kept.emplace_back(Text());
+    return kept;
+}
+
+std::vector<std::string> ReviewEntry::Converted() const {
+    if (!HasKeptState()) return {};
+    if (convertedInKept_ > 0) {
+        std::vector<std::string> kept = KeptState();
+        kept.erase(kept.begin(), kept.end() - convertedInKept_);
+        return kept;
+    }
+    return LinesOf({detail_, detailSize_}, keptLines_ - (keptEndsWithText_ ? 1 : 0), std::string_view::npos);
+}
 
 }  // namespace mirelto

@@ -5,16 +5,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirelto {
 
+class TextPool;
+
 class ReviewEntry {
 public:
-    // `check`: the place in ReviewChecks() of the check that fired.  Raises
-    // std::length_error for a text of 4 GiB or more, which no line holds.
-    ReviewEntry(long lineNumber, std::string_view text, size_t check, std::string_view detail,
-                std::uint32_t keptLines = 0, std::uint16_t convertedInKept = 0);
+    // `check`: the place in ReviewChecks() of the check that fired, and
+    // `sentence` why.  Raises std::length_error for a text of 4 GiB or
+    // more, which no line holds.
+    ReviewEntry(long lineNumber, std::string_view text, size_t check, std::string_view sentence);
+    // An entry of a check that shows the kept state: what the block gives
+    // with the whole program's modal state kept (not empty), and what it
+    // gave, kept in `pool`.
+    static ReviewEntry WithKeptState(long lineNumber, std::string_view text, size_t check,
+                                     const std::vector<std::string>& kept, const std::vector<std::string>& result,
+                                     TextPool& pool);
 
     long line;
     // The input line.
@@ -23,22 +33,28 @@ public:
     // which orders a line's entries.
     std::string_view Check() const;
     size_t CheckIndex() const { return check_; }
-    // The check's sentence, or, for a re-seed loss, the lines it is made
-    // from, each ended by a line feed: what the block gives with the whole
-    // program's modal state kept (KeptLines of them), then what it gave.
-    // What it gave is most often the last lines of the other (as where the
-    // whole history adds a line before the block's own), and then they are
-    // not written twice: ConvertedInKept is their number, else 0.
-    std::string_view Detail() const { return {detail_, detailSize_}; }
-    std::uint32_t KeptLines() const { return keptLines_; }
-    std::uint16_t ConvertedInKept() const { return convertedInKept_; }
+    // The check's sentence; empty for an entry with the kept state.
+    std::string_view Sentence() const { return keptLines_ == 0 ? std::string_view(detail_, detailSize_) : ""; }
+    // Whether it gives the kept state, and the two results (both empty
+    // when it does not).
+    bool HasKeptState() const { return keptLines_ > 0; }
+    std::vector<std::string> KeptState() const;
+    std::vector<std::string> Converted() const;
 
 private:
-    const char* text_;
-    const char* detail_;
-    std::uint32_t textSize_, detailSize_, keptLines_;
-    std::uint16_t convertedInKept_;
-    std::uint8_t check_;
+    ReviewEntry() = default;
+
+    // The two results take their lines from the kept text, each ended by a
+    // line feed: the kept state, then what the block gave.  Most often what
+    // it gave is the last lines of the other (as where the whole history
+    // adds a line before the block's own), and the kept state's last line is
+    // the input line: neither is written again.
+    const char* text_ = nullptr;
+    const char* detail_ = nullptr;
+    std::uint32_t textSize_ = 0, detailSize_ = 0, keptLines_ = 0;
+    std::uint16_t convertedInKept_ = 0;  // what it gave is the kept state's last lines, so many
+    bool keptEndsWithText_ = false;      // the kept state's last line is the input line
+    std::uint8_t check_ = 0;
 };
 static_assert(sizeof(ReviewEntry) <= 40);
 

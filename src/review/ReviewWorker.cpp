@@ -184,17 +184,7 @@ void ReviewWorker::CheckAgainstKeptState(const Told& told, const std::vector<std
         if (!checks[i].showsKeptState) continue;
         if (checks[i].fires != nullptr ? !checks[i].fires(block) : checks[i].why(block).empty()) continue;
         if (text.data() == nullptr) text = texts_.Keep(told.asWritten);
-        // What the block gave, when it is the tail of what it gives with the
-        // whole history, is not kept twice.
-        const std::vector<std::string>& result = told.result;
-        const bool inKept = result.size() <= kept.size() && result.size() <= UINT16_MAX &&
-                            std::equal(result.begin(), result.end(), kept.end() - static_cast<std::ptrdiff_t>(result.size()));
-        std::string lines;
-        for (const std::string& line : kept) lines += line + '\n';
-        if (!inKept)
-            for (const std::string& line : result) lines += line + '\n';
-        entries_.emplace_back(told.lineNumber, text, i, texts_.Keep(lines), static_cast<std::uint32_t>(kept.size()),
-                              static_cast<std::uint16_t>(inKept ? result.size() : 0));
+        entries_.push_back(ReviewEntry::WithKeptState(told.lineNumber, text, i, kept, told.result, texts_));
     }
 }
 
