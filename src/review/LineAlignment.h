@@ -3,9 +3,10 @@
 //
 // Nearly every input line gives a few output lines, most often one, so an
 // end is kept as its line's count of output lines, a byte each, with the
-// running end written down every 64 lines: a million-line program takes a
-// little over a megabyte rather than eight.  A count that does not fit a
-// byte keeps its end whole, aside.
+// running end written down every 16 lines, so that an end is found in a
+// few steps: a million-line program takes a megabyte and a half rather
+// than eight.  A count that does not fit a byte keeps its end whole,
+// aside.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +32,7 @@ public:
     void Clear();
 
 private:
-    static constexpr size_t kStride = 64;        // lines between two running ends
+    static constexpr size_t kStride = 16;        // lines between two running ends
     static constexpr std::uint8_t kAside = 255;  // the end is kept in aside_
 
     void Truncate(size_t lines);
