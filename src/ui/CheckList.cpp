@@ -35,10 +35,12 @@ CheckListModel::CheckListModel(std::shared_ptr<const Review> review, QObject* pa
         if (!group.entries.empty()) groups_.push_back(std::move(group));
     }
     const std::vector<ReviewEntry>& entries = review_->Entries();
-    for (const ReviewCheck& check : ReviewChecks()) {
+    const std::vector<ReviewCheck>& checks = ReviewChecks();
+    for (size_t c = 0; c < checks.size(); ++c) {
+        const ReviewCheck& check = checks[c];
         Group group{QStringLiteral("[%1] %2").arg(QString::fromUtf8(check.id), QString::fromUtf8(check.detects)), false, {}};
         for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].Check() == check.id) group.entries.push_back(i);
+            if (entries[i].CheckIndex() == c) group.entries.push_back(i);
         if (!group.entries.empty()) groups_.push_back(std::move(group));
     }
 }
