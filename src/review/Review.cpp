@@ -81,11 +81,16 @@ void Review::Settle() const {
     } else {
         // The worker's list is the long one on a long program: the pass's
         // join it, so that two lists of its length are never held at once.
+        // The long one grows by exactly what joins it (not twice its length,
+        // as an insert would), and the short one is gone before the merge
+        // takes its buffer.
         const bool theirsLonger = theirs.size() > entries_.size();
         std::vector<ReviewEntry>& into = theirsLonger ? theirs : entries_;
-        const std::vector<ReviewEntry>& from = theirsLonger ? entries_ : theirs;
+        std::vector<ReviewEntry>& from = theirsLonger ? entries_ : theirs;
         const auto first = static_cast<std::ptrdiff_t>(into.size());
+        into.reserve(into.size() + from.size());
         into.insert(into.end(), from.begin(), from.end());
+        std::vector<ReviewEntry>().swap(from);
         std::inplace_merge(into.begin(), into.begin() + first, into.end(),
                            [](const ReviewEntry& a, const ReviewEntry& b) {
                                return a.line != b.line ? a.line < b.line : a.CheckIndex() < b.CheckIndex();
