@@ -15,7 +15,7 @@ constexpr std::string_view kStartOfTape = "%";
 ConversionPass::ConversionPass(BlockInterpreter& interpreter, LineSink& out, long lastContentLine)
     : nc_(interpreter), out_(out), ruleLines_(out), lastContentLine_(lastContentLine) {}
 
-void ConversionPass::RuleLines::AddLine(std::string_view line) {
+void RuleLines::AddLine(std::string_view line) {
     if (line != kStartOfTape) out_.AddLine(line);
 }
 

@@ -28,6 +28,18 @@ struct PassOptions {
     bool keepModalState = false;
 };
 
+// The lines the rules add; an OSP control would read a line of "%" alone as
+// the end of the tape, so none is ever written.
+class RuleLines : public LineSink {
+public:
+    explicit RuleLines(LineSink& out) : out_(out) {}
+    void AddLine(std::string_view line) override;
+    void Clear() override { out_.Clear(); }
+
+private:
+    LineSink& out_;
+};
+
 // The part of the pass that turns one line into output lines, free of files.
 class ConversionPass {
 public:
@@ -64,18 +76,6 @@ public:
     void SetWatcher(PassWatcher* watcher) { watcher_ = watcher; }
 
 private:
-    // The lines the rules add; an OSP control would read a line of "%"
-    // alone as the end of the tape, so none is ever written.
-    class RuleLines : public LineSink {
-    public:
-        explicit RuleLines(LineSink& out) : out_(out) {}
-        void AddLine(std::string_view line) override;
-        void Clear() override { out_.Clear(); }
-
-    private:
-        LineSink& out_;
-    };
-
     void Interpret(const std::string& line);
     void WatchedRewrite(const std::string& asWritten, const std::string& line, long lineNumber);
 

@@ -74,8 +74,15 @@ public:
     // Starts the history over: afterwards the object answers as a new one
     // built with the standard tool-change code and delimiters.
     void Reset();
-    // The number of blocks held, the seed block included.  Changes nothing.
-    int BlockCount() const { return Blocks; }
+    // The number of blocks held, the seed block included (up to the block
+    // answered as the latest, see AnswerAsOf).  Changes nothing.
+    int BlockCount() const { return shown_; }
+    // Answers as if `block` (1 ... BlockCount() - 1 of the blocks held) were
+    // the latest block read: BlockCount() gives block + 1, and index 0 and
+    // the latest-block queries read it.  For a reader that has read a run of
+    // blocks ahead and asks about each in turn; the blocks after it stay held
+    // but unasked, and the next ReadBlock, Reset or ForgetOldBlocks ends it.
+    void AnswerAsOf(int block);
     // Forgets all but the latest `keep` blocks (at least 3), keeping every
     // modal state: the latest blocks answer as before, under new indexes
     // counted from the oldest block kept.  For a reader that follows a whole
@@ -267,7 +274,7 @@ private:
         visit(NextTools, &DecodedBlock::nextTool);
         visit(ActiveTools, &DecodedBlock::activeTool);
     }
-    int Latest(int block) const { return block == 0 ? Blocks - 1 : block; }
+    int Latest(int block) const { return block == 0 ? shown_ - 1 : block; }
     // The stored code text of `block` (after the 0 rule); raises
     // std::out_of_range outside the history.
     std::string_view StoredCodeText(int block) const;
@@ -332,15 +339,20 @@ private:
     History<int> ActiveTools;
     History<CommentState> CommentStates;
     TextList CodeTexts;
-    int Blocks = 0;  // BlockCount
+    int Blocks = 0;  // the blocks held
+    int shown_ = 0;  // BlockCount: Blocks, or fewer while AnswerAsOf holds
 
     mutable GCodeNumbers gNumbers_;
-    // The latest block's tool words, noted as it is read.
-    struct LatestToolWords {
+    // The latest block's tool words, noted as it is read; and those of the
+    // block last asked about otherwise, read once from its code text.
+    struct NotedToolWords {
         long generation = -1;
+        int block = -1;
         BlockToolWords words;
     };
-    LatestToolWords latestTools_;
+    NotedToolWords latestTools_;
+    mutable NotedToolWords askedTools_;
+    const BlockToolWords& ToolWordsOfBlock(int block) const;
     // The tool words of a block from its decoded words, when its working
     // text still stands for its code text, or else from its code text.
     static BlockToolWords ToolWordsOf(const BlockWords& block, bool sameCodeText, std::string_view codeText);

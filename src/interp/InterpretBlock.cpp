@@ -72,6 +72,7 @@ bool SplitAlike(CommentState a, CommentState b) {
 }  // namespace
 
 int BlockInterpreter::ReadBlock(std::string_view line) {
+    shown_ = Blocks;  // a block is read after every block held
     const int n = Blocks;
 
     // Step 1: a comment syntax error in the block before ends the program.
@@ -165,8 +166,9 @@ void BlockInterpreter::ReserveEach(const DecodedBlock& d) {
 void BlockInterpreter::Commit(const DecodedBlock& d) noexcept {
     ForEachHistory([&d](auto& history, auto part) { Record(history, std::invoke(part, d)); });
     ++Blocks;
+    shown_ = Blocks;
     ++generation_;
-    latestTools_ = {generation_, d.toolWords};
+    latestTools_ = {generation_, Blocks - 1, d.toolWords};
 }
 
 // The codes are compared as text, as written: "G4" is also the start of G40

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "convert/ReadAheadPass.h"
 #include "io/ProgramInput.h"
 #include "io/StreamOutput.h"
 #include "io/TextFile.h"
@@ -124,11 +125,42 @@ private:
     bool ended_ = false;
 };
 
+// The pass with its blocks read ahead: for a pass nobody watches that
+// re-seeds.  The pass locates its failures itself, since a line's failure
+// comes out while a later line is taken.
+ConvertOutcome RunReadAheadPass(LineReader& reader, const ProgramShape& shape, LineSink& output,
+                                PassProgress& progress, const std::string& name) {
+    ReadAheadPass pass(output, shape.lastContentLine, name);
+    std::string line;
+    for (long i = 0; i < shape.lines; ++i) {
+        // What the lines before gave is written first, as by a pass line by
+        // line, when the pass stops here.
+        if (progress.Cancelled()) {
+            pass.Flush();
+            return ConvertOutcome::Aborted;
+        }
+        bool more = false;
+        try {
+            more = reader.Next(line);
+        } catch (...) {
+            pass.Flush();  // a failure of a line before comes first
+            throw;
+        }
+        if (!more) break;  // the file shrank since it was counted
+        progress.ShowProgress(i, shape.lines);
+        pass.Take(line, i + 1);
+    }
+    pass.Finish();
+    return ConvertOutcome::Completed;
+}
+
 // Every line of the program through the pass; failures get the file and line.
 ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& output, BlockInterpreter& interpreter,
                        PassProgress& progress, const std::string& name, PassWatcher* watcher,
                        const PassOptions& options) {
     interpreter.Reset();
+    if (watcher == nullptr && !options.keepModalState)
+        return RunReadAheadPass(reader, shape, output, progress, name);
     CountingSink out(output, watcher);
     if (watcher && options.keepModalState) watcher->KeepsModalState();
     ConversionPass pass(interpreter, out, shape.lastContentLine);

@@ -124,3 +124,46 @@ TEST(InterpreterState, AFailedBlockLeavesTheInterpreterAsItWas) {
 
 }  // namespace
 }  // namespace mirelto
+
+namespace mirelto {
+namespace {
+
+// What the rules ask of the latest block `c` and the one before it.
+std::string LatestAnswers(const BlockInterpreter& nc) {
+    const int c = nc.BlockCount() - 1;
+    std::string s = std::to_string(c) + "|" + std::string(nc.GetBlockText(c));
+    for (int i : {0, c, c - 1})
+        s += "|" + std::to_string(nc.GetX(i)) + "," + std::to_string(nc.GetZ(i)) + "," +
+             std::to_string(nc.GetAbsoluteY(i)) + "," + std::to_string(nc.GetT(i)) + "," +
+             std::to_string(nc.GetActiveTool(i)) + "," + std::to_string(static_cast<int>(nc.GetCommentState(i)));
+    s += "|" + nc.GetDistanceModeText(c) + nc.GetDistanceModeText(c - 1) + nc.GetMotionModeText(c);
+    s += "|" + std::to_string(nc.GetCycleCode(c)) + "," + std::to_string(nc.GetReturnLevelCode(c)) + "," +
+         std::to_string(nc.GetWorkOffset(c)) + "," + std::to_string(nc.HasGCode(43, c)) + "," +
+         std::to_string(nc.GetProgrammedTool(c)) + "," + std::to_string(nc.GetToolAtChange()) + "," +
+         std::to_string(nc.IsToolChangeBlock());
+    s += "|" + nc.GetCodeText(0) + "|" + nc.GetCommentText(0);
+    return s;
+}
+
+TEST(InterpreterState, AnswersAsOfAnEarlierBlockAsIfItWereTheLatest) {
+    const std::vector<std::string> lines = {"G90G54G00X10.Y20.", "T01M06", "G43H01Z50.(OPEN", "CLOSED)X5.",
+                                            "T02",               "G91X1.", "G98G81Z-5.R2.F100.", "M06",
+                                            "G80G54.1P3",        "X1.(A)", "G28Z0."};
+    BlockInterpreter ahead;
+    for (const std::string& line : lines) ahead.ReadBlock(line);
+    for (size_t k = 1; k <= lines.size(); ++k) {
+        BlockInterpreter upTo;
+        for (size_t i = 0; i < k; ++i) upTo.ReadBlock(lines[i]);
+        ahead.AnswerAsOf(static_cast<int>(k));
+        EXPECT_EQ(LatestAnswers(ahead), LatestAnswers(upTo)) << "block " << k;
+    }
+    // Reading goes on after every block held, and answers for the new one.
+    ahead.AnswerAsOf(2);
+    EXPECT_EQ(ahead.ReadBlock("X7."), static_cast<int>(lines.size()) + 2);
+    EXPECT_EQ(ahead.GetX(0), 7.0);
+    EXPECT_THROW(ahead.AnswerAsOf(0), std::out_of_range);
+    EXPECT_THROW(ahead.AnswerAsOf(ahead.BlockCount()), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace mirelto
