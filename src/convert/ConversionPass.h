@@ -26,6 +26,10 @@ namespace mirelto {
 struct PassOptions {
     // No re-seed every 102 lines: the whole program's modal state is kept.
     bool keepModalState = false;
+    // A pass nobody watches that re-seeds may read ahead on a second thread
+    // (ReadAheadPass).  Off where the cores are taken already: a run of
+    // files converted side by side.
+    bool readAhead = true;
 };
 
 // The lines the rules add; an OSP control would read a line of "%" alone as

@@ -159,7 +159,7 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
                        PassProgress& progress, const std::string& name, PassWatcher* watcher,
                        const PassOptions& options) {
     interpreter.Reset();
-    if (watcher == nullptr && !options.keepModalState)
+    if (watcher == nullptr && !options.keepModalState && options.readAhead)
         return RunReadAheadPass(reader, shape, output, progress, name);
     CountingSink out(output, watcher);
     if (watcher && options.keepModalState) watcher->KeepsModalState();
