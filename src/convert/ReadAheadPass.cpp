@@ -326,11 +326,11 @@ void ReadAheadPass::TakeRuleOne(Segment& segment) {
 // The interpreter starts over as at a re-seed, reads the seeds again, then
 // the lines, up to the first that fails.
 void ReadAheadPass::Read(Segment& segment, BlockInterpreter& nc) {
-    if (!segment.ruleOneTaken) TakeRuleOne(segment);
-    nc.Reset();
     segment.read = 0;
     segment.readFailure = nullptr;
     try {
+        if (!segment.ruleOneTaken) TakeRuleOne(segment);
+        nc.Reset();
         for (const std::string& seed : segment.seeds) nc.ReadBlock(seed);
         for (; segment.read < segment.lines; ++segment.read) nc.ReadBlock(segment.texts[segment.read]);
         segment.lastState = nc.GetCommentState(0);
@@ -362,16 +362,16 @@ void ReadAheadPass::ApplyRules(Segment& segment, BlockInterpreter& nc, const Rul
             segment.failure = segment.readFailure;
             break;
         }
-        nc.AnswerAsOf(segment.FirstBlock() + static_cast<int>(j));
         rules.ReturnPending = segment.returnPending[j];
         try {
+            nc.AnswerAsOf(segment.FirstBlock() + static_cast<int>(j));
             RewriteLatestBlock(nc, rules, ruleLines, nullptr, segment.code, segment.comment);
-        } catch (...) {
+            if (segment.code != kStartOfTape) output.AddLine(segment.code);
+        } catch (...) {  // on either thread: nothing escapes the second
             segment.failedAt = j;
             segment.failure = std::current_exception();
             break;
         }
-        if (segment.code != kStartOfTape) output.AddLine(segment.code);
     }
     segment.end = rules;
 }
