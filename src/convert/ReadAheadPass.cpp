@@ -18,7 +18,8 @@ struct ReadAheadPass::Segment {
     enum class Stage { Filling, Waiting, Working, Done };
 
     // Taken on this thread.
-    std::vector<std::string> seeds;  // the lines before it that a re-seed reads again; none for the first
+    std::vector<std::string> seeds;  // the lines before it that a re-seed reads again; `seeded` of them in use
+    size_t seeded = 0;               // none for the first segment
     std::vector<std::string> texts;  // its lines; `lines` of them in use
     std::vector<LineFacts> facts;
     size_t lines = 0;
@@ -45,7 +46,7 @@ struct ReadAheadPass::Segment {
     Stage stage = Stage::Filling;
 
     // The block of its first line: after the seed block and the seeds.
-    int FirstBlock() const { return 1 + static_cast<int>(seeds.size()); }
+    int FirstBlock() const { return 1 + static_cast<int>(seeded); }
     // Takes the line's text, leaving the caller a spare string.
     void Add(std::string& line, const LineFacts& lineFacts) {
         if (lines < texts.size())
@@ -56,7 +57,7 @@ struct ReadAheadPass::Segment {
         ++lines;
     }
     void Empty() {
-        seeds.clear();
+        seeded = 0;
         facts.clear();
         lines = 0;
         ruleOneTaken = false;
@@ -157,7 +158,9 @@ void ReadAheadPass::StartSegment(bool reseed) {
     if (reseed) {
         // The latest blocks before the re-seed: the last lines of the segment before.
         const auto end = full->texts.begin() + static_cast<long>(full->lines);
-        next->seeds.assign(end - ConversionPass::kReseedDepth, end);
+        next->seeds.resize(ConversionPass::kReseedDepth);  // strings kept from earlier runs are reused
+        std::copy(end - ConversionPass::kReseedDepth, end, next->seeds.begin());
+        next->seeded = ConversionPass::kReseedDepth;
     }
     filling_ = next;
     if (full != nullptr) Submit(*full);
@@ -313,7 +316,7 @@ void ReadAheadPass::WorkOnSecondThread() {
 // Rule 1, once, on every line the interpreter takes: the seeds and the lines.
 void ReadAheadPass::TakeRuleOne(Segment& segment) {
     RuleState lineRules;
-    for (std::string& seed : segment.seeds) DetectReferenceReturn(seed, lineRules);
+    for (size_t k = 0; k < segment.seeded; ++k) DetectReferenceReturn(segment.seeds[k], lineRules);
     segment.returnPending.assign(segment.lines, false);
     for (size_t j = 0; j < segment.lines; ++j) {
         lineRules.ReturnPending = false;
@@ -331,7 +334,7 @@ void ReadAheadPass::Read(Segment& segment, BlockInterpreter& nc) {
     try {
         if (!segment.ruleOneTaken) TakeRuleOne(segment);
         nc.Reset();
-        for (const std::string& seed : segment.seeds) nc.ReadBlock(seed);
+        for (size_t k = 0; k < segment.seeded; ++k) nc.ReadBlock(segment.seeds[k]);
         for (; segment.read < segment.lines; ++segment.read) nc.ReadBlock(segment.texts[segment.read]);
         segment.lastState = nc.GetCommentState(0);
     } catch (...) {

@@ -40,6 +40,7 @@ void BlockInterpreter::SetInitialState() {
     NextTools.Add(0);
     BlockTexts.Add(kSeedLine);
     CommentStates.Add(CommentState::NoComment);
+    ToolWordsOfBlocks.Add({NoValue, NoValue});  // "G90G00G17" has neither
     CodeTexts.Add({});
     toolChangePosition_ = {0.0, 0.0, 500.0};
     ++Blocks;

@@ -273,6 +273,7 @@ private:
         visit(CodeTexts, &DecodedBlock::CodeText);
         visit(NextTools, &DecodedBlock::nextTool);
         visit(ActiveTools, &DecodedBlock::activeTool);
+        visit(ToolWordsOfBlocks, &DecodedBlock::toolWords);
     }
     int Latest(int block) const { return block == 0 ? shown_ - 1 : block; }
     // The stored code text of `block` (after the 0 rule); raises
@@ -338,21 +339,15 @@ private:
     History<int> NextTools;
     History<int> ActiveTools;
     History<CommentState> CommentStates;
+    // Each block's first T and M numbers, noted as it is read: the tool
+    // questions need no search of its code text.
+    History<BlockToolWords> ToolWordsOfBlocks;
     TextList CodeTexts;
     int Blocks = 0;  // the blocks held
     int shown_ = 0;  // BlockCount: Blocks, or fewer while AnswerAsOf holds
 
     mutable GCodeNumbers gNumbers_;
-    // The latest block's tool words, noted as it is read; and those of the
-    // block last asked about otherwise, read once from its code text.
-    struct NotedToolWords {
-        long generation = -1;
-        int block = -1;
-        BlockToolWords words;
-    };
-    NotedToolWords latestTools_;
-    mutable NotedToolWords askedTools_;
-    const BlockToolWords& ToolWordsOfBlock(int block) const;
+
     // The tool words of a block from its decoded words, when its working
     // text still stands for its code text, or else from its code text.
     static BlockToolWords ToolWordsOf(const BlockWords& block, bool sameCodeText, std::string_view codeText);

@@ -88,18 +88,8 @@ BlockToolWords BlockInterpreter::ToolWordsOf(const BlockWords& block, bool sameC
     return {FirstWordNumber(codeText, 'T'), FirstWordNumber(codeText, 'M')};
 }
 
-const BlockToolWords& BlockInterpreter::ToolWordsOfBlock(int block) const {
-    if (block == latestTools_.block && latestTools_.generation == generation_) return latestTools_.words;
-    if (block != askedTools_.block || askedTools_.generation != generation_) {
-        std::string scratch;
-        const std::string_view code = CodeTextView(block, scratch);
-        askedTools_ = {generation_, block, {FirstWordNumber(code, 'T'), FirstWordNumber(code, 'M')}};
-    }
-    return askedTools_.words;
-}
-
 double BlockInterpreter::FirstWordOfBlock(int block, char letter) const {
-    const BlockToolWords& words = ToolWordsOfBlock(Latest(block));
+    const BlockToolWords words = ToolWordsOfBlocks.Get(Latest(block));
     return letter == 'T' ? words.t : words.m;
 }
 

@@ -168,7 +168,6 @@ void BlockInterpreter::Commit(const DecodedBlock& d) noexcept {
     ++Blocks;
     shown_ = Blocks;
     ++generation_;
-    latestTools_ = {generation_, Blocks - 1, d.toolWords};
 }
 
 // The codes are compared as text, as written: "G4" is also the start of G40

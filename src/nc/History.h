@@ -73,10 +73,10 @@ private:
     static constexpr T Missing() {
         if constexpr (std::is_same_v<T, int>)
             return NoValueInt;
-        else if constexpr (std::is_enum_v<T>)
-            return T{};
-        else
+        else if constexpr (std::is_arithmetic_v<T>)
             return NoValue;
+        else
+            return T{};
     }
 
     std::vector<T> items_;
