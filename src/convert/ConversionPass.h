@@ -27,8 +27,8 @@ struct PassOptions {
     // No re-seed every 102 lines: the whole program's modal state is kept.
     bool keepModalState = false;
     // A pass nobody watches that re-seeds may read ahead on a second thread
-    // (ReadAheadPass).  Off where the cores are taken already: a run of
-    // files converted side by side.
+    // (ReadAheadPass).  Off for files converted side by side, which take
+    // the cores already.
     bool readAhead = true;
 };
 

@@ -1,6 +1,7 @@
 #include "convert/ReadAheadPass.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "util/Errors.h"
 
@@ -173,7 +174,13 @@ void ReadAheadPass::Submit(Segment& segment) {
         ahead_.push_back(&segment);
     }
     waiting_.notify_one();
-    if (!worker_.joinable()) worker_ = std::thread([this] { WorkOnSecondThread(); });
+    if (!worker_.joinable() && !alone_) {
+        try {
+            worker_ = std::thread([this] { WorkOnSecondThread(); });
+        } catch (const std::system_error&) {
+            alone_ = true;  // no thread to be had: this one works every segment
+        }
+    }
     // Written as far as they are worked out, and at the latest when the
     // reading runs too far ahead.
     while (!ahead_.empty()) {
@@ -270,16 +277,20 @@ RuleState ReadAheadPass::GuessFor(const Segment& segment) const {
 }
 
 void ReadAheadPass::Write(const Segment& segment) {
+    writing_ = 0;
     for (size_t i = 0; i < segment.outputs; ++i) {
         const LineFacts& facts = segment.facts[segment.outputLine[i]];
+        writing_ = facts.number;
         if (static_cast<long>(i) == segment.clearAt) Located([this] { out_.Clear(); }, segment.clearMark, 0);
         Located([&] { out_.AddLine(segment.output[i]); }, facts.number, facts.previous);
     }
     if (segment.clearAt == static_cast<long>(segment.outputs)) Located([this] { out_.Clear(); }, segment.clearMark, 0);
     if (segment.failure) {
         const LineFacts& facts = segment.facts[segment.failedAt];
+        writing_ = facts.number;
         Located([&] { std::rethrow_exception(segment.failure); }, facts.number, facts.previous);
     }
+    writing_ = 0;
 }
 
 // Runs `step`, pointing a failure at the line as the pass's caller points
@@ -298,7 +309,15 @@ void ReadAheadPass::Located(Step&& step, long line, long previous) const {
 }
 
 void ReadAheadPass::WorkOnSecondThread() {
-    BlockInterpreter nc;  // its own, so that its memory stays with the thread
+    // Its own interpreter, so that its memory stays with the thread; without
+    // one, this thread leaves every segment to the pass's own.
+    std::optional<BlockInterpreter> own;
+    try {
+        own.emplace();
+    } catch (...) {
+        return;
+    }
+    BlockInterpreter& nc = *own;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         auto waiting = ahead_.end();

@@ -51,7 +51,8 @@ public:
     // line.
     void Take(std::string& line, long lineNumber);
     // Writes the output of every line taken so far, or raises the failure
-    // of the first line that has one.
+    // of the first line that has one.  It ends the pass: no line is taken
+    // after it (Finish may follow).
     void Flush();
     // Flush, then the comment syntax error of the last line looked for, as
     // ConversionPass::Finish does.
@@ -60,9 +61,13 @@ public:
     // How many segments went through the rules a second time, their guess
     // having been wrong.
     long SegmentsRedone() const { return redone_; }
-    // For tests: every segment starts its rules from this state, even one
-    // whose right start is known, so that the check of a guess and the
-    // second run are taken wherever the guess is wrong.
+    // The line whose output or failure was being written when a failure
+    // came out of it: where a pass line by line would have stood.  0 when
+    // the failure came from elsewhere.
+    long LineWritten() const { return writing_; }
+    // For tests, before the first line: every segment starts its rules from
+    // this state, even one whose right start is known, so that the check of
+    // a guess and the second run are taken wherever the guess is wrong.
     void GuessAlways(const RuleState& guess) { fixedGuess_ = guess; }
 
 private:
@@ -101,6 +106,8 @@ private:
     long tapeMark_ = 0;  // the first "%", while no line has been taken after it
     long lastInterpreted_ = 0;
     long redone_ = 0;
+    long writing_ = 0;
+    bool alone_ = false;  // no second thread could be started
     std::optional<RuleState> fixedGuess_;
 
     std::vector<std::unique_ptr<Segment>> segments_;  // every segment made, in any stage

@@ -125,12 +125,9 @@ private:
     bool ended_ = false;
 };
 
-// The pass with its blocks read ahead: for a pass nobody watches that
-// re-seeds.  The pass locates its failures itself, since a line's failure
-// comes out while a later line is taken.
-ConvertOutcome RunReadAheadPass(LineReader& reader, const ProgramShape& shape, LineSink& output,
-                                PassProgress& progress, const std::string& name) {
-    ReadAheadPass pass(output, shape.lastContentLine, name);
+// The lines through a pass read ahead, to the end or until it is called off.
+ConvertOutcome TakeEveryLine(ReadAheadPass& pass, LineReader& reader, const ProgramShape& shape,
+                             PassProgress& progress) {
     std::string line;
     for (long i = 0; i < shape.lines; ++i) {
         // What the lines before gave is written first, as by a pass line by
@@ -152,6 +149,22 @@ ConvertOutcome RunReadAheadPass(LineReader& reader, const ProgramShape& shape, L
     }
     pass.Finish();
     return ConvertOutcome::Completed;
+}
+
+// The pass with its blocks read ahead: for a pass nobody watches that
+// re-seeds.  The pass locates its failures itself, since a line's failure
+// comes out while a later line is taken.
+ConvertOutcome RunReadAheadPass(LineReader& reader, const ProgramShape& shape, LineSink& output,
+                                PassProgress& progress, const std::string& name) {
+    ReadAheadPass pass(output, shape.lastContentLine, name);
+    try {
+        return TakeEveryLine(pass, reader, shape, progress);
+    } catch (...) {
+        // A line's failure comes out while a later line is taken: the
+        // progress goes back to where a pass line by line would stand.
+        if (pass.LineWritten() > 0) progress.ShowProgress(pass.LineWritten() - 1, shape.lines);
+        throw;
+    }
 }
 
 // Every line of the program through the pass; failures get the file and line.

@@ -96,12 +96,13 @@ TEST_F(ConvertFileTest, APassReadAheadStopsAndFailsAsAPassLineByLine) {
         body += line + "\n";
     }
     ASSERT_EQ(body.size(), 6000 * kLine);
-    // Calls the pass off before line `at` (0: never).
+    // Calls the pass off before line `at` (0: never); keeps the line shown last.
     class StopAt : public PassProgress {
     public:
         explicit StopAt(long at) : at_(at) {}
         bool Cancelled() override { return at_ != 0 && ++asked_ >= at_; }
-        void ShowProgress(long, long) override {}
+        void ShowProgress(long index, long) override { shown = index; }
+        long shown = -1;
 
     private:
         long at_, asked_ = 0;
@@ -117,6 +118,7 @@ TEST_F(ConvertFileTest, APassReadAheadStopsAndFailsAsAPassLineByLine) {
         {"output cannot take a character at line 3801",
          body.substr(0, 3800 * kLine) + "X1.(\xC3\xA9)\n" + body, {"UTF-8", "ASCII", "CP1252"}, 0},
         {"called off before line 3333", body, utf8, 3333},
+        {"called off right after the first %", body.substr(0, 3000 * kLine) + "%\n" + body, utf8, 3002},
         {"runs through", body, utf8, 0},
     };
     for (const auto& c : cases) {
@@ -145,10 +147,14 @@ TEST_F(ConvertFileTest, APassReadAheadStopsAndFailsAsAPassLineByLine) {
             ::close(pipe[1]);
             drain.join();
             ::close(pipe[0]);
-            text += "\n" + std::to_string(streamed.size()) + " bytes\n" + streamed;
+            text += "\nshown " + std::to_string(progress.shown) + ", " + std::to_string(streamed.size()) +
+                    " bytes\n" + streamed;
         }
         EXPECT_EQ(outcome[1], outcome[0]) << c.what;
-        EXPECT_GT(outcome[0].size(), 2u << 16) << c.what;  // the stream was written to before the end
+        // Lines were streamed before the end, except where the first "%" dropped them.
+        if (c.stopAt != 3002) {
+            EXPECT_GT(outcome[0].size(), 2u << 16) << c.what;
+        }
     }
 }
 
