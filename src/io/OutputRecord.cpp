@@ -157,8 +157,41 @@ std::string AsideRecordPath(const std::string& path) {
     return (DataFolder() / (name + ".written")).string();
 }
 
-PendingRecord::PendingRecord(int fd, std::string path) : path_(std::move(path)) {
-    if (!Describe(fd, record_)) return;
+struct WrittenDigest::Context {
+    DigestContext digest{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+};
+
+WrittenDigest::WrittenDigest() : context_(std::make_unique<Context>()) { Restart(); }
+
+WrittenDigest::~WrittenDigest() = default;
+
+void WrittenDigest::Restart() {
+    size_ = 0;
+    failed_ = !context_->digest || EVP_DigestInit_ex(context_->digest.get(), EVP_sha256(), nullptr) != 1;
+}
+
+void WrittenDigest::Add(const char* data, size_t size) {
+    size_ += size;
+    if (!failed_ && EVP_DigestUpdate(context_->digest.get(), data, size) != 1) failed_ = true;
+}
+
+std::string WrittenDigest::Finish() {
+    if (failed_) return {};
+    failed_ = true;  // a digest is finished once
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context_->digest.get(), digest, &length) != 1) return {};
+    return Hex(digest, length);
+}
+
+PendingRecord::PendingRecord(int fd, std::string path, WrittenDigest* written) : path_(std::move(path)) {
+    struct stat info {};
+    if (written != nullptr && ::fstat(fd, &info) == 0 && static_cast<std::uintmax_t>(info.st_size) == written->Size()) {
+        record_.size = written->Size();
+        record_.mtimeNs = MtimeNs(info);
+        record_.sha256 = written->Finish();
+    }
+    if (record_.sha256.empty() && !Describe(fd, record_)) return;
     const std::string text = RecordText(record_);
     needed_ = !attributesUsable.load() ||
               ::fsetxattr(fd, kRecordAttribute, text.data(), text.size(), 0) != 0;

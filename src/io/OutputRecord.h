@@ -11,7 +11,9 @@
 // (cp -p) carries it.  An output without any record counts as edited.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace mirelto {
@@ -36,9 +38,37 @@ inline constexpr const char* kRecordAttribute = "user.mirelto.written";
 // move, so that the output never stands without it), kept aside in the data
 // folder by Placed() where the file system has no attributes.  Never raises:
 // an output left without a record is only asked about the next time.
+// The SHA-256 of the bytes written to a file, taken as they are written,
+// so that a finished file need not be read again for its record.
+class WrittenDigest {
+public:
+    WrittenDigest();
+    ~WrittenDigest();
+    WrittenDigest(const WrittenDigest&) = delete;
+    WrittenDigest& operator=(const WrittenDigest&) = delete;
+
+    // The next bytes of the file.
+    void Add(const char* data, size_t size);
+    // The file was emptied: its bytes start again.
+    void Restart();
+    // The bytes added since the start, and their SHA-256 in lower-case hex
+    // (empty when it could not be taken).  Ends the digest.
+    std::uintmax_t Size() const { return size_; }
+    std::string Finish();
+
+private:
+    struct Context;
+    std::unique_ptr<Context> context_;
+    std::uintmax_t size_ = 0;
+    bool failed_ = false;
+};
+
 class PendingRecord {
 public:
-    PendingRecord(int fd, std::string path);
+    // `written`: the digest of every byte written to `fd` since it was
+    // created or emptied, when it was taken; a file of another size than
+    // the digest saw is read again from the start.
+    PendingRecord(int fd, std::string path, WrittenDigest* written = nullptr);
     // The file is in place.
     void Placed() const;
 

@@ -298,11 +298,13 @@ void OutputFile::AddLine(std::string_view line) {
 
 void OutputFile::Clear() {
     buffer_.clear();
+    written_.Restart();
     if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) Fail(Msg::CannotEmptyOutput);
 }
 
 void OutputFile::Flush() {
     if (!WriteAll(fd_, buffer_.data(), buffer_.size())) Fail(Msg::CannotWriteOutput);
+    written_.Add(buffer_.data(), buffer_.size());
     buffer_.clear();
 }
 
@@ -311,7 +313,7 @@ bool OutputFile::Commit(const ReplaceOptions& replace, const std::string& input)
     struct stat existing {};
     mode_t mode = ::stat(path_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
     if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) Fail(Msg::CannotWriteOutput);
-    const PendingRecord record(fd_, path_);
+    const PendingRecord record(fd_, path_, &written_);
     if (::close(fd_) != 0) {
         fd_ = -1;
         Fail(Msg::CannotWriteOutput);

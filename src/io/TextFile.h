@@ -19,6 +19,7 @@
 
 #include "io/Encoding.h"
 #include "io/LineSink.h"
+#include "io/OutputRecord.h"
 #include "io/OutputReplace.h"
 #include "util/Messages.h"
 
@@ -119,6 +120,7 @@ private:
     int fd_ = -1;
     Encoder encoder_;
     std::string buffer_;
+    WrittenDigest written_;  // for the output's record
     bool committed_ = false;
 };
 

@@ -54,6 +54,31 @@ TEST_P(OutputRecordTest, KeptWhereTheFileSystemAllows) {
     EXPECT_EQ(CheckOutput((dir_ / "." / "B.MIN").string()), OutputState::AsWritten);
 }
 
+// An output written in many pieces and emptied on the way (the first "%")
+// is recorded as it stands.
+TEST_P(OutputRecordTest, RecordOfAnOutputWrittenInPiecesAndEmptied) {
+    const std::string path = (dir_ / "L.MIN").string();
+    {
+        OutputFile output(path, "UTF-8");
+        const std::string line(100, 'X');
+        for (int i = 0; i < 30000; ++i) output.AddLine(line);  // written out several times
+        output.Clear();
+        for (int i = 0; i < 20000; ++i) output.AddLine(line + std::to_string(i));
+        output.Commit();
+    }
+    EXPECT_EQ(CheckOutput(path), OutputState::AsWritten);
+}
+
+TEST(WrittenDigest, TheBytesSinceTheLastRestart) {
+    WrittenDigest digest;
+    digest.Add("dropped", 7);
+    digest.Restart();
+    digest.Add("a", 1);
+    digest.Add("bc", 2);
+    EXPECT_EQ(digest.Size(), 3u);
+    EXPECT_EQ(digest.Finish(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
 struct Change {
     const char* what;
     std::function<void(const std::string& path)> make;
