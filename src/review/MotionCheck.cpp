@@ -22,6 +22,9 @@ using motion::MoveKind;
 using motion::Point;
 
 constexpr const char* kVerdictNames[] = {"same", "intended", "different", "unsafe", "not followed"};
+// Blocks between two states of the models kept, for a check that keeps its
+// findings as lines only: what finding one again reads at most.
+constexpr long kCheckpointEvery = 2048;
 // The order of the findings in a report: what a machinist must see first.
 constexpr MotionVerdict kFindingOrder[] = {MotionVerdict::Unsafe, MotionVerdict::Different,
                                            MotionVerdict::NotFollowed, MotionVerdict::Intended};
@@ -181,6 +184,11 @@ const char* VerdictName(MotionVerdict verdict) { return kVerdictNames[static_cas
 
 MotionCheck::MotionCheck(bool keepFindings) : keepFindings_(keepFindings) {}
 
+void MotionCheck::KeepLinesOnly() {
+    linesOnly_ = keepFindings_;
+    keepFindings_ = false;
+}
+
 void MotionCheck::Block(const WatchedBlock& block) { Compare(block.lineNumber, block.asWritten, block.result); }
 
 void MotionCheck::OutputCleared() {
@@ -189,10 +197,27 @@ void MotionCheck::OutputCleared() {
     osp_ = motion::MotionModel(motion::Dialect::Osp, motion::Findings::Dropped);
     counts_ = {};
     findings_.clear();  // their texts stay: a line the review keeps may share one
+    foundLines_.clear();
+    checkpoints_.clear();
+    compared_ = 0;
     if (observer_ != nullptr) observer_->Restarted();
 }
 
 MotionVerdict MotionCheck::Compare(long line, const std::string& input, const std::vector<std::string>& output) {
+    if (linesOnly_ && compared_ % kCheckpointEvery == 0) checkpoints_.push_back({line, fanuc_, osp_});
+    ++compared_;
+    facts_.clear();
+    const MotionVerdict verdict = Judged(line, input, output, keepFindings_ ? &facts_ : nullptr);
+    ++counts_[static_cast<size_t>(verdict)];
+    if (observer_ != nullptr) observer_->Judged(line, verdict);
+    if (verdict == MotionVerdict::Same) return verdict;
+    if (keepFindings_) findings_.emplace_back(line, verdict, texts_.Keep(input, facts_), input.size());
+    if (linesOnly_) foundLines_.emplace_back(line, verdict);
+    return verdict;
+}
+
+MotionVerdict MotionCheck::Judged(long line, const std::string& input, const std::vector<std::string>& output,
+                                  std::string* facts) {
     // Most blocks come out as they went in: such a line is read once, with
     // the OSP marks, and given to both models unless it holds one ("NCYL"),
     // which the FANUC reading does not take.
@@ -210,13 +235,51 @@ MotionVerdict MotionCheck::Compare(long line, const std::string& input, const st
         Follow(fanuc_, std::array<std::string_view, 1>{input}, line, fanucPath_, observer_, motion::Dialect::Fanuc);
         Follow(osp_, output, line, ospPath_, observer_, motion::Dialect::Osp);
     }
-    facts_.clear();
-    const MotionVerdict verdict = Judge(input, output, fanucPath_, ospPath_, keepFindings_ ? &facts_ : nullptr);
-    ++counts_[static_cast<size_t>(verdict)];
-    if (observer_ != nullptr) observer_->Judged(line, verdict);
-    if (keepFindings_ && verdict != MotionVerdict::Same)
-        findings_.emplace_back(line, verdict, texts_.Keep(input, facts_), input.size());
-    return verdict;
+    return Judge(input, output, fanucPath_, ospPath_, facts);
+}
+
+long MotionCheck::FindAgain(long from, long to, ProgramBlocks& blocks,
+                            const std::function<void(const MotionFinding&)>& found) const {
+    if (checkpoints_.empty()) return 0;  // no block judged
+    // The latest state kept at or before `from`, or else the first.
+    auto start = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), from,
+                                  [](long line, const Checkpoint& c) { return line < c.line; });
+    if (start != checkpoints_.begin()) --start;
+    MotionCheck again(false);
+    again.fanuc_ = start->fanuc;
+    again.osp_ = start->osp;
+    auto kept = std::lower_bound(foundLines_.begin(), foundLines_.end(), start->line,
+                                 [](const FoundLine& f, long line) { return f.line < line; });
+    std::string input, textThenFacts;
+    std::vector<std::string> output;
+    for (long line = start->line; line <= to; ++line) {
+        if (!blocks.Block(line, input, output)) return line;
+        textThenFacts.assign(input);
+        const MotionVerdict verdict = again.Judged(line, input, output, &textThenFacts);
+        const bool keptHere = kept != foundLines_.end() && kept->line == line;
+        if (verdict == MotionVerdict::Same && !keptHere) continue;
+        if (!keptHere || kept->verdict != verdict) return line;
+        ++kept;
+        if (line >= from) found(MotionFinding(line, verdict, textThenFacts, input.size()));
+    }
+    return 0;
+}
+
+long MotionCheck::ForEachFindingAgain(const ReadBack& readBack,
+                                      const std::function<void(const MotionFinding&)>& visit) const {
+    if (foundLines_.empty()) return 0;
+    for (MotionVerdict verdict : kFindingOrder) {
+        const bool any = std::any_of(foundLines_.begin(), foundLines_.end(),
+                                     [&](const FoundLine& f) { return f.verdict == verdict; });
+        if (!any) continue;
+        const std::unique_ptr<ProgramBlocks> blocks = readBack();
+        const long failed = FindAgain(foundLines_.front().line, foundLines_.back().line, *blocks,
+                                      [&](const MotionFinding& f) {
+                                          if (f.verdict == verdict) visit(f);
+                                      });
+        if (failed != 0) return failed;
+    }
+    return 0;
 }
 
 MotionFinding::MotionFinding(long lineNumber, MotionVerdict judged, std::string_view textThenFacts, size_t textSize)

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +66,24 @@ private:
 };
 static_assert(sizeof(MotionFinding) <= 24);
 
+// A block that is not the same, as a check that keeps only lines holds it:
+// its text and facts are found again from the two programs when asked for.
+struct FoundLine {
+    FoundLine(long lineNumber, MotionVerdict judged) : line(lineNumber & ((1L << 55) - 1)), verdict(judged) {}
+    long line : 56;
+    MotionVerdict verdict : 8;
+};
+static_assert(sizeof(FoundLine) == 8);
+
+// The two programs' blocks given back to a check that finds its findings
+// again: input line `line`'s text, and the output lines it gave.
+class ProgramBlocks {
+public:
+    virtual ~ProgramBlocks() = default;
+    // False when the line is not there to be read.
+    virtual bool Block(long line, std::string& input, std::vector<std::string>& output) = 0;
+};
+
 // Where one program's tool went in one block.
 struct BlockPath : BlockEnds {
     std::vector<motion::MoveKind> kinds;
@@ -100,6 +119,29 @@ public:
     // Tells `observer` (none when null) every block from now on.
     void SetObserver(MotionObserver* observer) { observer_ = observer; }
 
+    // Before the first block, for a check that keeps findings: keep each as
+    // its line and verdict only (FoundLines), and the two models' state
+    // every few thousand blocks, so that its text and facts are found again
+    // from the two programs when they are asked for (FindAgain).  A long
+    // program's findings then take 8 bytes each.
+    void KeepLinesOnly();
+    bool KeepsLinesOnly() const { return linesOnly_; }
+    // The findings so kept, in line order.
+    std::span<const FoundLine> FoundLines() const { return foundLines_; }
+    // Runs the models again, from the state kept before input line `from`,
+    // over the blocks `blocks` gives back up to line `to`, and tells `found`
+    // each finding from `from` to `to`, in line order, with its text and
+    // facts (the finding lives for the call only).  Gives 0, or, having
+    // told the findings before it, the first line that cannot be read back
+    // or is not judged as it was (the programs changed since).
+    long FindAgain(long from, long to, ProgramBlocks& blocks,
+                   const std::function<void(const MotionFinding&)>& found) const;
+    // ForEachFinding for a check that keeps lines only: the findings found
+    // again, each group in a walk over the two programs from their start,
+    // as `readBack` gives them.  Gives what FindAgain gives.
+    using ReadBack = std::function<std::unique_ptr<ProgramBlocks>()>;
+    long ForEachFindingAgain(const ReadBack& readBack, const std::function<void(const MotionFinding&)>& visit) const;
+
     long Count(MotionVerdict verdict) const { return counts_[static_cast<size_t>(verdict)]; }
     // The blocks that are not the same, the unsafe ones first, each group in
     // line order: given one by one, or as a copy.
@@ -117,6 +159,17 @@ public:
     std::string CountsText() const;
 
 private:
+    // The two models as they stood before the block of input line `line`.
+    struct Checkpoint {
+        long line;
+        motion::MotionModel fanuc, osp;
+    };
+
+    // Follows the block in both models and judges it; its facts put in
+    // `facts` when given.
+    MotionVerdict Judged(long line, const std::string& input, const std::vector<std::string>& output,
+                         std::string* facts);
+
     motion::MotionModel fanuc_{motion::Dialect::Fanuc, motion::Findings::Dropped};
     motion::MotionModel osp_{motion::Dialect::Osp, motion::Findings::Dropped};
     std::array<long, kMotionVerdicts> counts_{};
@@ -127,6 +180,11 @@ private:
     std::string facts_;              // the block's facts, when kept; its storage reused
     motion::BlockText sameLine_;     // a block the rules left alone, read once for both models
     MotionObserver* observer_ = nullptr;
+    // Kept when findings are kept as lines only.
+    bool linesOnly_ = false;
+    std::vector<FoundLine> foundLines_;
+    std::vector<Checkpoint> checkpoints_;
+    long compared_ = 0;  // blocks since the start or the first "%"
 };
 
 }  // namespace mirelto

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "convert/ConversionPass.h"
 #include "review/ReviewChecks.h"
@@ -115,19 +116,30 @@ std::vector<Review::RuleCount> Review::RuleCounts() const {
     return counts;
 }
 
-std::string Review::Text() const {
+std::string Review::Text(const ReadBack& readBack) const {
     std::string out;
-    WriteText([&out](std::string_view piece) { out += piece; });
+    WriteText([&out](std::string_view piece) { out += piece; }, readBack);
     return out;
 }
 
-std::string Review::Json() const {
+std::string Review::Json(const ReadBack& readBack) const {
     std::string out;
-    WriteJson([&out](std::string_view piece) { out += piece; });
+    WriteJson([&out](std::string_view piece) { out += piece; }, readBack);
     return out;
 }
 
-void Review::WriteText(const Piece& write) const {
+void Review::ForEachFinding(const ReadBack& readBack, const std::function<void(const MotionFinding&)>& visit) const {
+    const MotionCheck& motion = Motion();
+    if (!motion.KeepsLinesOnly()) {
+        motion.ForEachFinding(visit);
+        return;
+    }
+    if (!readBack) throw std::logic_error("a review that keeps its motion findings as lines only reads them back");
+    const long changed = motion.ForEachFindingAgain(readBack, visit);
+    if (changed != 0) throw InputFileError(Msg::ReviewedFilesChanged, {}, {inputPath_, changed});
+}
+
+void Review::WriteText(const Piece& write, const ReadBack& readBack) const {
     std::string out = std::string(kReviewHeading) + inputPath_ + " -> " + outputPath_ + "\n";
     if (!encoding_.name.empty()) out += "Encoding: " + DescribeEncoding(encoding_) + "\n";
     out += "What the rules did:\n";
@@ -144,14 +156,14 @@ void Review::WriteText(const Piece& write) const {
         write(out);
     }
     write("Motion check: " + Motion().CountsText() + "\n");
-    Motion().ForEachFinding([&](const MotionFinding& f) {
+    ForEachFinding(readBack, [&](const MotionFinding& f) {
         out = "  " + inputPath_ + ":" + std::to_string(f.line) + ": ";
         out.append(f.Text()).append("\n    [").append(VerdictName(f.verdict)).append("] ").append(f.Why()).append("\n");
         write(out);
     });
 }
 
-void Review::WriteJson(const Piece& write) const {
+void Review::WriteJson(const Piece& write, const ReadBack& readBack) const {
     nlohmann::ordered_json review;
     SetFileName(review, "input", inputPath_);
     SetFileName(review, "output", outputPath_);
@@ -178,7 +190,7 @@ void Review::WriteJson(const Piece& write) const {
     for (int v = 0; v < kMotionVerdicts; ++v) counts[VerdictName(static_cast<MotionVerdict>(v))] = Motion().Count(static_cast<MotionVerdict>(v));
     write("],\"motion\":{\"counts\":" + JsonText(counts) + ",\"blocks\":[");
     first = true;
-    Motion().ForEachFinding([&](const MotionFinding& f) {
+    ForEachFinding(readBack, [&](const MotionFinding& f) {
         nlohmann::ordered_json block{{"line", f.line}, {"text", f.Text()}, {"verdict", VerdictName(f.verdict)}, {"why", f.Why()}};
         write((first ? "" : ",") + JsonText(block));
         first = false;

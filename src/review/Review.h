@@ -35,6 +35,11 @@ public:
     // What the pass tells (see PassWatcher).
     void ReadIn(const InputEncoding& encoding) override { encoding_ = encoding; }
     void KeepsModalState() override { worker_.KeepsModalState(); }  // no re-seed to compare with
+    // Before the pass: keep each motion finding as its line and verdict
+    // only (MotionCheck::KeepLinesOnly), its text and facts read back from
+    // the two files when shown or reported.  For a reader that has the files
+    // at hand (the review window).
+    void KeepMotionLinesOnly() { worker_.KeepMotionLinesOnly(); }
     void Block(const WatchedBlock& block) override;
     void LineEnd(long lineNumber, long outputLines) override;
     void OutputCleared() override;
@@ -82,16 +87,22 @@ public:
     // How often each rule fired, in the order of the report.
     std::vector<RuleCount> RuleCounts() const;
 
-    // The review as text, or as one JSON object, whole.
-    std::string Text() const;
-    std::string Json() const;
+    // The review as text, or as one JSON object, whole.  A review that
+    // keeps its motion findings as lines only reads them back from the two
+    // files as `readBack` gives them, and raises InputFileError, at the
+    // line, when they changed since.
+    using ReadBack = MotionCheck::ReadBack;
+    std::string Text(const ReadBack& readBack = {}) const;
+    std::string Json(const ReadBack& readBack = {}) const;
     // The same, handed out in pieces (a few lines each), so that the review
     // of a long program is never held as one text.
     using Piece = std::function<void(std::string_view)>;
-    void WriteText(const Piece& write) const;
-    void WriteJson(const Piece& write) const;
+    void WriteText(const Piece& write, const ReadBack& readBack = {}) const;
+    void WriteJson(const Piece& write, const ReadBack& readBack = {}) const;
 
 private:
+    // The motion findings in the order of the report.
+    void ForEachFinding(const ReadBack& readBack, const std::function<void(const MotionFinding&)>& visit) const;
     // Waits for the worker and takes its entries in among the pass's own.
     void Settle() const;
 

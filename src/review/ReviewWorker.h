@@ -39,6 +39,8 @@ public:
     // Before the first block: who is told the motion check's moves (on the
     // worker's thread).
     void WatchMotion(MotionObserver* observer) { motion_.SetObserver(observer); }
+    // Before the first block: see MotionCheck::KeepLinesOnly.
+    void KeepMotionLinesOnly() { motion_.KeepLinesOnly(); }
 
     // What the pass tells, copied for the worker.  Each may raise what
     // failed on the worker's thread.

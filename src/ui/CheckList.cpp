@@ -1,6 +1,9 @@
 #include "ui/CheckList.h"
 
+#include <algorithm>
+
 #include "review/ReviewChecks.h"
+#include "util/Messages.h"
 
 namespace mirelto::ui {
 
@@ -26,12 +29,18 @@ constexpr quintptr kGroupId = 0;
 
 }  // namespace
 
-CheckListModel::CheckListModel(std::shared_ptr<const Review> review, QObject* parent)
-    : QAbstractItemModel(parent), review_(std::move(review)), findings_(review_->Motion().FindingsInLineOrder()) {
+CheckListModel::CheckListModel(std::shared_ptr<const Review> review, const ReviewModel* programs, QObject* parent)
+    : QAbstractItemModel(parent), review_(std::move(review)), programs_(programs) {
+    const MotionCheck& motion = review_->Motion();
+    if (motion.KeepsLinesOnly())
+        found_ = motion.FoundLines();
+    else
+        findings_ = motion.FindingsInLineOrder();
+    const size_t findings = std::max(findings_.size(), found_.size());
     for (const MotionGroup& m : kMotionGroups) {
         Group group{QString::fromUtf8(m.label), true, {}};
-        for (size_t i = 0; i < findings_.size(); ++i)
-            if (findings_[i].verdict == m.verdict) group.entries.push_back(i);
+        for (size_t i = 0; i < findings; ++i)
+            if (FindingVerdict(i) == m.verdict) group.entries.push_back(i);
         if (!group.entries.empty()) groups_.push_back(std::move(group));
     }
     const std::vector<ReviewEntry>& entries = review_->Entries();
@@ -97,17 +106,33 @@ Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const {
     return flags;
 }
 
-QString CheckListModel::EntryText(const Group& group, size_t entry) const {
-    return FromUtf8(group.motion ? findings_[entry].Text() : review_->Entries()[entry].Text());
+MotionVerdict CheckListModel::FindingVerdict(size_t finding) const {
+    return found_.empty() ? findings_[finding].verdict : found_[finding].verdict;
 }
 
+QString CheckListModel::EntryText(const Group& group, size_t entry) const {
+    if (!group.motion) return FromUtf8(review_->Entries()[entry].Text());
+    if (found_.empty()) return FromUtf8(findings_[entry].Text());
+    return programs_ != nullptr ? FromUtf8(programs_->InputLine(found_[entry].line)) : QString();
+}
+
+// A finding kept as a line only is found again in the two files, from the
+// models' state kept a few thousand blocks before it at most.
 QString CheckListModel::EntryWhy(const Group& group, size_t entry) const {
-    if (group.motion) return FromUtf8(findings_[entry].Why());
-    return FromUtf8(review_->Why(review_->Entries()[entry]));
+    if (!group.motion) return FromUtf8(review_->Why(review_->Entries()[entry]));
+    if (found_.empty()) return FromUtf8(findings_[entry].Why());
+    if (programs_ == nullptr) return {};
+    const long line = found_[entry].line;
+    QString why;
+    const long changed = review_->Motion().FindAgain(line, line, programs_->Blocks(), [&](const MotionFinding& f) {
+        why = FromUtf8(f.Why());
+    });
+    return changed == 0 ? why : FromUtf8(MessageText(Msg::ReviewedFilesChanged));
 }
 
 long CheckListModel::EntryLine(const Group& group, size_t entry) const {
-    return group.motion ? findings_[entry].line : review_->Entries()[entry].line;
+    if (!group.motion) return review_->Entries()[entry].line;
+    return found_.empty() ? findings_[entry].line : found_[entry].line;
 }
 
 QVariant CheckListModel::data(const QModelIndex& index, int role) const {
@@ -141,9 +166,10 @@ bool CheckListModel::setData(const QModelIndex& index, const QVariant& value, in
     return true;
 }
 
-CheckList::CheckList(std::shared_ptr<const Review> review, QWidget* parent) : QTreeView(parent) {
+CheckList::CheckList(std::shared_ptr<const Review> review, const ReviewModel* programs, QWidget* parent)
+    : QTreeView(parent) {
     setObjectName("Checks");
-    Model = new CheckListModel(std::move(review), this);
+    Model = new CheckListModel(std::move(review), programs, this);
     setModel(Model);
     setHeaderHidden(true);
     setUniformRowHeights(true);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "review/Review.h"
+#include "ui/ReviewModel.h"
 
 namespace mirelto::ui {
 
@@ -25,7 +26,10 @@ class CheckListModel : public QAbstractItemModel {
 public:
     static constexpr int InputLineRole = Qt::UserRole;  // an entry's input line (from 1)
 
-    explicit CheckListModel(std::shared_ptr<const Review> review, QObject* parent = nullptr);
+    // `programs`: the two files, which a review that keeps its motion
+    // findings as lines only reads them back from.
+    explicit CheckListModel(std::shared_ptr<const Review> review, const ReviewModel* programs = nullptr,
+                            QObject* parent = nullptr);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -51,9 +55,13 @@ private:
     QString EntryText(const Group& group, size_t entry) const;
     QString EntryWhy(const Group& group, size_t entry) const;
     long EntryLine(const Group& group, size_t entry) const;
+    MotionVerdict FindingVerdict(size_t finding) const;
 
     std::shared_ptr<const Review> review_;
-    std::span<const MotionFinding> findings_;  // the review's, in line order
+    const ReviewModel* programs_;
+    // The review's motion findings, in line order: kept whole, or as lines only.
+    std::span<const MotionFinding> findings_;
+    std::span<const FoundLine> found_;
     std::vector<Group> groups_;
 };
 
@@ -64,7 +72,8 @@ public:
     // Groups of up to this many lines start open.
     static constexpr long kOpenGroupLimit = 10;
 
-    explicit CheckList(std::shared_ptr<const Review> review, QWidget* parent = nullptr);
+    explicit CheckList(std::shared_ptr<const Review> review, const ReviewModel* programs = nullptr,
+                       QWidget* parent = nullptr);
     CheckListModel* Model;
 
 signals:

@@ -80,6 +80,7 @@ ReviewModel::ReviewModel(std::shared_ptr<const Review> review, const std::string
       review_(std::move(review)),
       input_(review_->InputPath(), inputEncoding),
       output_(review_->OutputPath(), outputEncoding),
+      blocks_(input_, output_, review_->OutputEnds()),
       rows_(kCachedRows) {
     rowEnds_.reserve(static_cast<size_t>(input_.Count()));
     long rows = 0, begin = 0;
@@ -93,14 +94,9 @@ ReviewModel::ReviewModel(std::shared_ptr<const Review> review, const std::string
 
 ReviewModel::~ReviewModel() = default;
 
-long ReviewModel::OutputBegin(long inputLine) const { return inputLine <= 1 ? 0 : OutputEnd(inputLine - 1); }
+long ReviewModel::OutputBegin(long inputLine) const { return mirelto::OutputBegin(review_->OutputEnds(), inputLine); }
 
-long ReviewModel::OutputEnd(long inputLine) const {
-    const auto& ends = review_->OutputEnds();
-    if (ends.empty() || inputLine < 1) return 0;
-    // Lines the pass never reached produced nothing.
-    return ends[static_cast<size_t>(std::min<long>(inputLine, static_cast<long>(ends.size())) - 1)];
-}
+long ReviewModel::OutputEnd(long inputLine) const { return mirelto::OutputEnd(review_->OutputEnds(), inputLine); }
 
 int ReviewModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || rowEnds_.empty() ? 0 : static_cast<int>(rowEnds_.back());

@@ -6,6 +6,7 @@
 
 #include "run/ConvertFile.h"
 #include "ui/CheckList.h"
+#include "ui/ReviewModel.h"
 #include "TestFiles.h"
 
 using mirelto::ui::CheckList;
@@ -30,6 +31,15 @@ private:
         mirelto::NoProgress progress;
         mirelto::ConvertFile(review->InputPath(), review->OutputPath(), interpreter, progress, {"auto", "", "CP1252"},
                              review.get());
+        return review;
+    }
+    // The same program's review as the window reads it, once converted: its
+    // motion findings kept as lines only.
+    std::shared_ptr<const mirelto::Review> ReviewedAsLines(const mirelto::Review& converted) {
+        auto review = std::make_shared<mirelto::Review>(converted.InputPath(), converted.OutputPath());
+        review->KeepMotionLinesOnly();
+        const std::atomic<bool> cancelled{false};
+        mirelto::ReviewFile(review->InputPath(), *review, {"auto", "", "CP1252"}, {}, cancelled);
         return review;
     }
 
@@ -60,6 +70,29 @@ private slots:
         const QModelIndex different = model.index(0, 0, model.index(1, 0));
         QCOMPARE(different.data().toString(), QStringLiteral("3: G00X0."));
         QVERIFY(different.data(Qt::ToolTipRole).toString().startsWith("It ends elsewhere."));
+    }
+
+    // Findings kept as lines only show the same lines and sentences, read
+    // back from the two files.
+    void findingsKeptAsLinesAreReadBack() {
+        const std::shared_ptr<const mirelto::Review> whole = Reviewed();
+        const std::shared_ptr<const mirelto::Review> lines = ReviewedAsLines(*whole);
+        QVERIFY(lines->Motion().KeepsLinesOnly());
+        const mirelto::ui::ReviewModel programs(lines, "UTF-8", "UTF-8");
+        CheckList kept(whole), readBack(lines, &programs);
+        const CheckListModel &a = *kept.Model, &b = *readBack.Model;
+        QCOMPARE(b.rowCount(), a.rowCount());
+        for (int row = 0; row < 3; ++row) {  // the motion groups
+            const QModelIndex groupA = a.index(row, 0), groupB = b.index(row, 0);
+            QCOMPARE(groupB.data().toString(), groupA.data().toString());
+            QCOMPARE(b.rowCount(groupB), a.rowCount(groupA));
+            for (int entry = 0; entry < a.rowCount(groupA); ++entry) {
+                QCOMPARE(b.index(entry, 0, groupB).data().toString(), a.index(entry, 0, groupA).data().toString());
+                QCOMPARE(b.index(entry, 0, groupB).data(Qt::ToolTipRole).toString(),
+                         a.index(entry, 0, groupA).data(Qt::ToolTipRole).toString());
+            }
+        }
+        QVERIFY(b.index(0, 0, b.index(0, 0)).data(Qt::ToolTipRole).toString().startsWith("The OSP tool ends"));
     }
 
     // Unticking a group leaves its heading alone; ticking it brings its

@@ -591,6 +591,19 @@ private slots:
         window.AskReportPath = [this] { return Path("report.txt"); };
         window.SaveReport->click();
         QCOMPARE(ReadAll(Path("report.txt")), QByteArray::fromStdString(review->Text()));
+
+        // Read as the window reads a review, the motion findings kept as
+        // lines only: the same report, read back from the two files.
+        ReviewWindow asLines(std::make_unique<ReviewCollector>(Path("P.NC").toStdString(), Path("P.MIN").toStdString(),
+                                                               mirelto::EncodingOptions{"auto", "", "CP1252"},
+                                                               mirelto::PassOptions{}),
+                             Path("P.NC").toStdString(), Path("P.MIN").toStdString(), {"auto", "", "CP1252"});
+        asLines.setAttribute(Qt::WA_DeleteOnClose, false);
+        QTRY_VERIFY(asLines.SaveReport != nullptr);
+        asLines.AskReportPath = [this] { return Path("lines.txt"); };
+        asLines.SaveReport->click();
+        QCOMPARE(ReadAll(Path("lines.txt")), QByteArray::fromStdString(review->Text()));
+        QVERIFY(ReadAll(Path("lines.txt")).contains("[unsafe] The OSP tool ends this block lower"));
     }
 
     // The option is remembered, and a program whose G91 the re-seed forgets
