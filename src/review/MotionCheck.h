@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
@@ -126,8 +127,9 @@ public:
     // program's findings then take 8 bytes each.
     void KeepLinesOnly();
     bool KeepsLinesOnly() const { return linesOnly_; }
-    // The findings so kept, in line order.
-    std::span<const FoundLine> FoundLines() const { return foundLines_; }
+    // The findings so kept, in line order (in pieces, never moved: a long
+    // list is never held twice while it grows).
+    const std::deque<FoundLine>& FoundLines() const { return foundLines_; }
     // Runs the models again, from the state kept before input line `from`,
     // over the blocks `blocks` gives back up to line `to`, and tells `found`
     // each finding from `from` to `to`, in line order, with its text and
@@ -182,7 +184,7 @@ private:
     MotionObserver* observer_ = nullptr;
     // Kept when findings are kept as lines only.
     bool linesOnly_ = false;
-    std::vector<FoundLine> foundLines_;
+    std::deque<FoundLine> foundLines_;
     std::vector<Checkpoint> checkpoints_;
     long compared_ = 0;  // blocks since the start or the first "%"
 };

@@ -63,7 +63,7 @@ ReviewEntry ReviewEntry::WithKeptState(long lineNumber, std::string_view text, s
     for (size_t i = 0; i + (entry.keptEndsWithText_ ? 1 : 0) < kept.size(); ++i) lines.append(kept[i]) += '\n';
     if (!inKept)
         for (const std::string& line : result) lines.append(line) += '\n';
-    const std::string_view detail = pool.Keep(lines);
+    const std::string_view detail = pool.KeepUnlessLast(lines);
     entry.detail_ = detail.data();
     entry.detailSize_ = SizeOf(detail);
     return entry;

@@ -34,9 +34,15 @@ std::string_view TextPool::Intern(std::string_view text) {
     return *interned_.insert(Keep(text)).first;
 }
 
+std::string_view TextPool::KeepUnlessLast(std::string_view text) {
+    if (text.empty() || text != last_) last_ = Keep(text);
+    return last_;
+}
+
 void TextPool::Clear() {
     blocks_.clear();
     interned_.clear();
+    last_ = {};
     used_ = size_ = 0;
 }
 

@@ -26,6 +26,9 @@ public:
     std::string_view Keep(std::string_view first, std::string_view second);
     // The same, kept only once however often it is asked for.
     std::string_view Intern(std::string_view text);
+    // A copy, unless `text` is the one this last kept: a run of lines that
+    // keep the same text (the same modal state lost) keeps it once.
+    std::string_view KeepUnlessLast(std::string_view text);
     // Forgets every text (the views handed out are then invalid).
     void Clear();
 
@@ -33,6 +36,7 @@ private:
     std::vector<std::unique_ptr<char[]>> blocks_;
     size_t used_ = 0, size_ = 0;  // of the latest block
     std::unordered_set<std::string_view> interned_;
+    std::string_view last_;  // what KeepUnlessLast kept last
 };
 
 }  // namespace mirelto

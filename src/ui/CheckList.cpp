@@ -1,7 +1,5 @@
 #include "ui/CheckList.h"
 
-#include <algorithm>
-
 #include "review/ReviewChecks.h"
 #include "util/Messages.h"
 
@@ -33,10 +31,10 @@ CheckListModel::CheckListModel(std::shared_ptr<const Review> review, const Revie
     : QAbstractItemModel(parent), review_(std::move(review)), programs_(programs) {
     const MotionCheck& motion = review_->Motion();
     if (motion.KeepsLinesOnly())
-        found_ = motion.FoundLines();
+        found_ = &motion.FoundLines();
     else
         findings_ = motion.FindingsInLineOrder();
-    const size_t findings = std::max(findings_.size(), found_.size());
+    const size_t findings = found_ != nullptr ? found_->size() : findings_.size();
     for (const MotionGroup& m : kMotionGroups) {
         Group group{QString::fromUtf8(m.label), true, {}};
         for (size_t i = 0; i < findings; ++i)
@@ -107,22 +105,22 @@ Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const {
 }
 
 MotionVerdict CheckListModel::FindingVerdict(size_t finding) const {
-    return found_.empty() ? findings_[finding].verdict : found_[finding].verdict;
+    return found_ == nullptr ? findings_[finding].verdict : (*found_)[finding].verdict;
 }
 
 QString CheckListModel::EntryText(const Group& group, size_t entry) const {
     if (!group.motion) return FromUtf8(review_->Entries()[entry].Text());
-    if (found_.empty()) return FromUtf8(findings_[entry].Text());
-    return programs_ != nullptr ? FromUtf8(programs_->InputLine(found_[entry].line)) : QString();
+    if (found_ == nullptr) return FromUtf8(findings_[entry].Text());
+    return programs_ != nullptr ? FromUtf8(programs_->InputLine((*found_)[entry].line)) : QString();
 }
 
 // A finding kept as a line only is found again in the two files, from the
 // models' state kept a few thousand blocks before it at most.
 QString CheckListModel::EntryWhy(const Group& group, size_t entry) const {
     if (!group.motion) return FromUtf8(review_->Why(review_->Entries()[entry]));
-    if (found_.empty()) return FromUtf8(findings_[entry].Why());
+    if (found_ == nullptr) return FromUtf8(findings_[entry].Why());
     if (programs_ == nullptr) return {};
-    const long line = found_[entry].line;
+    const long line = (*found_)[entry].line;
     QString why;
     const long changed = review_->Motion().FindAgain(line, line, programs_->Blocks(), [&](const MotionFinding& f) {
         why = FromUtf8(f.Why());
@@ -132,7 +130,7 @@ QString CheckListModel::EntryWhy(const Group& group, size_t entry) const {
 
 long CheckListModel::EntryLine(const Group& group, size_t entry) const {
     if (!group.motion) return review_->Entries()[entry].line;
-    return found_.empty() ? findings_[entry].line : found_[entry].line;
+    return found_ == nullptr ? findings_[entry].line : (*found_)[entry].line;
 }
 
 QVariant CheckListModel::data(const QModelIndex& index, int role) const {

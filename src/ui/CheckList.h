@@ -61,7 +61,7 @@ private:
     const ReviewModel* programs_;
     // The review's motion findings, in line order: kept whole, or as lines only.
     std::span<const MotionFinding> findings_;
-    std::span<const FoundLine> found_;
+    const std::deque<FoundLine>* found_ = nullptr;
     std::vector<Group> groups_;
 };
 

@@ -32,5 +32,18 @@ TEST(TextPool, AnInternedTextIsKeptOnce) {
     EXPECT_NE(pool.Keep("G53 passes through unchanged").data(), first.data());  // Keep always copies
 }
 
+// A run of entries that keep the same lost state keeps it once; the same
+// text after another is kept again.
+TEST(TextPool, ATextLikeTheLastIsNotKeptAgain) {
+    TextPool pool;
+    const std::string_view first = pool.KeepUnlessLast("M53G71Z-12.000\n");
+    EXPECT_EQ(pool.KeepUnlessLast(std::string("M53G71Z-12.000\n")).data(), first.data());
+    const std::string_view other = pool.KeepUnlessLast("G91\n");
+    EXPECT_EQ(other, "G91\n");
+    const std::string_view back = pool.KeepUnlessLast("M53G71Z-12.000\n");
+    EXPECT_EQ(back, first);
+    EXPECT_NE(back.data(), first.data());
+}
+
 }  // namespace
 }  // namespace mirelto

@@ -79,7 +79,7 @@ TEST_F(ProgramBlocksTest, FindingsReadBackAreTheFindingsKept) {
         for (const MotionFinding& f : kept) byLine[f.line] = &f;
         const IndexedLines inputLines(input, r.inputEncoding), outputLines(r.lines->OutputPath(), r.outputEncoding);
         IndexedBlocks blocks(inputLines, outputLines, r.lines->OutputEnds());
-        const std::span<const FoundLine> found = r.lines->Motion().FoundLines();
+        const std::deque<FoundLine>& found = r.lines->Motion().FoundLines();
         ASSERT_EQ(found.size(), kept.size());
         // Every finding of a short program, and a spread of a long one's.
         const size_t step = found.size() / 200 + 1;
