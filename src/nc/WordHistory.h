@@ -98,8 +98,10 @@ public:
                 kept.push_back(entry);
             }
         }
-        entries_.swap(kept);
-        buffer_.swap(texts);
+        // Copied back into the storage the history grew to: it grows as far
+        // again before the next cut, with no new room to make on the way.
+        entries_.assign(kept.begin(), kept.end());
+        buffer_.assign(texts);
         constant_ = {};
         count_ = keep;
     }
