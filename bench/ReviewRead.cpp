@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const std::string input = argv[1];
     mirelto::Review review(input, input + ".MIN");
-    review.KeepMotionLinesOnly();  // as the window keeps it
+    review.ReadLinesBack();  // as the window keeps it
     const std::atomic<bool> cancelled{false};
     const auto start = std::chrono::steady_clock::now();
     mirelto::ReviewFile(input, review, {"auto", "", "CP1252"}, {}, cancelled);

@@ -37,8 +37,10 @@ IndexedLines::IndexedLines(const std::string& path, const std::string& encoding)
         const std::string_view piece(chunk.data(), static_cast<size_t>(got));
         std::string mark;
         const size_t markLength = offset == 0 ? ByteOrderMark(piece, mark) : 0;
-        // A UTF-16 file is decoded as a whole: its line breaks are not single bytes.
-        if (markLength > 0 && !IsUtf8Name(mark)) {
+        // A UTF-16 or UTF-32 file, by its mark or by the encoding it is read
+        // in, is decoded as a whole: its line breaks are not single bytes.
+        const bool wide = markLength > 0 ? !IsUtf8Name(mark) : offset == 0 && !KeepsAscii(encoding_);
+        if (wide) {
             ::close(fd_);
             fd_ = -1;
             LineReader reader(path, encoding);

@@ -212,7 +212,7 @@ MotionVerdict MotionCheck::Compare(long line, const std::string& input, const st
     if (observer_ != nullptr) observer_->Judged(line, verdict);
     if (verdict == MotionVerdict::Same) return verdict;
     if (keepFindings_) findings_.emplace_back(line, verdict, texts_.Keep(input, facts_), input.size());
-    if (linesOnly_) foundLines_.emplace_back(line, verdict);
+    if (linesOnly_) foundLines_.emplace_back(line, verdict, input);
     return verdict;
 }
 
@@ -258,7 +258,7 @@ long MotionCheck::FindAgain(long from, long to, ProgramBlocks& blocks,
         const MotionVerdict verdict = again.Judged(line, input, output, &textThenFacts);
         const bool keptHere = kept != foundLines_.end() && kept->line == line;
         if (verdict == MotionVerdict::Same && !keptHere) continue;
-        if (!keptHere || kept->verdict != verdict) return line;
+        if (!keptHere || kept->verdict != verdict || !kept->MayBe(input)) return line;
         ++kept;
         if (line >= from) found(MotionFinding(line, verdict, textThenFacts, input.size()));
     }
@@ -268,12 +268,15 @@ long MotionCheck::FindAgain(long from, long to, ProgramBlocks& blocks,
 long MotionCheck::ForEachFindingAgain(const ReadBack& readBack,
                                       const std::function<void(const MotionFinding&)>& visit) const {
     if (foundLines_.empty()) return 0;
+    // Each group's walk runs from the state kept before its first finding
+    // to its last.
     for (MotionVerdict verdict : kFindingOrder) {
-        const bool any = std::any_of(foundLines_.begin(), foundLines_.end(),
-                                     [&](const FoundLine& f) { return f.verdict == verdict; });
-        if (!any) continue;
+        const auto ofGroup = [&](const FoundLine& f) { return f.verdict == verdict; };
+        const auto first = std::find_if(foundLines_.begin(), foundLines_.end(), ofGroup);
+        if (first == foundLines_.end()) continue;
+        const auto last = std::find_if(foundLines_.rbegin(), foundLines_.rend(), ofGroup);
         const std::unique_ptr<ProgramBlocks> blocks = readBack();
-        const long failed = FindAgain(foundLines_.front().line, foundLines_.back().line, *blocks,
+        const long failed = FindAgain(first->line, last->line, *blocks,
                                       [&](const MotionFinding& f) {
                                           if (f.verdict == verdict) visit(f);
                                       });
@@ -281,6 +284,24 @@ long MotionCheck::ForEachFindingAgain(const ReadBack& readBack,
     }
     return 0;
 }
+
+namespace {
+
+constexpr long kMostLines = (1L << 39) - 1;
+constexpr std::uint32_t kCheckBits = (1u << 20) - 1;
+
+std::uint32_t TextCheck(std::string_view text) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text)) & kCheckBits;
+}
+
+}  // namespace
+
+FoundLine::FoundLine(long lineNumber, MotionVerdict judged, std::string_view text)
+    : line(lineNumber & kMostLines), verdict(judged), textCheck(TextCheck(text) & kCheckBits) {
+    if (lineNumber < 0 || lineNumber > kMostLines) throw std::length_error("a program too long to review");
+}
+
+bool FoundLine::MayBe(std::string_view text) const { return TextCheck(text) == textCheck; }
 
 MotionFinding::MotionFinding(long lineNumber, MotionVerdict judged, std::string_view textThenFacts, size_t textSize)
     : line(lineNumber & kLineMask), verdict(judged), kept_(textThenFacts.data()) {

@@ -70,9 +70,15 @@ static_assert(sizeof(MotionFinding) <= 24);
 // A block that is not the same, as a check that keeps only lines holds it:
 // its text and facts are found again from the two programs when asked for.
 struct FoundLine {
-    FoundLine(long lineNumber, MotionVerdict judged) : line(lineNumber & ((1L << 55) - 1)), verdict(judged) {}
-    long line : 56;
-    MotionVerdict verdict : 8;
+    // Raises std::length_error for a line number of 2^39 or more, which no
+    // program reaches.
+    FoundLine(long lineNumber, MotionVerdict judged, std::string_view text);
+    // Whether `text` is the block's input line, as far as 20 bits tell.
+    bool MayBe(std::string_view text) const;
+
+    long line : 40;
+    MotionVerdict verdict : 4;
+    std::uint32_t textCheck : 20;
 };
 static_assert(sizeof(FoundLine) == 8);
 
@@ -139,8 +145,8 @@ public:
     long FindAgain(long from, long to, ProgramBlocks& blocks,
                    const std::function<void(const MotionFinding&)>& found) const;
     // ForEachFinding for a check that keeps lines only: the findings found
-    // again, each group in a walk over the two programs from their start,
-    // as `readBack` gives them.  Gives what FindAgain gives.
+    // again, each group in a walk over the two programs as `readBack` gives
+    // them from their start.  Gives what FindAgain gives.
     using ReadBack = std::function<std::unique_ptr<ProgramBlocks>()>;
     long ForEachFindingAgain(const ReadBack& readBack, const std::function<void(const MotionFinding&)>& visit) const;
 

@@ -67,8 +67,9 @@ void Review::Block(const WatchedBlock& watched) {
         if (checks[i].showsKeptState) continue;
         std::string why = checks[i].why(block);
         if (why.empty()) continue;
-        if (text.data() == nullptr) text = texts_.Keep(watched.asWritten);
-        entries_.emplace_back(watched.lineNumber, text, i, texts_.Intern(why));
+        if (text.data() == nullptr && !linesReadBack_) text = texts_.Keep(watched.asWritten);
+        entries_.emplace_back(watched.lineNumber, linesReadBack_ ? watched.asWritten : text, i, texts_.Intern(why));
+        if (linesReadBack_) entries_.back().DropText();  // the input file keeps it
     }
 }
 
@@ -101,13 +102,31 @@ void Review::Settle() const {
     settled_ = true;
 }
 
-std::vector<std::string> Review::KeptState(const ReviewEntry& entry) { return entry.KeptState(); }
-
-std::vector<std::string> Review::Converted(const ReviewEntry& entry) { return entry.Converted(); }
-
-std::string Review::Why(const ReviewEntry& entry) const {
+std::string Review::Why(const ReviewEntry& entry, std::string_view text) const {
     if (!entry.HasKeptState()) return std::string(entry.Sentence());
-    return ReseedLossSentence(KeptState(entry), Converted(entry));
+    return ReseedLossSentence(entry.KeptState(text), entry.Converted(text));
+}
+
+void Review::ForEachEntry(const ReadBack& readBack,
+                          const std::function<void(const ReviewEntry&, std::string_view text)>& visit) const {
+    if (!linesReadBack_) {
+        for (const ReviewEntry& e : Entries()) visit(e, e.Text());
+        return;
+    }
+    if (!readBack) throw std::logic_error("a review that reads its lines back is given the files");
+    std::unique_ptr<ProgramBlocks> blocks;
+    std::string input;
+    std::vector<std::string> output;
+    long at = 0;  // the line read back last
+    for (const ReviewEntry& e : Entries()) {
+        if (e.line != at) {
+            if (!blocks) blocks = readBack();
+            if (!blocks->Block(e.line, input, output) || !e.MayBe(input))
+                throw InputFileError(Msg::ReviewedFilesChanged, {}, {inputPath_, e.line});
+            at = e.line;
+        }
+        visit(e, input);
+    }
 }
 
 std::vector<Review::RuleCount> Review::RuleCounts() const {
@@ -150,11 +169,11 @@ void Review::WriteText(const Piece& write, const ReadBack& readBack) const {
     }
     out += "Lines to check: " + std::to_string(Entries().size()) + "\n";
     write(out);
-    for (const ReviewEntry& e : Entries()) {
+    ForEachEntry(readBack, [&](const ReviewEntry& e, std::string_view text) {
         out = "  " + inputPath_ + ":" + std::to_string(e.line) + ": ";
-        out.append(e.Text()).append("\n    [").append(e.Check()).append("] ").append(Why(e)).append("\n");
+        out.append(text).append("\n    [").append(e.Check()).append("] ").append(Why(e, text)).append("\n");
         write(out);
-    }
+    });
     write("Motion check: " + Motion().CountsText() + "\n");
     ForEachFinding(readBack, [&](const MotionFinding& f) {
         out = "  " + inputPath_ + ":" + std::to_string(f.line) + ": ";
@@ -177,15 +196,15 @@ void Review::WriteJson(const Piece& write, const ReadBack& readBack) const {
     head.back() = ',';
     write(head + "\"entries\":[");
     bool first = true;
-    for (const ReviewEntry& e : Entries()) {
-        nlohmann::ordered_json entry{{"line", e.line}, {"text", e.Text()}, {"check", e.Check()}, {"why", Why(e)}};
+    ForEachEntry(readBack, [&](const ReviewEntry& e, std::string_view text) {
+        nlohmann::ordered_json entry{{"line", e.line}, {"text", text}, {"check", e.Check()}, {"why", Why(e, text)}};
         if (e.HasKeptState()) {
-            entry["converted"] = Converted(e);
-            entry["kept_state"] = KeptState(e);
+            entry["converted"] = e.Converted(text);
+            entry["kept_state"] = e.KeptState(text);
         }
         write((first ? "" : ",") + JsonText(entry));
         first = false;
-    }
+    });
     nlohmann::ordered_json counts = nlohmann::ordered_json::object();
     for (int v = 0; v < kMotionVerdicts; ++v) counts[VerdictName(static_cast<MotionVerdict>(v))] = Motion().Count(static_cast<MotionVerdict>(v));
     write("],\"motion\":{\"counts\":" + JsonText(counts) + ",\"blocks\":[");

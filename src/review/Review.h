@@ -35,11 +35,16 @@ public:
     // What the pass tells (see PassWatcher).
     void ReadIn(const InputEncoding& encoding) override { encoding_ = encoding; }
     void KeepsModalState() override { worker_.KeepsModalState(); }  // no re-seed to compare with
-    // Before the pass: keep each motion finding as its line and verdict
-    // only (MotionCheck::KeepLinesOnly), its text and facts read back from
-    // the two files when shown or reported.  For a reader that has the files
-    // at hand (the review window).
-    void KeepMotionLinesOnly() { worker_.KeepMotionLinesOnly(); }
+    // Before the pass: keep no input line, neither a line to check's nor a
+    // motion finding's, and each motion finding as its line and verdict
+    // only (MotionCheck::KeepLinesOnly): they are read back from the two
+    // files when shown or reported.  For a reader that has the files at
+    // hand (the review window).
+    void ReadLinesBack() {
+        linesReadBack_ = true;
+        worker_.ReadLinesBack();
+    }
+    bool ReadsLinesBack() const { return linesReadBack_; }
     void Block(const WatchedBlock& block) override;
     void LineEnd(long lineNumber, long outputLines) override;
     void OutputCleared() override;
@@ -57,12 +62,14 @@ public:
         Settle();
         return entries_;
     }
-    // Why an entry's line needs a look.
-    std::string Why(const ReviewEntry& entry) const;
+    // Why an entry's line needs a look; `text` is its input line, read back
+    // when the review reads its lines back.
+    std::string Why(const ReviewEntry& entry) const { return Why(entry, entry.Text()); }
+    std::string Why(const ReviewEntry& entry, std::string_view text) const;
     // For a re-seed loss: what the block gave, and what it gives with the
     // whole program's modal state kept; empty for the other checks.
-    static std::vector<std::string> Converted(const ReviewEntry& entry);
-    static std::vector<std::string> KeptState(const ReviewEntry& entry);
+    static std::vector<std::string> Converted(const ReviewEntry& entry) { return entry.Converted(); }
+    static std::vector<std::string> KeptState(const ReviewEntry& entry) { return entry.KeptState(); }
     long Count(RuleAction action) const;
     const std::string& InputPath() const { return inputPath_; }
     const std::string& OutputPath() const { return outputPath_; }
@@ -101,6 +108,9 @@ public:
     void WriteJson(const Piece& write, const ReadBack& readBack = {}) const;
 
 private:
+    // The entries in order, each with its input line: kept, or read back.
+    void ForEachEntry(const ReadBack& readBack,
+                      const std::function<void(const ReviewEntry&, std::string_view text)>& visit) const;
     // The motion findings in the order of the report.
     void ForEachFinding(const ReadBack& readBack, const std::function<void(const MotionFinding&)>& visit) const;
     // Waits for the worker and takes its entries in among the pass's own.
@@ -120,6 +130,7 @@ private:
     mutable ReviewWorker worker_;
     mutable std::mutex settling_;
     mutable bool settled_ = false;
+    bool linesReadBack_ = false;
 };
 
 }  // namespace mirelto

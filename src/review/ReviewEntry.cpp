@@ -1,6 +1,7 @@
 #include "review/ReviewEntry.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -54,7 +55,9 @@ ReviewEntry ReviewEntry::WithKeptState(long lineNumber, std::string_view text, s
     entry.text_ = text.data();
     entry.textSize_ = SizeOf(text);
     entry.check_ = CheckPlace(check);
-    entry.keptLines_ = static_cast<std::uint32_t>(kept.size());
+    if (kept.size() > std::numeric_limits<std::uint16_t>::max())
+        throw std::length_error("a kept state is too long to keep");
+    entry.keptLines_ = static_cast<std::uint16_t>(kept.size());
     entry.keptEndsWithText_ = kept.back() == text;
     const bool inKept = result.size() <= kept.size() && result.size() <= std::numeric_limits<std::uint16_t>::max() &&
                         std::equal(result.begin(), result.end(), kept.end() - static_cast<std::ptrdiff_t>(result.size()));
@@ -69,20 +72,31 @@ ReviewEntry ReviewEntry::WithKeptState(long lineNumber, std::string_view text, s
     return entry;
 }
 
+void ReviewEntry::DropText() {
+    if (textDropped_) return;
+    textCheck_ = std::hash<std::string_view>{}(Text());
+    textDropped_ = true;
+}
+
+bool ReviewEntry::MayBe(std::string_view text) const {
+    if (text.size() != textSize_) return false;
+    return textDropped_ ? std::hash<std::string_view>{}(text) == textCheck_ : text == Text();
+}
+
 std::string_view ReviewEntry::Check() const { return ReviewChecks()[check_].id; }
 
-std::vector<std::string> ReviewEntry::KeptState() const {
+std::vector<std::string> ReviewEntry::KeptState(std::string_view text) const {
     if (!HasKeptState()) return {};
     const size_t written = keptLines_ - (keptEndsWithText_ ? 1 : 0);
     std::vector<std::string> kept = LinesOf({detail_, detailSize_}, 0, written);
-    if (keptEndsWithText_) kept.emplace_back(Text());
+    if (keptEndsWithText_) kept.emplace_back(text);
     return kept;
 }
 
-std::vector<std::string> ReviewEntry::Converted() const {
+std::vector<std::string> ReviewEntry::Converted(std::string_view text) const {
     if (!HasKeptState()) return {};
     if (convertedInKept_ > 0) {
-        std::vector<std::string> kept = KeptState();
+        std::vector<std::string> kept = KeptState(text);
         kept.erase(kept.begin(), kept.end() - convertedInKept_);
         return kept;
     }

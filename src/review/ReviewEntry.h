@@ -27,8 +27,15 @@ public:
                                      TextPool& pool);
 
     long line;
-    // The input line.
-    std::string_view Text() const { return {text_, textSize_}; }
+    // The input line; empty once left to the input file (DropText).
+    std::string_view Text() const { return textDropped_ ? std::string_view() : std::string_view(text_, textSize_); }
+    // Keeps only the input line's length and a check of it: a review that
+    // reads its lines back from the input file gives it when asked
+    // (Review::ReadLinesBack).
+    void DropText();
+    // Whether `text` is the input line, as far as the entry can tell: a
+    // line read back that is not has changed since the review.
+    bool MayBe(std::string_view text) const;
     // The id of the check that fired, and its place in the check table,
     // which orders a line's entries.
     std::string_view Check() const;
@@ -38,8 +45,11 @@ public:
     // Whether it gives the kept state, and the two results (both empty
     // when it does not).
     bool HasKeptState() const { return keptLines_ > 0; }
-    std::vector<std::string> KeptState() const;
-    std::vector<std::string> Converted() const;
+    std::vector<std::string> KeptState() const { return KeptState(Text()); }
+    std::vector<std::string> Converted() const { return Converted(Text()); }
+    // The same, `text` being the input line (Text(), or the line read back).
+    std::vector<std::string> KeptState(std::string_view text) const;
+    std::vector<std::string> Converted(std::string_view text) const;
 
 private:
     ReviewEntry() = default;
@@ -49,11 +59,16 @@ private:
     // it gave is the last lines of the other (as where the whole history
     // adds a line before the block's own), and the kept state's last line is
     // the input line: neither is written again.
-    const char* text_ = nullptr;
+    union {
+        const char* text_ = nullptr;
+        std::uint64_t textCheck_;  // once the text is dropped
+    };
     const char* detail_ = nullptr;
-    std::uint32_t textSize_ = 0, detailSize_ = 0, keptLines_ = 0;
+    std::uint32_t textSize_ = 0, detailSize_ = 0;
+    std::uint16_t keptLines_ = 0;
     std::uint16_t convertedInKept_ = 0;  // what it gave is the kept state's last lines, so many
     bool keptEndsWithText_ = false;      // the kept state's last line is the input line
+    bool textDropped_ = false;
     std::uint8_t check_ = 0;
 };
 static_assert(sizeof(ReviewEntry) <= 40);

@@ -183,6 +183,11 @@ void ReviewWorker::CheckAgainstKeptState(const Told& told, const std::vector<std
     for (size_t i = 0; i < checks.size(); ++i) {
         if (!checks[i].showsKeptState) continue;
         if (checks[i].fires != nullptr ? !checks[i].fires(block) : checks[i].why(block).empty()) continue;
+        if (linesReadBack_) {
+            entries_.push_back(ReviewEntry::WithKeptState(told.lineNumber, told.asWritten, i, kept, told.result, texts_));
+            entries_.back().DropText();  // the input file keeps it
+            continue;
+        }
         if (text.data() == nullptr) text = texts_.Keep(told.asWritten);
         entries_.push_back(ReviewEntry::WithKeptState(told.lineNumber, text, i, kept, told.result, texts_));
     }

@@ -39,8 +39,12 @@ public:
     // Before the first block: who is told the motion check's moves (on the
     // worker's thread).
     void WatchMotion(MotionObserver* observer) { motion_.SetObserver(observer); }
-    // Before the first block: see MotionCheck::KeepLinesOnly.
-    void KeepMotionLinesOnly() { motion_.KeepLinesOnly(); }
+    // Before the first block: keep no input line, and the motion findings
+    // as lines only (Review::ReadLinesBack).
+    void ReadLinesBack() {
+        motion_.KeepLinesOnly();
+        linesReadBack_ = true;
+    }
 
     // What the pass tells, copied for the worker.  Each may raise what
     // failed on the worker's thread.
@@ -109,6 +113,7 @@ private:
     std::string fullCode_, fullComment_, codeScratch_;
     CodeNumbers gCodes_, mCodes_;
     MotionCheck motion_{true};
+    bool linesReadBack_ = false;
     std::vector<ReviewEntry> entries_;
     TextPool texts_;
 };

@@ -108,8 +108,14 @@ MotionVerdict CheckListModel::FindingVerdict(size_t finding) const {
     return found_ == nullptr ? findings_[finding].verdict : (*found_)[finding].verdict;
 }
 
+// The input line of a line to check, kept or read back.
+std::string CheckListModel::InputText(const ReviewEntry& entry) const {
+    if (!review_->ReadsLinesBack()) return std::string(entry.Text());
+    return programs_ != nullptr ? programs_->InputLine(entry.line) : std::string();
+}
+
 QString CheckListModel::EntryText(const Group& group, size_t entry) const {
-    if (!group.motion) return FromUtf8(review_->Entries()[entry].Text());
+    if (!group.motion) return FromUtf8(InputText(review_->Entries()[entry]));
     if (found_ == nullptr) return FromUtf8(findings_[entry].Text());
     return programs_ != nullptr ? FromUtf8(programs_->InputLine((*found_)[entry].line)) : QString();
 }
@@ -117,7 +123,12 @@ QString CheckListModel::EntryText(const Group& group, size_t entry) const {
 // A finding kept as a line only is found again in the two files, from the
 // models' state kept a few thousand blocks before it at most.
 QString CheckListModel::EntryWhy(const Group& group, size_t entry) const {
-    if (!group.motion) return FromUtf8(review_->Why(review_->Entries()[entry]));
+    if (!group.motion) {
+        const ReviewEntry& e = review_->Entries()[entry];
+        const std::string text = InputText(e);
+        if (review_->ReadsLinesBack() && !e.MayBe(text)) return FromUtf8(MessageText(Msg::ReviewedFilesChanged));
+        return FromUtf8(review_->Why(e, text));
+    }
     if (found_ == nullptr) return FromUtf8(findings_[entry].Why());
     if (programs_ == nullptr) return {};
     const long line = (*found_)[entry].line;

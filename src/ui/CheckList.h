@@ -56,6 +56,7 @@ private:
     QString EntryWhy(const Group& group, size_t entry) const;
     long EntryLine(const Group& group, size_t entry) const;
     MotionVerdict FindingVerdict(size_t finding) const;
+    std::string InputText(const ReviewEntry& entry) const;
 
     std::shared_ptr<const Review> review_;
     const ReviewModel* programs_;

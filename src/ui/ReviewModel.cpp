@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "util/Messages.h"
+
 namespace mirelto::ui {
 
 namespace {
@@ -118,7 +120,8 @@ const ReviewModel::Row& ReviewModel::RowAt(int row) const {
     const long within = row - RowOfInputLine(r->inputLine);
     const long begin = OutputBegin(r->inputLine), count = OutputEnd(r->inputLine) - begin;
     r->first = within == 0;
-    r->input = FromUtf8(input_.Line(r->inputLine - 1));
+    const std::string input = input_.Line(r->inputLine - 1);
+    r->input = FromUtf8(input);
     if (count == 0) {
         r->kind = RowKind::NoOutput;
     } else {
@@ -128,8 +131,14 @@ const ReviewModel::Row& ReviewModel::RowAt(int row) const {
     }
     if (r->first) {
         auto [first, last] = EntriesOf(*review_, r->inputLine);
-        for (auto e = first; e != last; ++e)
-            r->why += (r->why.isEmpty() ? "" : "\n\n") + FromUtf8("[" + std::string(e->Check()) + "] " + review_->Why(*e));
+        for (auto e = first; e != last; ++e) {
+            // A review that reads its lines back has the line from the file.
+            const bool readBack = review_->ReadsLinesBack();
+            const std::string why = !readBack      ? review_->Why(*e)
+                                    : e->MayBe(input) ? review_->Why(*e, input)
+                                                      : MessageText(Msg::ReviewedFilesChanged);
+            r->why += (r->why.isEmpty() ? "" : "\n\n") + FromUtf8("[" + std::string(e->Check()) + "] " + why);
+        }
     }
     rows_.insert(row, r);
     return *rows_.object(row);

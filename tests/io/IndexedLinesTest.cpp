@@ -30,6 +30,10 @@ TEST(IndexedLines, SplitsAndDecodesAsTheLineReader) {
         {"UTF-8 byte-order mark", "\xEF\xBB\xBF(\xE5\x8A\xA0\xE5\xB7\xA5)\r\nX1.\r\n", "CP932"},
         {"UTF-16LE byte-order mark", std::string("\xFF\xFE" "X\0" "1\0" "\r\0" "\n\0" "Y\0", 12), "UTF-8"},
         {"CP932", "(\x89\xC1\x8D\x48)X1.\r\nM30\r\n", "CP932"},
+        // Read in UTF-16 with no mark (as the detection reads zero bytes):
+        // a break's byte is no break, and a 0x0A byte may be half a character.
+        {"UTF-16LE with no mark", std::string("X\0" "1\0" "\r\0" "\n\0" "\n\x0A" "Y\0", 12), "UTF-16LE"},
+        {"UTF-16BE with no mark", std::string("\0X" "\0" "1" "\0\n" "\0Y", 8), "UTF-16BE"},
     };
     const fs::path path = fs::temp_directory_path() / ("mirelto-indexed-" + std::to_string(::getpid()));
     for (const auto& c : cases) {

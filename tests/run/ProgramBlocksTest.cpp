@@ -31,7 +31,7 @@ protected:
         const EncodingOptions encodings{"auto", "", "CP1252"};  // as the window reads
         EXPECT_EQ(ConvertFile(input, output, interpreter, progress, encodings, r.whole.get()), ConvertOutcome::Completed)
             << input;
-        r.lines->KeepMotionLinesOnly();
+        r.lines->ReadLinesBack();
         const std::atomic<bool> cancelled{false};
         ReviewFile(input, *r.lines, encodings, {}, cancelled);
         r.inputEncoding = r.whole->Encoding().name;
@@ -100,28 +100,45 @@ TEST_F(ProgramBlocksTest, FindingsReadBackAreTheFindingsKept) {
     EXPECT_GT(findings, 1000);
 }
 
-// An output cut short since the review is not explained by what is left.
-TEST_F(ProgramBlocksTest, AnOutputChangedSinceTheReviewIsSaidToBe) {
-    const std::string input = Write("P.NC", "%\nG90G54G00X10.Y20.\nG43H01Z50.\nG01Z-2.F100\nG53G00Z0.\nM30\n%\n");
-    const Reviews r = Review(input);
-    ASSERT_EQ(r.lines->Motion().FoundLines().size(), 1u);
-    const long unsafe = r.lines->Motion().FoundLines()[0].line;
-    ASSERT_EQ(unsafe, 5);
-    std::string output = Read(r.lines->OutputPath());
-    output.resize(output.find("G53"));  // cut short before the unsafe block
-    std::ofstream(r.lines->OutputPath(), std::ios::binary) << output;
+// Files changed since the review are said to be, at the line, rather than
+// shown as what the review found: cut short, or a line to check edited in a
+// way that leaves its verdict alike.
+TEST_F(ProgramBlocksTest, FilesChangedSinceTheReviewAreSaidToBe) {
+    const struct {
+        const char* what;
+        const char* file;  // "NC" or "MIN"
+        const char *from, *to;
+    } changes[] = {
+        {"the output cut short before the unsafe block", "MIN", "G53G00Z0.(LIFT)\r\nM30\r\n", ""},
+        {"the unsafe line's comment made longer", "NC", "(LIFT)", "(EDITED BY HAND)"},
+        {"the unsafe line's comment changed, its length kept", "NC", "(LIFT)", "(LAFT)"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::string input = Write("P.NC", "%\nG90G54G00X10.Y20.\nG43H01Z50.\nG01Z-2.F100\nG53G00Z0.(LIFT)\nM30\n%\n");
+        const Reviews r = Review(input);
+        ASSERT_EQ(r.lines->Motion().FoundLines().size(), 1u);
+        const FoundLine unsafe = r.lines->Motion().FoundLines()[0];
+        ASSERT_EQ(unsafe.line, 5);
+        ASSERT_FALSE(r.lines->Entries().empty());  // G53 in the FANUC program
+        const std::string path = std::string(c.file) == "NC" ? input : r.lines->OutputPath();
+        std::string bytes = Read(path);
+        ASSERT_NE(bytes.find(c.from), std::string::npos);
+        bytes.replace(bytes.find(c.from), std::string_view(c.from).size(), c.to);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 
-    try {
-        r.lines->Text(ReadBack(r));
-        FAIL() << "a changed output was reported";
-    } catch (const InputFileError& error) {
-        EXPECT_EQ(error.Id(), Msg::ReviewedFilesChanged);
-        EXPECT_EQ(error.File(), input);
-        EXPECT_EQ(error.Line(), unsafe);
+        try {
+            r.lines->Text(ReadBack(r));
+            ADD_FAILURE() << "a changed file was reported";
+        } catch (const InputFileError& error) {
+            EXPECT_EQ(error.Id(), Msg::ReviewedFilesChanged);
+            EXPECT_EQ(error.File(), input);
+            EXPECT_EQ(error.Line(), 5);
+        }
+        const IndexedLines inputLines(input, r.inputEncoding), outputLines(r.lines->OutputPath(), r.outputEncoding);
+        IndexedBlocks blocks(inputLines, outputLines, r.lines->OutputEnds());
+        EXPECT_EQ(r.lines->Motion().FindAgain(5, 5, blocks, [](const MotionFinding&) { FAIL(); }), 5);
     }
-    const IndexedLines inputLines(input, r.inputEncoding), outputLines(r.lines->OutputPath(), r.outputEncoding);
-    IndexedBlocks blocks(inputLines, outputLines, r.lines->OutputEnds());
-    EXPECT_EQ(r.lines->Motion().FindAgain(unsafe, unsafe, blocks, [](const MotionFinding&) { FAIL(); }), unsafe);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ private:
     // motion findings kept as lines only.
     std::shared_ptr<const mirelto::Review> ReviewedAsLines(const mirelto::Review& converted) {
         auto review = std::make_shared<mirelto::Review>(converted.InputPath(), converted.OutputPath());
-        review->KeepMotionLinesOnly();
+        review->ReadLinesBack();
         const std::atomic<bool> cancelled{false};
         mirelto::ReviewFile(review->InputPath(), *review, {"auto", "", "CP1252"}, {}, cancelled);
         return review;
@@ -72,17 +72,17 @@ private slots:
         QVERIFY(different.data(Qt::ToolTipRole).toString().startsWith("It ends elsewhere."));
     }
 
-    // Findings kept as lines only show the same lines and sentences, read
-    // back from the two files.
-    void findingsKeptAsLinesAreReadBack() {
+    // A review that reads its lines back shows the same lines and sentences,
+    // the motion findings' and the checks'.
+    void linesReadBackShowTheSame() {
         const std::shared_ptr<const mirelto::Review> whole = Reviewed();
         const std::shared_ptr<const mirelto::Review> lines = ReviewedAsLines(*whole);
-        QVERIFY(lines->Motion().KeepsLinesOnly());
+        QVERIFY(lines->Motion().KeepsLinesOnly() && lines->Entries()[0].Text().empty());
         const mirelto::ui::ReviewModel programs(lines, "UTF-8", "UTF-8");
         CheckList kept(whole), readBack(lines, &programs);
         const CheckListModel &a = *kept.Model, &b = *readBack.Model;
         QCOMPARE(b.rowCount(), a.rowCount());
-        for (int row = 0; row < 3; ++row) {  // the motion groups
+        for (int row = 0; row < a.rowCount(); ++row) {
             const QModelIndex groupA = a.index(row, 0), groupB = b.index(row, 0);
             QCOMPARE(groupB.data().toString(), groupA.data().toString());
             QCOMPARE(b.rowCount(groupB), a.rowCount(groupA));
