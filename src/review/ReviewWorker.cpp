@@ -15,12 +15,15 @@ namespace mirelto {
 
 namespace {
 
+// The whole-history reading keeps the blocks a conversion that keeps the
+// modal state keeps after a cut, and cuts back more often: its memory stays
+// beside the review's, which a long program fills.
 constexpr int kKeptBlocks = ConversionPass::kKeptBlocks;
-constexpr int kForgetAbove = ConversionPass::kForgetAbove;
+constexpr int kForgetAbove = 512;
 // Blocks a batch holds, and the batches the pass may run ahead of the
 // worker: enough to pay for the hand-over, few enough to stay small.
 constexpr size_t kBatchBlocks = 512;
-constexpr size_t kBatchesAhead = 8;
+constexpr size_t kBatchesAhead = 4;
 // How much nicer than the pass the worker runs (see Run).
 constexpr int kWorkerNiceness = 10;
 
