@@ -30,9 +30,10 @@ void CheckOutput(const std::string& out) {
 }
 
 // Converts; gives whether it succeeded.  Only typed failures may escape.
-bool Convert(std::string_view bytes, const mirelto::EncodingOptions& encodings, std::string& out) {
+bool Convert(std::string_view bytes, const mirelto::EncodingOptions& encodings, const mirelto::PassOptions& options,
+             std::string& out) {
     try {
-        out = mirelto::ConvertBytes(bytes, "fuzz.nc", encodings);
+        out = mirelto::ConvertBytes(bytes, "fuzz.nc", encodings, options);
         return true;
     } catch (const mirelto::ConversionError&) {
         return false;
@@ -43,15 +44,17 @@ bool Convert(std::string_view bytes, const mirelto::EncodingOptions& encodings, 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    // The first byte picks the encodings, so that the code pages are fuzzed too.
+    // The first byte picks the encodings, so that the code pages are fuzzed
+    // too, and whether the whole modal state is kept (no re-seed).
     static const mirelto::EncodingOptions kChoices[] = {
         {"UTF-8", "UTF-8"}, {"CP932", "CP932"}, {"ISO-8859-1", "UTF-8"}, {"UTF-8", "ISO-8859-1"},
         {"auto", "UTF-8", "CP932"}};
     const mirelto::EncodingOptions& encodings = kChoices[size > 0 ? data[0] % 5 : 0];
+    const mirelto::PassOptions options{size > 0 && (data[0] / 5) % 2 == 1};
     std::string out;
-    if (!Convert(bytes, encodings, out)) return 0;
+    if (!Convert(bytes, encodings, options, out)) return 0;
     CheckOutput(out);
     std::string again;
-    if (Convert(out, {encodings.output, encodings.output}, again)) CheckOutput(again);
+    if (Convert(out, {encodings.output, encodings.output}, options, again)) CheckOutput(again);
     return 0;
 }
