@@ -26,10 +26,6 @@ namespace mirelto {
 struct PassOptions {
     // No re-seed every 102 lines: the whole program's modal state is kept.
     bool keepModalState = false;
-    // A pass nobody watches that re-seeds may read ahead on a second thread
-    // (ReadAheadPass).  Off for files converted side by side, which take
-    // the cores already.
-    bool readAhead = true;
 };
 
 // The lines the rules add; an OSP control would read a line of "%" alone as

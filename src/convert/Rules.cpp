@@ -1,7 +1,6 @@
 #include "convert/Rules.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "nc/BlockWords.h"
 #include "nc/Codes.h"
@@ -103,7 +102,7 @@ void CommentOut(Block& b) {
 void AnnounceTool(Block& b) {
     const int atChange = b.nc.GetToolAtChange(CodeValue(CodeRole::ToolChange));
     const int programmed = b.nc.GetProgrammedTool(b.c);
-    Carried<int>& last = b.state.LastTool;
+    int& last = b.state.LastTool;
     if (atChange != 0 && programmed != 0) {
         if (last != 0 && last == programmed)
             CommentOut(b);
@@ -149,7 +148,7 @@ void MoveWorkOffset(Block& b) {
 // Rule 5.  A value written without a point counts in thousandths.
 void RewriteDwell(Block& b) {
     if (!b.nc.HasGCode(CodeValue(CodeRole::Dwell), b.c)) return;
-    Carried<double>& time = b.state.DwellTime;
+    double& time = b.state.DwellTime;
     if (Contains(b.code, "X")) time = NumberAfter(b.code, "X");
     if (Contains(b.code, "P")) time = NumberAfter(b.code, "P");
     if (!Contains(b.code, ".")) time /= 1000;
@@ -285,49 +284,6 @@ std::vector<std::string_view> CodeWords(std::string_view code) {
 std::string_view BlockDeleteMark(const BlockInterpreter& nc, std::string_view code) {
     const std::string_view mark = LeadingMark(nc.GetBlockText(nc.BlockCount() - 1));
     return LeadingMark(code) == mark ? mark : std::string_view();
-}
-
-namespace {
-
-template <class T>
-bool SameBits(T a, T b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-template <class T>
-bool TookOnlyWhatHolds(const Carried<T>& ran, const Carried<T>& guess, const Carried<T>& actual) {
-    return !ran.ReadFirst() || SameBits(guess.Peek(), actual.Peek());
-}
-
-template <class T>
-Carried<T> EndFrom(const Carried<T>& ran, const Carried<T>& actual) {
-    return ran.Written() ? ran.Peek() : actual.Peek();
-}
-
-}  // namespace
-
-void RuleState::ClearNotes() {
-    LastTool.ClearNotes();
-    DwellTime.ClearNotes();
-    CycleOpen.ClearNotes();
-}
-
-bool RuleState::TookOnlyWhatHolds(const RuleState& guess, const RuleState& actual) const {
-    using mirelto::TookOnlyWhatHolds;
-    return TookOnlyWhatHolds(LastTool, guess.LastTool, actual.LastTool) &&
-           TookOnlyWhatHolds(DwellTime, guess.DwellTime, actual.DwellTime) &&
-           TookOnlyWhatHolds(CycleOpen, guess.CycleOpen, actual.CycleOpen);
-}
-
-RuleState RuleState::EndFrom(const RuleState& actual) const {
-    using mirelto::EndFrom;
-    RuleState end;
-    end.ReturnPending = ReturnPending;
-    end.LastTool = EndFrom(LastTool, actual.LastTool);
-    end.DwellTime = EndFrom(DwellTime, actual.DwellTime);
-    end.CycleOpen = EndFrom(CycleOpen, actual.CycleOpen);
-    end.ClearNotes();
-    return end;
 }
 
 void DetectReferenceReturn(std::string& line, RuleState& state) {

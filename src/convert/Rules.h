@@ -32,52 +32,13 @@
 
 namespace mirelto {
 
-// A value the rules carry from line to line.  It notes whether it was read
-// before anything was written to it since its notes were cleared: what a
-// run of lines took from the lines before it.
-template <class T>
-class Carried {
-public:
-    Carried(T value = T{}) : value_(value) {}  // NOLINT: stands for a T
-    operator T() const {                       // NOLINT: reads as a T
-        if (!written_) readFirst_ = true;
-        return value_;
-    }
-    Carried& operator=(T value) {
-        value_ = value;
-        written_ = true;
-        return *this;
-    }
-    Carried& operator/=(T divisor) { return *this = static_cast<T>(*this) / divisor; }
-
-    // The value, read without a note.
-    T Peek() const { return value_; }
-    bool ReadFirst() const { return readFirst_; }
-    bool Written() const { return written_; }
-    void ClearNotes() { readFirst_ = written_ = false; }
-
-private:
-    T value_;
-    mutable bool readFirst_ = false;
-    bool written_ = false;
-};
-
 // Carried from line to line through one pass; never reset inside it.
 struct RuleState {
-    bool ReturnPending = false;       // the current line held "G28"
-    Carried<int> LastTool = 0;        // tool last taken by rule 3; 0 none yet
-    Carried<double> DwellTime = 0.0;  // kept from one dwell block to the next
-    Carried<bool> CycleOpen = false;  // the first block of the cycle in force is done
+    bool ReturnPending = false;  // the current line held "G28"
+    int LastTool = 0;            // tool last taken by rule 3; 0 none yet
+    double DwellTime = 0.0;      // kept from one dwell block to the next
+    bool CycleOpen = false;      // the first block of the cycle in force is done
 
-    // A run of lines may start from a state that is only a guess; its rules
-    // are then told with the notes cleared, and afterwards:
-    void ClearNotes();
-    // whether the run, started from `guess`, read nothing of it that
-    // `actual` holds otherwise (held to the bit): it then gave what it
-    // would have given from `actual`;
-    bool TookOnlyWhatHolds(const RuleState& guess, const RuleState& actual) const;
-    // the state it leaves when it started from `actual`.
-    RuleState EndFrom(const RuleState& actual) const;
 };
 
 // What a rule did to a block, for whoever keeps count.

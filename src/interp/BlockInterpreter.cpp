@@ -1,8 +1,6 @@
 // The interpreter's state: construction, Reset and the per-block readers.
 #include "interp/BlockInterpreter.h"
 
-#include <stdexcept>
-
 #include "util/Numbers.h"
 
 namespace mirelto {
@@ -44,7 +42,6 @@ void BlockInterpreter::SetInitialState() {
     CodeTexts.Add({});
     toolChangePosition_ = {0.0, 0.0, 500.0};
     ++Blocks;
-    shown_ = Blocks;
 }
 
 void BlockInterpreter::Reset() {
@@ -60,17 +57,11 @@ void BlockInterpreter::Reset() {
     SetInitialState();
 }
 
-void BlockInterpreter::AnswerAsOf(int block) {
-    if (block < 1 || block >= Blocks) throw std::out_of_range("AnswerAsOf: no such block");
-    shown_ = block + 1;
-}
-
 void BlockInterpreter::ForgetOldBlocks(int keep) {
     if (keep < 3) keep = 3;
     if (Blocks <= keep) return;
     ForEachHistory([keep](auto& history, auto) { history.KeepLast(keep); });
     Blocks = keep;
-    shown_ = Blocks;
     ++generation_;
     room_ = {};  // the histories were copied into storage of their size
 }

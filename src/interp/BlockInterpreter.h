@@ -74,15 +74,8 @@ public:
     // Starts the history over: afterwards the object answers as a new one
     // built with the standard tool-change code and delimiters.
     void Reset();
-    // The number of blocks held, the seed block included (up to the block
-    // answered as the latest, see AnswerAsOf).  Changes nothing.
-    int BlockCount() const { return shown_; }
-    // Answers as if `block` (1 ... BlockCount() - 1 of the blocks held) were
-    // the latest block read: BlockCount() gives block + 1, and index 0 and
-    // the latest-block queries read it.  For a reader that has read a run of
-    // blocks ahead and asks about each in turn; the blocks after it stay held
-    // but unasked, and the next ReadBlock, Reset or ForgetOldBlocks ends it.
-    void AnswerAsOf(int block);
+    // The number of blocks held, the seed block included.  Changes nothing.
+    int BlockCount() const { return Blocks; }
     // Forgets all but the latest `keep` blocks (at least 3), keeping every
     // modal state: the latest blocks answer as before, under new indexes
     // counted from the oldest block kept.  For a reader that follows a whole
@@ -275,7 +268,7 @@ private:
         visit(ActiveTools, &DecodedBlock::activeTool);
         visit(ToolWordsOfBlocks, &DecodedBlock::toolWords);
     }
-    int Latest(int block) const { return block == 0 ? shown_ - 1 : block; }
+    int Latest(int block) const { return block == 0 ? Blocks - 1 : block; }
     // The stored code text of `block` (after the 0 rule); raises
     // std::out_of_range outside the history.
     std::string_view StoredCodeText(int block) const;
@@ -343,8 +336,7 @@ private:
     // questions need no search of its code text.
     History<BlockToolWords> ToolWordsOfBlocks;
     TextList CodeTexts;
-    int Blocks = 0;  // the blocks held
-    int shown_ = 0;  // BlockCount: Blocks, or fewer while AnswerAsOf holds
+    int Blocks = 0;  // BlockCount
 
     mutable GCodeNumbers gNumbers_;
 

@@ -72,7 +72,6 @@ bool SplitAlike(CommentState a, CommentState b) {
 }  // namespace
 
 int BlockInterpreter::ReadBlock(std::string_view line) {
-    shown_ = Blocks;  // a block is read after every block held
     const int n = Blocks;
 
     // Step 1: a comment syntax error in the block before ends the program.
@@ -166,7 +165,6 @@ void BlockInterpreter::ReserveEach(const DecodedBlock& d) {
 void BlockInterpreter::Commit(const DecodedBlock& d) noexcept {
     ForEachHistory([&d](auto& history, auto part) { Record(history, std::invoke(part, d)); });
     ++Blocks;
-    shown_ = Blocks;
     ++generation_;
 }
 

@@ -85,10 +85,8 @@ void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, con
     PassWatcher* watcher = ConversionWatcher(review.get(), options.checkMotion, plot.get(), check);
     try {
         CreateOutputFolder(file.output);
-        PassOptions pass = options.pass;
-        pass.readAhead = options.jobs <= 1;  // files side by side take the cores already
         const ConvertOutcome outcome = ConvertFile(file.input, file.output, interpreter, progress, options.encodings,
-                                                   watcher, pass, options.replace);
+                                                   watcher, options.pass, options.replace);
         if (outcome != ConvertOutcome::Completed) {
             item.status = outcome == ConvertOutcome::Skipped ? BatchStatus::Skipped : BatchStatus::NotConverted;
             return;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "convert/ReadAheadPass.h"
+#include "convert/ConversionPass.h"
 #include "io/ProgramInput.h"
 #include "io/StreamOutput.h"
 #include "io/TextFile.h"
@@ -22,7 +22,6 @@ namespace mirelto {
 
 namespace {
 
-constexpr std::string_view kStartOfTape = "%";
 constexpr std::string_view kCompletedSentence = "\nFile conversion is completed.";
 
 // The output would replace the input: refused before anything is read.
@@ -125,55 +124,11 @@ private:
     bool ended_ = false;
 };
 
-// The lines through a pass read ahead, to the end or until it is called off.
-ConvertOutcome TakeEveryLine(ReadAheadPass& pass, LineReader& reader, const ProgramShape& shape,
-                             PassProgress& progress) {
-    std::string line;
-    for (long i = 0; i < shape.lines; ++i) {
-        // What the lines before gave is written first, as by a pass line by
-        // line, when the pass stops here.
-        if (progress.Cancelled()) {
-            pass.Flush();
-            return ConvertOutcome::Aborted;
-        }
-        bool more = false;
-        try {
-            more = reader.Next(line);
-        } catch (...) {
-            pass.Flush();  // a failure of a line before comes first
-            throw;
-        }
-        if (!more) break;  // the file shrank since it was counted
-        progress.ShowProgress(i, shape.lines);
-        pass.Take(line, i + 1);
-    }
-    pass.Finish();
-    return ConvertOutcome::Completed;
-}
-
-// The pass with its blocks read ahead: for a pass nobody watches that
-// re-seeds.  The pass locates its failures itself, since a line's failure
-// comes out while a later line is taken.
-ConvertOutcome RunReadAheadPass(LineReader& reader, const ProgramShape& shape, LineSink& output,
-                                PassProgress& progress, const std::string& name) {
-    ReadAheadPass pass(output, shape.lastContentLine, name);
-    try {
-        return TakeEveryLine(pass, reader, shape, progress);
-    } catch (...) {
-        // A line's failure comes out while a later line is taken: the
-        // progress goes back to where a pass line by line would stand.
-        if (pass.LineWritten() > 0) progress.ShowProgress(pass.LineWritten() - 1, shape.lines);
-        throw;
-    }
-}
-
 // Every line of the program through the pass; failures get the file and line.
 ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& output, BlockInterpreter& interpreter,
                        PassProgress& progress, const std::string& name, PassWatcher* watcher,
                        const PassOptions& options) {
     interpreter.Reset();
-    if (watcher == nullptr && !options.keepModalState && options.readAhead)
-        return RunReadAheadPass(reader, shape, output, progress, name);
     CountingSink out(output, watcher);
     if (watcher && options.keepModalState) watcher->KeepsModalState();
     ConversionPass pass(interpreter, out, shape.lastContentLine);

@@ -1,8 +1,6 @@
 // The pass from file to file: what one pass leaves behind for the next, the
 // last line's comment check, and the kept modal state.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -81,81 +79,6 @@ TEST_F(ConvertFileTest, CommentSyntaxErrorOnTheLastLineWritesNothing) {
         EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << c.program;
     }
     EXPECT_THROW(ConvertBytes("X0\nX1)\n", "P.NC"), CommentSyntaxError);
-}
-
-// A pass read ahead, against a pass line by line, where a block fails, where
-// the output cannot take a character, and where the pass is called off: the
-// same failure at the same line, and the same lines streamed out before it.
-TEST_F(ConvertFileTest, APassReadAheadStopsAndFailsAsAPassLineByLine) {
-    // Lines of 40 bytes, so that the stream is written to well before the end.
-    constexpr size_t kLine = 40;
-    std::string body;
-    for (int n = 1; n <= 6000; ++n) {
-        std::string line = n % 97 == 0 ? "T0" + std::to_string(n % 9) + "M06(CHANGE THE TOOL)" : "G01X1.Y2.F300.(SIDE)";
-        line.resize(kLine - 1, ' ');
-        body += line + "\n";
-    }
-    ASSERT_EQ(body.size(), 6000 * kLine);
-    // Calls the pass off before line `at` (0: never); keeps the line shown last.
-    class StopAt : public PassProgress {
-    public:
-        explicit StopAt(long at) : at_(at) {}
-        bool Cancelled() override { return at_ != 0 && ++asked_ >= at_; }
-        void ShowProgress(long index, long) override { shown = index; }
-        long shown = -1;
-
-    private:
-        long at_, asked_ = 0;
-    };
-    const EncodingOptions utf8{"UTF-8", "UTF-8", "CP1252"};
-    const struct {
-        const char* what;
-        std::string program;
-        EncodingOptions encodings;
-        long stopAt;
-    } cases[] = {
-        {"comment closed twice at line 4001", body.substr(0, 4000 * kLine) + "X1.)\n" + body, utf8, 0},
-        {"output cannot take a character at line 3801",
-         body.substr(0, 3800 * kLine) + "X1.(\xC3\xA9)\n" + body, {"UTF-8", "ASCII", "CP1252"}, 0},
-        {"called off before line 3333", body, utf8, 3333},
-        {"called off right after the first %", body.substr(0, 3000 * kLine) + "%\n" + body, utf8, 3002},
-        {"runs through", body, utf8, 0},
-    };
-    for (const auto& c : cases) {
-        std::string outcome[2];
-        for (bool readAhead : {false, true}) {
-            const std::string input = Write("P.NC", c.program);
-            int pipe[2];
-            ASSERT_EQ(::pipe(pipe), 0);
-            std::string streamed;
-            std::thread drain([&] {
-                char buffer[4096];
-                for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-                    streamed.append(buffer, static_cast<size_t>(n));
-            });
-            BlockInterpreter interpreter;
-            StopAt progress(c.stopAt);
-            std::string& text = outcome[readAhead];
-            try {
-                const ConvertOutcome result =
-                    ConvertFile(input, "/dev/fd/" + std::to_string(pipe[1]), interpreter, progress, c.encodings,
-                                nullptr, PassOptions{false, readAhead});
-                text = result == ConvertOutcome::Aborted ? "aborted" : "completed";
-            } catch (const ConversionError& error) {
-                text = error.Describe();
-            }
-            ::close(pipe[1]);
-            drain.join();
-            ::close(pipe[0]);
-            text += "\nshown " + std::to_string(progress.shown) + ", " + std::to_string(streamed.size()) +
-                    " bytes\n" + streamed;
-        }
-        EXPECT_EQ(outcome[1], outcome[0]) << c.what;
-        // Lines were streamed before the end, except where the first "%" dropped them.
-        if (c.stopAt != 3002) {
-            EXPECT_GT(outcome[0].size(), 2u << 16) << c.what;
-        }
-    }
 }
 
 // G91 on line 1, a reference return on line `returnLine`: under the kept G91
