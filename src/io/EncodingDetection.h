@@ -37,12 +37,6 @@ struct InputEncoding {
     EncodingSource source = EncodingSource::Chosen;
 };
 
-// Whether the chain read every byte of the input as valid UTF-8, so that a
-// reader may take its bytes without decoding them again.
-inline bool KnownValidUtf8(const InputEncoding& encoding) {
-    return encoding.source == EncodingSource::ValidUtf8 && encoding.name == "UTF-8";
-}
-
 // "byte-order mark", "detected", "fallback", "last resort", "chosen".
 std::string SourceLabel(EncodingSource source);
 // "CP932, detected".

@@ -187,7 +187,7 @@ bool LineReader::Fill() {
     if (!started_) {
         started_ = true;
         bytes.remove_prefix(ByteOrderMark(bytes, encoding_));
-        if (!trustedUtf8_) decoder_ = new Decoder(encoding_);
+        decoder_ = new Decoder(encoding_);
     }
     if (consumed_ > 0) {
         pending_.erase(0, consumed_);
@@ -195,15 +195,11 @@ bool LineReader::Fill() {
     }
     if (got == 0) {
         eof_ = true;
-        if (decoder_ != nullptr && !decoder_->Finish()) Invalid(Msg::EndsInsideCharacter);
+        if (!decoder_->Finish()) Invalid(Msg::EndsInsideCharacter);
         return false;
     }
     size_t before = pending_.size();
-    bool ok = true;
-    if (decoder_ != nullptr)
-        ok = decoder_->Feed(bytes.data(), bytes.size(), pending_);
-    else
-        pending_.append(bytes);  // valid UTF-8 already: UTF-8 is what the pass reads
+    const bool ok = decoder_->Feed(bytes.data(), bytes.size(), pending_);
     if (pending_.find('\0', before) != std::string::npos) {
         pending_.resize(pending_.find('\0', before));
         Invalid(Msg::NulCharacter);
@@ -244,9 +240,8 @@ bool LineReader::NextView(std::string_view& line) {
     }
 }
 
-ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding, bool knownValidUtf8) {
+ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding) {
     LineReader reader(path, encoding);
-    if (knownValidUtf8) reader.TrustValidUtf8();
     return ScanProgramShape(reader);
 }
 

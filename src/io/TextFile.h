@@ -42,12 +42,6 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // Takes the bytes as they are, without decoding them: for UTF-8 input
-    // that was found valid from its first byte to its last (the encoding
-    // chain's EncodingSource::ValidUtf8).  Lines and NUL characters are
-    // found as before; to be called before the first read.
-    void TrustValidUtf8() { trustedUtf8_ = true; }
-
     // The next line, without its break; false at the end.  Raises
     // DecodeError (with the line) on bytes that are not valid text.
     bool Next(std::string& line);
@@ -69,8 +63,7 @@ private:
     bool eof_ = false;
     bool started_ = false;
     std::string encoding_;  // the configured one, or the one a byte-order mark names
-    Decoder* decoder_ = nullptr;  // none for trusted UTF-8
-    bool trustedUtf8_ = false;
+    Decoder* decoder_ = nullptr;
     long lineNumber_ = 0;
 };
 
@@ -83,11 +76,9 @@ struct ProgramShape {
 // Tells whether the conversion will read a line as a mark of its own.
 using LineMarkTest = bool (*)(std::string_view line);
 
-// Counts the lines, checking on the way that they decode (unless the input
-// is known to be valid UTF-8, whose bytes are then only searched for line
-// breaks and NUL characters), and finds the first line that `isMark`
-// accepts (when given).
-ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding, bool knownValidUtf8 = false);
+// Counts the lines, checking on the way that they decode, and finds the
+// first line that `isMark` accepts (when given).
+ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding);
 ProgramShape ScanProgramShape(LineReader& reader, LineMarkTest isMark = nullptr);
 
 class OutputFile : public LineSink {

@@ -183,7 +183,6 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
     if (watcher) watcher->ReadIn(encoding);
     const std::string outputEncoding = OutputEncodingFor(encoding, encodings);
     std::unique_ptr<LineReader> counter = input.Open(encoding.name);
-    if (KnownValidUtf8(encoding)) counter->TrustValidUtf8();
     const ProgramShape shape = ScanProgramShape(*counter, &ConversionPass::IsTapeMark);
     counter.reset();
     std::unique_ptr<LineReader> reader = input.Open(encoding.name);
@@ -235,7 +234,7 @@ ConvertOutcome ReviewFile(const std::string& inputPath, PassWatcher& review, con
                                     ? DetectFileEncoding(inputPath, encodings.fallback)
                                     : ForcedFileEncoding(inputPath, encodings.input);
     review.ReadIn(input);
-    const ProgramShape shape = ScanProgramShape(inputPath, input.name, KnownValidUtf8(input));
+    const ProgramShape shape = ScanProgramShape(inputPath, input.name);
     LineReader reader(inputPath, input.name);
     DiscardedOutput output;
     BlockInterpreter interpreter;
@@ -254,7 +253,6 @@ std::string ConvertBytes(std::string_view bytes, const std::string& name, const 
                                                                 : ForcedEncoding(bytes, encodings.input);
     if (used != nullptr) *used = input;
     LineReader counter(bytes, name, input.name);
-    if (KnownValidUtf8(input)) counter.TrustValidUtf8();
     const ProgramShape shape = ScanProgramShape(counter);
     LineReader reader(bytes, name, input.name);
     MemoryOutput output(OutputEncodingFor(input, encodings));

@@ -80,47 +80,34 @@ TEST_F(TextFileTest, BadBytesNameTheLine) {
     }
 }
 
-// Valid UTF-8 taken without decoding gives the lines, the shape and the
-// NUL error that decoding gives, across line breaks of every kind and
-// across the reader's chunks.
-TEST_F(TextFileTest, TrustedUtf8ReadsAsDecodedUtf8) {
+// The count pass gives the lines and the last line with content, and the
+// NUL error at its line, across line breaks of every kind and across the
+// reader's chunks.
+TEST_F(TextFileTest, CountPassGivesTheProgramsShape) {
     const std::string big(700000, 'X');
-    const std::string cases[] = {
-        "",
-        "A\nB",
-        "A\r\n\rB\n\nC \t\n \n",
-        "\r\n\r\n",
-        "G01(\xE5\x8A\xA0\xE5\xB7\xA5)\r\n%\r\n",
-        big + "\r\n" + big + "\r",
-        big + std::string("\r\0B", 3),
-        std::string("A\nB\0C\n", 6),
+    const struct {
+        std::string bytes;
+        const char* shape;
+    } cases[] = {
+        {"", "0 0"},
+        {"A\nB", "2 2"},
+        {"A\r\n\rB\n\nC \t\n \n", "6 5"},
+        {"\r\n\r\n", "2 0"},
+        {"G01(\xE5\x8A\xA0\xE5\xB7\xA5)\r\n%\r\n", "2 2"},
+        {big + "\r\n" + big + "\r", "2 2"},
+        {big + std::string("\r\0B", 3), "error at 2"},
+        {std::string("A\nB\0C\n", 6), "error at 2"},
     };
-    for (const std::string& bytes : cases) {
-        const std::string path = Write("in.nc", bytes);
-        auto shapeOf = [&path](bool trusted) -> std::string {
-            try {
-                const ProgramShape shape = ScanProgramShape(path, "UTF-8", trusted);
-                return std::to_string(shape.lines) + " " + std::to_string(shape.lastContentLine);
-            } catch (const DecodeError& error) {
-                return "error at " + std::to_string(error.Line());
-            }
-        };
-        EXPECT_EQ(shapeOf(true), shapeOf(false)) << bytes.substr(0, 40);
-        LineReader decoded(path, "UTF-8"), trusted(path, "UTF-8");
-        trusted.TrustValidUtf8();
-        std::string_view a, b;
+    for (const auto& c : cases) {
+        const std::string path = Write("in.nc", c.bytes);
+        std::string shape;
         try {
-            for (bool more = true; more;) {
-                more = decoded.NextView(a);
-                std::string kept(a);
-                ASSERT_EQ(trusted.NextView(b), more);
-                if (more) {
-                    EXPECT_EQ(b, kept);
-                }
-            }
-        } catch (const DecodeError&) {
-            EXPECT_THROW(trusted.NextView(b), DecodeError);
+            const ProgramShape counted = ScanProgramShape(path, "UTF-8");
+            shape = std::to_string(counted.lines) + " " + std::to_string(counted.lastContentLine);
+        } catch (const DecodeError& error) {
+            shape = "error at " + std::to_string(error.Line());
         }
+        EXPECT_EQ(shape, c.shape) << c.bytes.substr(0, 40);
     }
 }
 
