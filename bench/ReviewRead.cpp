@@ -13,7 +13,6 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const std::string input = argv[1];
     mirelto::Review review(input, input + ".MIN");
-    review.ReadLinesBack();  // as the window keeps it
     const std::atomic<bool> cancelled{false};
     const auto start = std::chrono::steady_clock::now();
     mirelto::ReviewFile(input, review, {"auto", "", "CP1252"}, {}, cancelled);

@@ -28,7 +28,7 @@ bool ConversionPass::IsTapeMark(std::string_view line) {
 }
 
 void ConversionPass::Take(std::string& line, long lineNumber) {
-    const std::string asWritten = watcher_ ? line : std::string();
+    if (watcher_) asWritten_.assign(line);
     DetectReferenceReturn(line, rules_);
 
     if (line == kStartOfTape && !percentSeen_ && lineNumber < lastContentLine_) {
@@ -43,7 +43,7 @@ void ConversionPass::Take(std::string& line, long lineNumber) {
     currentLine_ = lineNumber;
     Interpret(line);
     if (watcher_) {
-        WatchedRewrite(asWritten, line, lineNumber);
+        WatchedRewrite(line, lineNumber);
         return;
     }
     RewriteLatestBlock(nc_, rules_, ruleLines_, nullptr, code_, comment_);
@@ -52,25 +52,25 @@ void ConversionPass::Take(std::string& line, long lineNumber) {
 
 // The same steps as Take, with the watcher seeing what the rules add and
 // give; the lines reach the output just the same.
-void ConversionPass::WatchedRewrite(const std::string& asWritten, const std::string& line, long lineNumber) {
+void ConversionPass::WatchedRewrite(const std::string& line, long lineNumber) {
     class Tee : public LineSink {
     public:
-        Tee(LineSink& out, std::vector<std::string>& lines) : out_(out), lines_(lines) { lines_.clear(); }
+        Tee(LineSink& out, KeptLines& lines) : out_(out), lines_(lines) { lines_.Clear(); }
         void AddLine(std::string_view text) override {
-            lines_.emplace_back(text);
+            lines_.AddLine(text);
             out_.AddLine(text);
         }
         void Clear() override { out_.Clear(); }
 
     private:
         LineSink& out_;
-        std::vector<std::string>& lines_;
+        KeptLines& lines_;
     } tee(ruleLines_, watched_);
     const RuleState before = rules_;
     RewriteLatestBlock(nc_, rules_, tee, watcher_, code_, comment_);
     if (code_ != kStartOfTape) out_.AddLine(code_);
-    watched_.push_back(code_);
-    watcher_->Block({lineNumber, asWritten, line, nc_, before, watched_});
+    watched_.AddLine(code_);
+    watcher_->Block({lineNumber, asWritten_, line, nc_, before, watched_.Lines()});
 }
 
 void ConversionPass::Finish(const std::string& name) {

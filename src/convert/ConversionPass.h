@@ -18,6 +18,7 @@
 #include "convert/PassWatcher.h"
 #include "convert/Rules.h"
 #include "interp/BlockInterpreter.h"
+#include "io/KeptLines.h"
 #include "io/LineSink.h"
 
 namespace mirelto {
@@ -77,7 +78,7 @@ public:
 
 private:
     void Interpret(const std::string& line);
-    void WatchedRewrite(const std::string& asWritten, const std::string& line, long lineNumber);
+    void WatchedRewrite(const std::string& line, long lineNumber);
 
     BlockInterpreter& nc_;
     LineSink& out_;
@@ -92,7 +93,8 @@ private:
     bool keepModalState_ = false;
     std::string code_, comment_;  // the current block's texts, reusing their storage
     std::vector<std::string> recent_;  // the blocks a re-seed reads again, reusing their storage
-    std::vector<std::string> watched_;  // what the rules gave the watched block, reusing their storage
+    std::string asWritten_;  // the watched line as written, reusing its storage
+    KeptLines watched_;      // what the rules gave the watched block
 };
 
 // Rules 2 to 10 on the interpreter's latest block: the lines they add go to

@@ -53,4 +53,11 @@ void LineAlignment::Clear() {
     last_ = 0;
 }
 
+long OutputEnd(const LineAlignment& ends, long line) {
+    if (ends.empty() || line < 1) return 0;
+    return ends[static_cast<size_t>(std::min<long>(line, static_cast<long>(ends.size())) - 1)];
+}
+
+long OutputBegin(const LineAlignment& ends, long line) { return line <= 1 ? 0 : OutputEnd(ends, line - 1); }
+
 }  // namespace mirelto

@@ -42,4 +42,9 @@ private:
     long last_ = 0;  // the end of the latest line aligned
 };
 
+// The output lines of input line `line` (from 1): from the first, counted
+// from 0, up to the end.  Lines the pass never reached produced nothing.
+long OutputBegin(const LineAlignment& ends, long line);
+long OutputEnd(const LineAlignment& ends, long line);
+
 }  // namespace mirelto

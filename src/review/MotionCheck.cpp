@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <span>
-#include <stdexcept>
 
 #include "interp/BlockInterpreter.h"
 #include "nc/Codes.h"
@@ -22,9 +20,6 @@ using motion::MoveKind;
 using motion::Point;
 
 constexpr const char* kVerdictNames[] = {"same", "intended", "different", "unsafe", "not followed"};
-// Blocks between two states of the models kept, for a check that keeps its
-// findings as lines only: what finding one again reads at most.
-constexpr long kCheckpointEvery = 2048;
 // The order of the findings in a report: what a machinist must see first.
 constexpr MotionVerdict kFindingOrder[] = {MotionVerdict::Unsafe, MotionVerdict::Different,
                                            MotionVerdict::NotFollowed, MotionVerdict::Intended};
@@ -122,6 +117,16 @@ bool IsReferenceReturn(const std::string& input) {
     }
 }
 
+// Where a block's facts go: nowhere when the check keeps no more findings
+// of its verdict.
+struct WantedFacts {
+    MotionFacts* into;
+    const std::array<long, kMotionVerdicts>& kept;
+    bool Wanted(MotionVerdict verdict) const {
+        return into != nullptr && kept[static_cast<size_t>(verdict)] < kKeptOfEachKind;
+    }
+};
+
 // Half a unit of the last decimal the conversion writes a return level with,
 // in inches (the coarser of the two units).
 constexpr double kLevelRounding = 0.0005 * 25.4;
@@ -141,40 +146,43 @@ bool OnlyLevelRounding(const std::vector<std::string>& output, const BlockPath& 
     });
 }
 
-// The verdict on a block; when `facts` is given, what its sentence rests
+// The verdict on a block; when its facts are wanted, what its sentence rests
 // on is put there (most blocks of a check that keeps nothing would be
 // explained to nobody).
 MotionVerdict Judge(const std::string& input, const std::vector<std::string>& output, const BlockPath& fanuc,
-                    const BlockPath& osp, std::string* facts) {
+                    const BlockPath& osp, const WantedFacts& facts) {
     const bool zMoved = Moved(fanuc, osp, motion::kZ);
     if (zMoved && motion::CompareHeight(osp.end[motion::kZ], fanuc.end[motion::kZ]) == Height::Lower) {
-        if (facts != nullptr) PutEnds(*facts, MotionReason::EndsLower, fanuc, osp, std::array<int, 1>{motion::kZ});
+        if (facts.Wanted(MotionVerdict::Unsafe))
+            *facts.into = EndsFacts(MotionReason::EndsLower, fanuc, osp, std::array<int, 1>{motion::kZ});
         return MotionVerdict::Unsafe;
     }
     if (const Coord* rapid = RapidBelowFanuc(fanuc, osp)) {
-        if (facts != nullptr) PutRapidBelow(*facts, *Lowest(fanuc.heights), *rapid);
+        if (facts.Wanted(MotionVerdict::Unsafe)) *facts.into = RapidBelowFacts(*Lowest(fanuc.heights), *rapid);
         return MotionVerdict::Unsafe;
     }
     const Axes apart = AxesApart(fanuc, osp);
     if (!Known(fanuc, osp)) {
-        if (facts != nullptr) PutReason(*facts, MotionReason::NotKnown);
+        if (facts.Wanted(MotionVerdict::NotFollowed)) *facts.into = ReasonFacts(MotionReason::NotKnown);
         return MotionVerdict::NotFollowed;
     }
     const bool sameEnd = apart.empty();
     if (sameEnd && fanuc.kinds == osp.kinds) return MotionVerdict::Same;
     if (sameEnd && IsReferenceReturn(input) && motion::AtZHome(osp.end[motion::kZ])) {
-        if (facts != nullptr) PutReason(*facts, MotionReason::ReferenceReturn);
+        if (facts.Wanted(MotionVerdict::Intended)) *facts.into = ReasonFacts(MotionReason::ReferenceReturn);
         return MotionVerdict::Intended;
     }
     if (!sameEnd && OnlyLevelRounding(output, fanuc, osp, apart)) {
-        if (facts != nullptr) PutEnds(*facts, MotionReason::LevelRounding, fanuc, osp, apart.Span());
+        if (facts.Wanted(MotionVerdict::Intended))
+            *facts.into = EndsFacts(MotionReason::LevelRounding, fanuc, osp, apart.Span());
         return MotionVerdict::Intended;
     }
     if (sameEnd) {
-        if (facts != nullptr) PutMoves(*facts, fanuc.kinds, osp.kinds);
+        if (facts.Wanted(MotionVerdict::Different)) *facts.into = MovesFacts(fanuc.kinds, osp.kinds);
         return MotionVerdict::Different;
     }
-    if (facts != nullptr) PutEnds(*facts, MotionReason::EndsElsewhere, fanuc, osp, apart.Span());
+    if (facts.Wanted(MotionVerdict::Different))
+        *facts.into = EndsFacts(MotionReason::EndsElsewhere, fanuc, osp, apart.Span());
     return MotionVerdict::Different;
 }
 
@@ -184,11 +192,6 @@ const char* VerdictName(MotionVerdict verdict) { return kVerdictNames[static_cas
 
 MotionCheck::MotionCheck(bool keepFindings) : keepFindings_(keepFindings) {}
 
-void MotionCheck::KeepLinesOnly() {
-    linesOnly_ = keepFindings_;
-    keepFindings_ = false;
-}
-
 void MotionCheck::Block(const WatchedBlock& block) { Compare(block.lineNumber, block.asWritten, block.result); }
 
 void MotionCheck::OutputCleared() {
@@ -196,28 +199,27 @@ void MotionCheck::OutputCleared() {
     fanuc_ = motion::MotionModel(motion::Dialect::Fanuc, motion::Findings::Dropped);
     osp_ = motion::MotionModel(motion::Dialect::Osp, motion::Findings::Dropped);
     counts_ = {};
-    findings_.clear();  // their texts stay: a line the review keeps may share one
-    foundLines_.clear();
-    checkpoints_.clear();
-    compared_ = 0;
+    kept_ = {};
+    findings_.clear();
     if (observer_ != nullptr) observer_->Restarted();
 }
 
 MotionVerdict MotionCheck::Compare(long line, const std::string& input, const std::vector<std::string>& output) {
-    if (linesOnly_ && compared_ % kCheckpointEvery == 0) checkpoints_.push_back({line, fanuc_, osp_});
-    ++compared_;
-    facts_.clear();
-    const MotionVerdict verdict = Judged(line, input, output, keepFindings_ ? &facts_ : nullptr);
+    MotionFacts facts;
+    const MotionVerdict verdict = Judged(line, input, output, keepFindings_ ? &facts : nullptr);
     ++counts_[static_cast<size_t>(verdict)];
     if (observer_ != nullptr) observer_->Judged(line, verdict);
-    if (verdict == MotionVerdict::Same) return verdict;
-    if (keepFindings_) findings_.emplace_back(line, verdict, texts_.Keep(input, facts_), input.size());
-    if (linesOnly_) foundLines_.emplace_back(line, verdict, input);
+    if (verdict == MotionVerdict::Same || !keepFindings_) return verdict;
+    long& kept = kept_[static_cast<size_t>(verdict)];
+    if (kept < kKeptOfEachKind) {
+        findings_.push_back({line, verdict, input, std::move(facts)});
+        ++kept;
+    }
     return verdict;
 }
 
 MotionVerdict MotionCheck::Judged(long line, const std::string& input, const std::vector<std::string>& output,
-                                  std::string* facts) {
+                                  MotionFacts* facts) {
     // Most blocks come out as they went in: such a line is read once, with
     // the OSP marks, and given to both models unless it holds one ("NCYL"),
     // which the FANUC reading does not take.
@@ -235,81 +237,7 @@ MotionVerdict MotionCheck::Judged(long line, const std::string& input, const std
         Follow(fanuc_, std::array<std::string_view, 1>{input}, line, fanucPath_, observer_, motion::Dialect::Fanuc);
         Follow(osp_, output, line, ospPath_, observer_, motion::Dialect::Osp);
     }
-    return Judge(input, output, fanucPath_, ospPath_, facts);
-}
-
-long MotionCheck::FindAgain(long from, long to, ProgramBlocks& blocks,
-                            const std::function<void(const MotionFinding&)>& found) const {
-    if (checkpoints_.empty()) return 0;  // no block judged
-    // The latest state kept at or before `from`, or else the first.
-    auto start = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), from,
-                                  [](long line, const Checkpoint& c) { return line < c.line; });
-    if (start != checkpoints_.begin()) --start;
-    MotionCheck again(false);
-    again.fanuc_ = start->fanuc;
-    again.osp_ = start->osp;
-    auto kept = std::lower_bound(foundLines_.begin(), foundLines_.end(), start->line,
-                                 [](const FoundLine& f, long line) { return f.line < line; });
-    std::string input, textThenFacts;
-    std::vector<std::string> output;
-    for (long line = start->line; line <= to; ++line) {
-        if (!blocks.Block(line, input, output)) return line;
-        textThenFacts.assign(input);
-        const MotionVerdict verdict = again.Judged(line, input, output, &textThenFacts);
-        const bool keptHere = kept != foundLines_.end() && kept->line == line;
-        if (verdict == MotionVerdict::Same && !keptHere) continue;
-        if (!keptHere || kept->verdict != verdict || !kept->MayBe(input)) return line;
-        ++kept;
-        if (line >= from) found(MotionFinding(line, verdict, textThenFacts, input.size()));
-    }
-    return 0;
-}
-
-long MotionCheck::ForEachFindingAgain(const ReadBack& readBack,
-                                      const std::function<void(const MotionFinding&)>& visit) const {
-    if (foundLines_.empty()) return 0;
-    // Each group's walk runs from the state kept before its first finding
-    // to its last.
-    for (MotionVerdict verdict : kFindingOrder) {
-        const auto ofGroup = [&](const FoundLine& f) { return f.verdict == verdict; };
-        const auto first = std::find_if(foundLines_.begin(), foundLines_.end(), ofGroup);
-        if (first == foundLines_.end()) continue;
-        const auto last = std::find_if(foundLines_.rbegin(), foundLines_.rend(), ofGroup);
-        const std::unique_ptr<ProgramBlocks> blocks = readBack();
-        const long failed = FindAgain(first->line, last->line, *blocks,
-                                      [&](const MotionFinding& f) {
-                                          if (f.verdict == verdict) visit(f);
-                                      });
-        if (failed != 0) return failed;
-    }
-    return 0;
-}
-
-namespace {
-
-constexpr long kMostLines = (1L << 39) - 1;
-constexpr std::uint32_t kCheckBits = (1u << 20) - 1;
-
-std::uint32_t TextCheck(std::string_view text) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text)) & kCheckBits;
-}
-
-}  // namespace
-
-FoundLine::FoundLine(long lineNumber, MotionVerdict judged, std::string_view text)
-    : line(lineNumber & kMostLines), verdict(judged), textCheck(TextCheck(text) & kCheckBits) {
-    if (lineNumber < 0 || lineNumber > kMostLines) throw std::length_error("a program too long to review");
-}
-
-bool FoundLine::MayBe(std::string_view text) const { return TextCheck(text) == textCheck; }
-
-MotionFinding::MotionFinding(long lineNumber, MotionVerdict judged, std::string_view textThenFacts, size_t textSize)
-    : line(lineNumber & kLineMask), verdict(judged), kept_(textThenFacts.data()) {
-    constexpr size_t kMost = std::numeric_limits<std::uint32_t>::max();
-    if (lineNumber < 0 || lineNumber > kLineMask || textSize > kMost || textThenFacts.size() - textSize > kMost)
-        throw std::length_error("a motion finding's line or facts are too long to keep");
-    textSize_ = static_cast<std::uint32_t>(textSize);
-    factsSize_ = static_cast<std::uint32_t>(textThenFacts.size() - textSize);
+    return Judge(input, output, fanucPath_, ospPath_, {facts, kept_});
 }
 
 void MotionCheck::ForEachFinding(const std::function<void(const MotionFinding&)>& visit) const {

@@ -20,10 +20,7 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <deque>
 #include <functional>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,7 +29,6 @@
 #include "convert/PassWatcher.h"
 #include "motion/MotionModel.h"
 #include "review/MotionWhy.h"
-#include "review/TextPool.h"
 
 namespace mirelto {
 
@@ -42,53 +38,21 @@ inline constexpr int kMotionVerdicts = 5;
 // "same", "intended", "different", "unsafe", "not followed".
 const char* VerdictName(MotionVerdict verdict);
 
-// A block that is not the same, in a few bytes: its input line and the
-// facts its sentence rests on are kept one after the other by the check
-// that found it, and live as long as it; the sentence is made when asked for.
-class MotionFinding {
-public:
-    // Raises std::length_error for a line or facts of 4 GiB or more, which
-    // no program holds.
-    MotionFinding(long lineNumber, MotionVerdict judged, std::string_view textThenFacts, size_t textSize);
+// A review keeps the first so many findings of each verdict (and lines to
+// check of each check) in full, and counts the rest: no real program comes
+// near it, and a runaway one cannot fill the memory.
+inline constexpr long kKeptOfEachKind = 20000;
 
-    // A line number takes far fewer than 56 bits; the verdict fills the rest.
-    long line : 56;
-    MotionVerdict verdict : 8;
+// A block that is not the same: its input line and the facts its sentence
+// rests on; the sentence is made when asked for.
+struct MotionFinding {
+    long line;
+    MotionVerdict verdict;
+    std::string text;  // the input line
+    MotionFacts facts;
 
-    // The input line.
-    std::string_view Text() const { return {kept_, textSize_}; }
     // "It ends elsewhere. FANUC: X12.000 in G54; OSP: X10.000 in G15H1."
-    std::string Why() const { return MotionWhy({kept_ + textSize_, factsSize_}); }
-
-private:
-    static constexpr long kLineMask = (1L << 55) - 1;
-    const char* kept_;
-    std::uint32_t textSize_, factsSize_;
-};
-static_assert(sizeof(MotionFinding) <= 24);
-
-// A block that is not the same, as a check that keeps only lines holds it:
-// its text and facts are found again from the two programs when asked for.
-struct FoundLine {
-    // Raises std::length_error for a line number of 2^39 or more, which no
-    // program reaches.
-    FoundLine(long lineNumber, MotionVerdict judged, std::string_view text);
-    // Whether `text` is the block's input line, as far as 20 bits tell.
-    bool MayBe(std::string_view text) const;
-
-    long line : 40;
-    MotionVerdict verdict : 4;
-    std::uint32_t textCheck : 20;
-};
-static_assert(sizeof(FoundLine) == 8);
-
-// The two programs' blocks given back to a check that finds its findings
-// again: input line `line`'s text, and the output lines it gave.
-class ProgramBlocks {
-public:
-    virtual ~ProgramBlocks() = default;
-    // False when the line is not there to be read.
-    virtual bool Block(long line, std::string& input, std::vector<std::string>& output) = 0;
+    std::string Why() const { return MotionWhy(facts); }
 };
 
 // Where one program's tool went in one block.
@@ -126,31 +90,12 @@ public:
     // Tells `observer` (none when null) every block from now on.
     void SetObserver(MotionObserver* observer) { observer_ = observer; }
 
-    // Before the first block, for a check that keeps findings: keep each as
-    // its line and verdict only (FoundLines), and the two models' state
-    // every few thousand blocks, so that its text and facts are found again
-    // from the two programs when they are asked for (FindAgain).  A long
-    // program's findings then take 8 bytes each.
-    void KeepLinesOnly();
-    bool KeepsLinesOnly() const { return linesOnly_; }
-    // The findings so kept, in line order (in pieces, never moved: a long
-    // list is never held twice while it grows).
-    const std::deque<FoundLine>& FoundLines() const { return foundLines_; }
-    // Runs the models again, from the state kept before input line `from`,
-    // over the blocks `blocks` gives back up to line `to`, and tells `found`
-    // each finding from `from` to `to`, in line order, with its text and
-    // facts (the finding lives for the call only).  Gives 0, or, having
-    // told the findings before it, the first line that cannot be read back
-    // or is not judged as it was (the programs changed since).
-    long FindAgain(long from, long to, ProgramBlocks& blocks,
-                   const std::function<void(const MotionFinding&)>& found) const;
-    // ForEachFinding for a check that keeps lines only: the findings found
-    // again, each group in a walk over the two programs as `readBack` gives
-    // them from their start.  Gives what FindAgain gives.
-    using ReadBack = std::function<std::unique_ptr<ProgramBlocks>()>;
-    long ForEachFindingAgain(const ReadBack& readBack, const std::function<void(const MotionFinding&)>& visit) const;
-
     long Count(MotionVerdict verdict) const { return counts_[static_cast<size_t>(verdict)]; }
+    // The findings of `verdict` counted but not kept (beyond kKeptOfEachKind).
+    long NotKept(MotionVerdict verdict) const {
+        if (!keepFindings_ || verdict == MotionVerdict::Same) return 0;
+        return Count(verdict) - kept_[static_cast<size_t>(verdict)];
+    }
     // The blocks that are not the same, the unsafe ones first, each group in
     // line order: given one by one, or as a copy.
     void ForEachFinding(const std::function<void(const MotionFinding&)>& visit) const;
@@ -158,41 +103,24 @@ public:
     // The same in line order, as kept: valid until the check is told
     // another block or the first "%" (a finished review's stay).
     std::span<const MotionFinding> FindingsInLineOrder() const { return findings_; }
-    // The input line of block `line` when it is the latest finding, for
-    // whoever keeps the line too (it lives as long as the check); else empty.
-    std::string_view KeptLine(long line) const {
-        return !findings_.empty() && findings_.back().line == line ? findings_.back().Text() : std::string_view();
-    }
     // "same 10, intended 1, different 0, unsafe 2, not followed 0".
     std::string CountsText() const;
 
 private:
-    // The two models as they stood before the block of input line `line`.
-    struct Checkpoint {
-        long line;
-        motion::MotionModel fanuc, osp;
-    };
-
     // Follows the block in both models and judges it; its facts put in
     // `facts` when given.
     MotionVerdict Judged(long line, const std::string& input, const std::vector<std::string>& output,
-                         std::string* facts);
+                         MotionFacts* facts);
 
     motion::MotionModel fanuc_{motion::Dialect::Fanuc, motion::Findings::Dropped};
     motion::MotionModel osp_{motion::Dialect::Osp, motion::Findings::Dropped};
     std::array<long, kMotionVerdicts> counts_{};
     bool keepFindings_;
+    std::array<long, kMotionVerdicts> kept_{};
     std::vector<MotionFinding> findings_;
-    TextPool texts_;  // the findings' texts
     BlockPath fanucPath_, ospPath_;  // the block being compared; their storage reused
-    std::string facts_;              // the block's facts, when kept; its storage reused
     motion::BlockText sameLine_;     // a block the rules left alone, read once for both models
     MotionObserver* observer_ = nullptr;
-    // Kept when findings are kept as lines only.
-    bool linesOnly_ = false;
-    std::deque<FoundLine> foundLines_;
-    std::vector<Checkpoint> checkpoints_;
-    long compared_ = 0;  // blocks since the start or the first "%"
 };
 
 }  // namespace mirelto

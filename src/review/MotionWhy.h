@@ -1,12 +1,11 @@
-// Why the motion check judged a block as it did.  A long program may hold a
-// few hundred thousand blocks to explain, and a machinist reads a handful:
-// each keeps only the facts its sentence rests on, packed in a few bytes as
-// the block is judged, and the sentence is made from them when it is shown.
+// Why the motion check judged a block as it did.  A long program may hold
+// many blocks to explain, and a machinist reads a handful: each keeps the
+// facts its sentence rests on as the block is judged, and the sentence is
+// made from them when it is shown.
 #pragma once
 
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "motion/Coordinate.h"
@@ -30,20 +29,32 @@ enum class MotionReason : unsigned char {
     EndsElsewhere,    // different
 };
 
-// The facts of a reason that needs none beyond itself (not followed, a
-// reference return), appended to `facts`.
-void PutReason(std::string& facts, MotionReason reason);
-// The facts of a sentence about where the tools end on `axes`.
-void PutEnds(std::string& facts, MotionReason reason, const BlockEnds& fanuc, const BlockEnds& osp,
-             std::span<const int> axes);
+// Where the two tools end on one axis, and whether each moved there.
+struct AxisEnds {
+    int axis;
+    motion::Coord fanuc, osp;
+    bool fanucMoved, ospMoved;
+};
+
+// What a sentence names; each reason fills only its own part.
+struct MotionFacts {
+    MotionReason reason = MotionReason::NotKnown;
+    std::vector<AxisEnds> ends;                           // EndsLower, LevelRounding, EndsElsewhere
+    motion::Coord fanucLowest, ospRapid;                  // RapidBelow
+    std::vector<motion::MoveKind> fanucMoves, ospMoves;   // MovesOtherwise
+};
+
+// A reason that needs no facts beyond itself (not followed, a reference return).
+MotionFacts ReasonFacts(MotionReason reason);
+// Where the tools end on `axes`.
+MotionFacts EndsFacts(MotionReason reason, const BlockEnds& fanuc, const BlockEnds& osp, std::span<const int> axes);
 // The FANUC tool's lowest height in the block and the OSP rapid below it.
-void PutRapidBelow(std::string& facts, const motion::Coord& fanucLowest, const motion::Coord& ospRapid);
+MotionFacts RapidBelowFacts(const motion::Coord& fanucLowest, const motion::Coord& ospRapid);
 // The kinds of the two programs' moves in the block.
-void PutMoves(std::string& facts, const std::vector<motion::MoveKind>& fanuc,
-              const std::vector<motion::MoveKind>& osp);
+MotionFacts MovesFacts(const std::vector<motion::MoveKind>& fanuc, const std::vector<motion::MoveKind>& osp);
 
 // The sentence the facts were kept for: "It ends elsewhere. FANUC: X12.000
 // in G54; OSP: X10.000 in G15H1."
-std::string MotionWhy(std::string_view facts);
+std::string MotionWhy(const MotionFacts& facts);
 
 }  // namespace mirelto

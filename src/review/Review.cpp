@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <stdexcept>
 
 #include "convert/ConversionPass.h"
 #include "review/ReviewChecks.h"
@@ -34,99 +33,76 @@ const ActionLabel kActionLabels[] = {
 }  // namespace
 
 Review::Review(std::string inputPath, std::string outputPath)
-    : inputPath_(std::move(inputPath)), outputPath_(std::move(outputPath)) {}
-
-Review::~Review() = default;
+    : inputPath_(std::move(inputPath)),
+      outputPath_(std::move(outputPath)),
+      kept_(ReviewChecks().size()),
+      notKept_(ReviewChecks().size()) {}
 
 long Review::Count(RuleAction action) const {
     auto it = counts_.find(action);
     return it == counts_.end() ? 0 : it->second;
 }
 
-void Review::LineEnd(long lineNumber, long outputLines) {
-    outputEnds_.LineEnd(lineNumber, outputLines);
+long Review::EntryCount() const {
+    long count = static_cast<long>(entries_.size());
+    for (long n : notKept_) count += n;
+    return count;
 }
+
+void Review::LineEnd(long lineNumber, long outputLines) { outputEnds_.LineEnd(lineNumber, outputLines); }
 
 void Review::OutputCleared() {
     outputEnds_.Clear();
-    worker_.OutputCleared();
+    motion_.OutputCleared();
 }
 
-// The worker reads the block with the whole history and checks it against
-// that; the checks here read the pass's interpreter.
 void Review::Block(const WatchedBlock& watched) {
-    worker_.Block(watched);
+    motion_.Compare(watched.lineNumber, watched.asWritten, watched.result);
+    Check(watched, wholeHistory_.Differs(watched));
+}
+
+// The checks in table order, so that a line's entries come in check order.
+// Those that show the kept state fire only where the whole history gives
+// another result, and see the block as the whole-history reading took it.
+void Review::Check(const WatchedBlock& watched, const std::vector<std::string>& kept) {
     const std::string_view code = watched.nc.CodeTextView(0, codeScratch_);
     BlockInterpreter::CodeValuesOf(code, 'G', gCodes_);
     BlockInterpreter::CodeValuesOf(code, 'M', mCodes_);
     static const std::vector<std::string> kNone;
     const ReviewedBlock block{watched.nc, code, false, watched.result, kNone, gCodes_, mCodes_};
-    std::string_view text;  // kept once for all the line's entries
+    std::string_view keptCode;
+    if (!kept.empty()) {
+        keptCode = wholeHistory_.Interpreter().CodeTextView(0, keptScratch_);
+        BlockInterpreter::CodeValuesOf(keptCode, 'G', keptG_);
+        BlockInterpreter::CodeValuesOf(keptCode, 'M', keptM_);
+    }
+    const ReviewedBlock keptBlock{wholeHistory_.Interpreter(), keptCode, true, watched.result, kept, keptG_, keptM_};
     const std::vector<ReviewCheck>& checks = ReviewChecks();
     for (size_t i = 0; i < checks.size(); ++i) {
-        if (checks[i].showsKeptState) continue;
-        std::string why = checks[i].why(block);
-        if (why.empty()) continue;
-        if (text.data() == nullptr && !linesReadBack_) text = texts_.Keep(watched.asWritten);
-        entries_.emplace_back(watched.lineNumber, linesReadBack_ ? watched.asWritten : text, i, texts_.Intern(why));
-        if (linesReadBack_) entries_.back().DropText();  // the input file keeps it
+        const ReviewCheck& check = checks[i];
+        if (check.showsKeptState) {
+            if (kept.empty()) continue;
+            if (check.fires != nullptr ? !check.fires(keptBlock) : check.why(keptBlock).empty()) continue;
+            Keep({watched.lineNumber, watched.asWritten, i, {}, kept, watched.result});
+            continue;
+        }
+        std::string why = check.why(block);
+        if (!why.empty()) Keep({watched.lineNumber, watched.asWritten, i, std::move(why), {}, {}});
     }
 }
 
-void Review::Settle() const {
-    std::lock_guard<std::mutex> lock(settling_);
-    if (settled_) return;
-    worker_.Finish();
-    std::vector<ReviewEntry> theirs = worker_.TakeEntries();
-    if (entries_.empty()) {
-        entries_.swap(theirs);  // a program with only re-seed losses: no copy
-    } else {
-        // The worker's list is the long one on a long program: the pass's
-        // join it, so that two lists of its length are never held at once.
-        // The long one grows by exactly what joins it (not twice its length,
-        // as an insert would), and the short one is gone before the merge
-        // takes its buffer.
-        const bool theirsLonger = theirs.size() > entries_.size();
-        std::vector<ReviewEntry>& into = theirsLonger ? theirs : entries_;
-        std::vector<ReviewEntry>& from = theirsLonger ? entries_ : theirs;
-        const auto first = static_cast<std::ptrdiff_t>(into.size());
-        into.reserve(into.size() + from.size());
-        into.insert(into.end(), from.begin(), from.end());
-        std::vector<ReviewEntry>().swap(from);
-        std::inplace_merge(into.begin(), into.begin() + first, into.end(),
-                           [](const ReviewEntry& a, const ReviewEntry& b) {
-                               return a.line != b.line ? a.line < b.line : a.CheckIndex() < b.CheckIndex();
-                           });
-        if (theirsLonger) entries_.swap(theirs);
-    }
-    settled_ = true;
-}
-
-std::string Review::Why(const ReviewEntry& entry, std::string_view text) const {
-    if (!entry.HasKeptState()) return std::string(entry.Sentence());
-    return ReseedLossSentence(entry.KeptState(text), entry.Converted(text));
-}
-
-void Review::ForEachEntry(const ReadBack& readBack,
-                          const std::function<void(const ReviewEntry&, std::string_view text)>& visit) const {
-    if (!linesReadBack_) {
-        for (const ReviewEntry& e : Entries()) visit(e, e.Text());
+void Review::Keep(ReviewEntry entry) {
+    if (kept_[entry.check] >= kKeptOfEachKind) {
+        ++notKept_[entry.check];
         return;
     }
-    if (!readBack) throw std::logic_error("a review that reads its lines back is given the files");
-    std::unique_ptr<ProgramBlocks> blocks;
-    std::string input;
-    std::vector<std::string> output;
-    long at = 0;  // the line read back last
-    for (const ReviewEntry& e : Entries()) {
-        if (e.line != at) {
-            if (!blocks) blocks = readBack();
-            if (!blocks->Block(e.line, input, output) || !e.MayBe(input))
-                throw InputFileError(Msg::ReviewedFilesChanged, {}, {inputPath_, e.line});
-            at = e.line;
-        }
-        visit(e, input);
-    }
+    ++kept_[entry.check];
+    entries_.push_back(std::move(entry));
+}
+
+std::string Review::Why(const ReviewEntry& entry) {
+    if (!entry.HasKeptState()) return entry.sentence;
+    return ReseedLossSentence(entry.keptState, entry.converted);
 }
 
 std::vector<Review::RuleCount> Review::RuleCounts() const {
@@ -135,30 +111,29 @@ std::vector<Review::RuleCount> Review::RuleCounts() const {
     return counts;
 }
 
-std::string Review::Text(const ReadBack& readBack) const {
+std::string Review::Text() const {
     std::string out;
-    WriteText([&out](std::string_view piece) { out += piece; }, readBack);
+    WriteText([&out](std::string_view piece) { out += piece; });
     return out;
 }
 
-std::string Review::Json(const ReadBack& readBack) const {
+std::string Review::Json() const {
     std::string out;
-    WriteJson([&out](std::string_view piece) { out += piece; }, readBack);
+    WriteJson([&out](std::string_view piece) { out += piece; });
     return out;
 }
 
-void Review::ForEachFinding(const ReadBack& readBack, const std::function<void(const MotionFinding&)>& visit) const {
-    const MotionCheck& motion = Motion();
-    if (!motion.KeepsLinesOnly()) {
-        motion.ForEachFinding(visit);
-        return;
-    }
-    if (!readBack) throw std::logic_error("a review that keeps its motion findings as lines only reads them back");
-    const long changed = motion.ForEachFindingAgain(readBack, visit);
-    if (changed != 0) throw InputFileError(Msg::ReviewedFilesChanged, {}, {inputPath_, changed});
+namespace {
+
+// "  and 120 more lines of [check], not kept: ..." for a kind past its share.
+std::string NotKeptLine(long count, std::string_view what) {
+    return "  and " + std::to_string(count) + " more " + std::string(what) +
+           ", not kept: a review keeps the first " + std::to_string(kKeptOfEachKind) + " of each kind\n";
 }
 
-void Review::WriteText(const Piece& write, const ReadBack& readBack) const {
+}  // namespace
+
+void Review::WriteText(const Piece& write) const {
     std::string out = std::string(kReviewHeading) + inputPath_ + " -> " + outputPath_ + "\n";
     if (!encoding_.name.empty()) out += "Encoding: " + DescribeEncoding(encoding_) + "\n";
     out += "What the rules did:\n";
@@ -167,22 +142,30 @@ void Review::WriteText(const Piece& write, const ReadBack& readBack) const {
         std::snprintf(row, sizeof row, "  %-46s %8ld\n", a.label, Count(a.action));
         out += row;
     }
-    out += "Lines to check: " + std::to_string(Entries().size()) + "\n";
+    out += "Lines to check: " + std::to_string(EntryCount()) + "\n";
     write(out);
-    ForEachEntry(readBack, [&](const ReviewEntry& e, std::string_view text) {
+    for (const ReviewEntry& e : entries_) {
         out = "  " + inputPath_ + ":" + std::to_string(e.line) + ": ";
-        out.append(text).append("\n    [").append(e.Check()).append("] ").append(Why(e, text)).append("\n");
+        out.append(e.text).append("\n    [").append(e.CheckId()).append("] ").append(Why(e)).append("\n");
         write(out);
-    });
-    write("Motion check: " + Motion().CountsText() + "\n");
-    ForEachFinding(readBack, [&](const MotionFinding& f) {
+    }
+    const std::vector<ReviewCheck>& checks = ReviewChecks();
+    for (size_t c = 0; c < checks.size(); ++c)
+        if (NotKept(c) > 0) write(NotKeptLine(NotKept(c), "lines of [" + std::string(checks[c].id) + "]"));
+    write("Motion check: " + motion_.CountsText() + "\n");
+    motion_.ForEachFinding([&](const MotionFinding& f) {
         out = "  " + inputPath_ + ":" + std::to_string(f.line) + ": ";
-        out.append(f.Text()).append("\n    [").append(VerdictName(f.verdict)).append("] ").append(f.Why()).append("\n");
+        out.append(f.text).append("\n    [").append(VerdictName(f.verdict)).append("] ").append(f.Why()).append("\n");
         write(out);
     });
+    for (int v = 0; v < kMotionVerdicts; ++v) {
+        const auto verdict = static_cast<MotionVerdict>(v);
+        if (motion_.NotKept(verdict) > 0)
+            write(NotKeptLine(motion_.NotKept(verdict), "[" + std::string(VerdictName(verdict)) + "] blocks"));
+    }
 }
 
-void Review::WriteJson(const Piece& write, const ReadBack& readBack) const {
+void Review::WriteJson(const Piece& write) const {
     nlohmann::ordered_json review;
     SetFileName(review, "input", inputPath_);
     SetFileName(review, "output", outputPath_);
@@ -196,25 +179,36 @@ void Review::WriteJson(const Piece& write, const ReadBack& readBack) const {
     head.back() = ',';
     write(head + "\"entries\":[");
     bool first = true;
-    ForEachEntry(readBack, [&](const ReviewEntry& e, std::string_view text) {
-        nlohmann::ordered_json entry{{"line", e.line}, {"text", text}, {"check", e.Check()}, {"why", Why(e, text)}};
+    for (const ReviewEntry& e : entries_) {
+        nlohmann::ordered_json entry{{"line", e.line}, {"text", e.text}, {"check", e.CheckId()}, {"why", Why(e)}};
         if (e.HasKeptState()) {
-            entry["converted"] = e.Converted(text);
-            entry["kept_state"] = e.KeptState(text);
+            entry["converted"] = e.converted;
+            entry["kept_state"] = e.keptState;
         }
         write((first ? "" : ",") + JsonText(entry));
         first = false;
-    });
+    }
+    // Only a review past its share says what it did not keep.
+    nlohmann::ordered_json notKept = nlohmann::ordered_json::object();
+    const std::vector<ReviewCheck>& checks = ReviewChecks();
+    for (size_t c = 0; c < checks.size(); ++c)
+        if (NotKept(c) > 0) notKept[checks[c].id] = NotKept(c);
+    write(notKept.empty() ? "]" : "],\"entries_not_kept\":" + JsonText(notKept));
     nlohmann::ordered_json counts = nlohmann::ordered_json::object();
-    for (int v = 0; v < kMotionVerdicts; ++v) counts[VerdictName(static_cast<MotionVerdict>(v))] = Motion().Count(static_cast<MotionVerdict>(v));
-    write("],\"motion\":{\"counts\":" + JsonText(counts) + ",\"blocks\":[");
+    nlohmann::ordered_json findingsNotKept = nlohmann::ordered_json::object();
+    for (int v = 0; v < kMotionVerdicts; ++v) {
+        const auto verdict = static_cast<MotionVerdict>(v);
+        counts[VerdictName(verdict)] = motion_.Count(verdict);
+        if (motion_.NotKept(verdict) > 0) findingsNotKept[VerdictName(verdict)] = motion_.NotKept(verdict);
+    }
+    write(",\"motion\":{\"counts\":" + JsonText(counts) + ",\"blocks\":[");
     first = true;
-    ForEachFinding(readBack, [&](const MotionFinding& f) {
-        nlohmann::ordered_json block{{"line", f.line}, {"text", f.Text()}, {"verdict", VerdictName(f.verdict)}, {"why", f.Why()}};
+    motion_.ForEachFinding([&](const MotionFinding& f) {
+        nlohmann::ordered_json block{{"line", f.line}, {"text", f.text}, {"verdict", VerdictName(f.verdict)}, {"why", f.Why()}};
         write((first ? "" : ",") + JsonText(block));
         first = false;
     });
-    write("]}}");
+    write(findingsNotKept.empty() ? "]}}" : "],\"blocks_not_kept\":" + JsonText(findingsNotKept) + "}}");
 }
 
 }  // namespace mirelto

@@ -1,7 +1,6 @@
 #include "ui/CheckList.h"
 
 #include "review/ReviewChecks.h"
-#include "util/Messages.h"
 
 namespace mirelto::ui {
 
@@ -27,27 +26,23 @@ constexpr quintptr kGroupId = 0;
 
 }  // namespace
 
-CheckListModel::CheckListModel(std::shared_ptr<const Review> review, const ReviewModel* programs, QObject* parent)
-    : QAbstractItemModel(parent), review_(std::move(review)), programs_(programs) {
+CheckListModel::CheckListModel(std::shared_ptr<const Review> review, QObject* parent)
+    : QAbstractItemModel(parent), review_(std::move(review)), findings_(review_->Motion().FindingsInLineOrder()) {
     const MotionCheck& motion = review_->Motion();
-    if (motion.KeepsLinesOnly())
-        found_ = &motion.FoundLines();
-    else
-        findings_ = motion.FindingsInLineOrder();
-    const size_t findings = found_ != nullptr ? found_->size() : findings_.size();
     for (const MotionGroup& m : kMotionGroups) {
-        Group group{QString::fromUtf8(m.label), true, {}};
-        for (size_t i = 0; i < findings; ++i)
-            if (FindingVerdict(i) == m.verdict) group.entries.push_back(i);
+        Group group{QString::fromUtf8(m.label), true, {}, motion.NotKept(m.verdict)};
+        for (size_t i = 0; i < findings_.size(); ++i)
+            if (findings_[i].verdict == m.verdict) group.entries.push_back(i);
         if (!group.entries.empty()) groups_.push_back(std::move(group));
     }
     const std::vector<ReviewEntry>& entries = review_->Entries();
     const std::vector<ReviewCheck>& checks = ReviewChecks();
     for (size_t c = 0; c < checks.size(); ++c) {
         const ReviewCheck& check = checks[c];
-        Group group{QStringLiteral("[%1] %2").arg(QString::fromUtf8(check.id), QString::fromUtf8(check.detects)), false, {}};
+        Group group{QStringLiteral("[%1] %2").arg(QString::fromUtf8(check.id), QString::fromUtf8(check.detects)), false,
+                    {}, review_->NotKept(c)};
         for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].CheckIndex() == c) group.entries.push_back(i);
+            if (entries[i].check == c) group.entries.push_back(i);
         if (!group.entries.empty()) groups_.push_back(std::move(group));
     }
 }
@@ -104,44 +99,16 @@ Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const {
     return flags;
 }
 
-MotionVerdict CheckListModel::FindingVerdict(size_t finding) const {
-    return found_ == nullptr ? findings_[finding].verdict : (*found_)[finding].verdict;
-}
-
-// The input line of a line to check, kept or read back.
-std::string CheckListModel::InputText(const ReviewEntry& entry) const {
-    if (!review_->ReadsLinesBack()) return std::string(entry.Text());
-    return programs_ != nullptr ? programs_->InputLine(entry.line) : std::string();
-}
-
 QString CheckListModel::EntryText(const Group& group, size_t entry) const {
-    if (!group.motion) return FromUtf8(InputText(review_->Entries()[entry]));
-    if (found_ == nullptr) return FromUtf8(findings_[entry].Text());
-    return programs_ != nullptr ? FromUtf8(programs_->InputLine((*found_)[entry].line)) : QString();
+    return FromUtf8(group.motion ? findings_[entry].text : review_->Entries()[entry].text);
 }
 
-// A finding kept as a line only is found again in the two files, from the
-// models' state kept a few thousand blocks before it at most.
 QString CheckListModel::EntryWhy(const Group& group, size_t entry) const {
-    if (!group.motion) {
-        const ReviewEntry& e = review_->Entries()[entry];
-        const std::string text = InputText(e);
-        if (review_->ReadsLinesBack() && !e.MayBe(text)) return FromUtf8(MessageText(Msg::ReviewedFilesChanged));
-        return FromUtf8(review_->Why(e, text));
-    }
-    if (found_ == nullptr) return FromUtf8(findings_[entry].Why());
-    if (programs_ == nullptr) return {};
-    const long line = (*found_)[entry].line;
-    QString why;
-    const long changed = review_->Motion().FindAgain(line, line, programs_->Blocks(), [&](const MotionFinding& f) {
-        why = FromUtf8(f.Why());
-    });
-    return changed == 0 ? why : FromUtf8(MessageText(Msg::ReviewedFilesChanged));
+    return FromUtf8(group.motion ? findings_[entry].Why() : Review::Why(review_->Entries()[entry]));
 }
 
 long CheckListModel::EntryLine(const Group& group, size_t entry) const {
-    if (!group.motion) return review_->Entries()[entry].line;
-    return found_ == nullptr ? findings_[entry].line : (*found_)[entry].line;
+    return group.motion ? findings_[entry].line : review_->Entries()[entry].line;
 }
 
 QVariant CheckListModel::data(const QModelIndex& index, int role) const {
@@ -150,9 +117,10 @@ QVariant CheckListModel::data(const QModelIndex& index, int role) const {
         const Group& g = groups_[static_cast<size_t>(index.row())];
         switch (role) {
             case Qt::DisplayRole:
-                return QStringLiteral("%1 (%2%3)")
+                return QStringLiteral("%1 (%2%3%4)")
                     .arg(g.label)
-                    .arg(g.entries.size())
+                    .arg(static_cast<long>(g.entries.size()) + g.notKept)
+                    .arg(g.notKept > 0 ? QStringLiteral(", the first %1 listed").arg(g.entries.size()) : QString())
                     .arg(g.hidden ? QStringLiteral(", hidden") : QString());
             case Qt::ToolTipRole: return g.label;
             case Qt::CheckStateRole: return g.hidden ? Qt::Unchecked : Qt::Checked;
@@ -175,10 +143,10 @@ bool CheckListModel::setData(const QModelIndex& index, const QVariant& value, in
     return true;
 }
 
-CheckList::CheckList(std::shared_ptr<const Review> review, const ReviewModel* programs, QWidget* parent)
+CheckList::CheckList(std::shared_ptr<const Review> review, QWidget* parent)
     : QTreeView(parent) {
     setObjectName("Checks");
-    Model = new CheckListModel(std::move(review), programs, this);
+    Model = new CheckListModel(std::move(review), this);
     setModel(Model);
     setHeaderHidden(true);
     setUniformRowHeights(true);

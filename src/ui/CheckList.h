@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "review/Review.h"
-#include "ui/ReviewModel.h"
 
 namespace mirelto::ui {
 
@@ -26,10 +25,7 @@ class CheckListModel : public QAbstractItemModel {
 public:
     static constexpr int InputLineRole = Qt::UserRole;  // an entry's input line (from 1)
 
-    // `programs`: the two files, which a review that keeps its motion
-    // findings as lines only reads them back from.
-    explicit CheckListModel(std::shared_ptr<const Review> review, const ReviewModel* programs = nullptr,
-                            QObject* parent = nullptr);
+    explicit CheckListModel(std::shared_ptr<const Review> review, QObject* parent = nullptr);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -39,9 +35,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Every line to check, in all groups, hidden ones too.
+    // Every line to check listed, in all groups, hidden ones too.
     long EntryCount() const;
-    // A group's lines, hidden or not.
+    // A group's lines listed, hidden or not.
     long GroupSize(int group) const;
     void SetGroupHidden(int group, bool hidden);
 
@@ -50,19 +46,16 @@ private:
         QString label;                 // "unsafe motion", "[subprogram] M98, …"
         bool motion;                   // its entries are motion findings
         std::vector<size_t> entries;   // places in the review's entries or in findings_
+        long notKept;                  // counted, beyond what a review keeps
         bool hidden = false;
     };
     QString EntryText(const Group& group, size_t entry) const;
     QString EntryWhy(const Group& group, size_t entry) const;
     long EntryLine(const Group& group, size_t entry) const;
-    MotionVerdict FindingVerdict(size_t finding) const;
-    std::string InputText(const ReviewEntry& entry) const;
 
     std::shared_ptr<const Review> review_;
-    const ReviewModel* programs_;
-    // The review's motion findings, in line order: kept whole, or as lines only.
+    // The review's motion findings, in line order.
     std::span<const MotionFinding> findings_;
-    const std::deque<FoundLine>* found_ = nullptr;
     std::vector<Group> groups_;
 };
 
@@ -73,8 +66,7 @@ public:
     // Groups of up to this many lines start open.
     static constexpr long kOpenGroupLimit = 10;
 
-    explicit CheckList(std::shared_ptr<const Review> review, const ReviewModel* programs = nullptr,
-                       QWidget* parent = nullptr);
+    explicit CheckList(std::shared_ptr<const Review> review, QWidget* parent = nullptr);
     CheckListModel* Model;
 
 signals:

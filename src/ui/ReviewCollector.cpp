@@ -5,9 +5,6 @@ namespace mirelto::ui {
 ReviewCollector::ReviewCollector(const std::string& inputPath, const std::string& outputPath,
                                  EncodingOptions encodings, PassOptions options)
     : review_(std::make_shared<Review>(inputPath, outputPath)) {
-    // The review window has the two files at hand: a motion finding's text
-    // and facts are read back from them when shown.
-    review_->ReadLinesBack();
     thread_ = std::thread([this, inputPath, encodings = std::move(encodings), options] {
         try {
             ReviewFile(inputPath, *review_, encodings, options, progress_);

@@ -7,7 +7,6 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "util/Messages.h"
 
 namespace mirelto::ui {
 
@@ -82,7 +81,6 @@ ReviewModel::ReviewModel(std::shared_ptr<const Review> review, const std::string
       review_(std::move(review)),
       input_(review_->InputPath(), inputEncoding),
       output_(review_->OutputPath(), outputEncoding),
-      blocks_(input_, output_, review_->OutputEnds()),
       rows_(kCachedRows) {
     rowEnds_.reserve(static_cast<size_t>(input_.Count()));
     long rows = 0, begin = 0;
@@ -131,14 +129,8 @@ const ReviewModel::Row& ReviewModel::RowAt(int row) const {
     }
     if (r->first) {
         auto [first, last] = EntriesOf(*review_, r->inputLine);
-        for (auto e = first; e != last; ++e) {
-            // A review that reads its lines back has the line from the file.
-            const bool readBack = review_->ReadsLinesBack();
-            const std::string why = !readBack      ? review_->Why(*e)
-                                    : e->MayBe(input) ? review_->Why(*e, input)
-                                                      : MessageText(Msg::ReviewedFilesChanged);
-            r->why += (r->why.isEmpty() ? "" : "\n\n") + FromUtf8("[" + std::string(e->Check()) + "] " + why);
-        }
+        for (auto e = first; e != last; ++e)
+            r->why += (r->why.isEmpty() ? "" : "\n\n") + FromUtf8("[" + std::string(e->CheckId()) + "] " + Review::Why(*e));
     }
     rows_.insert(row, r);
     return *rows_.object(row);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "io/IndexedLines.h"
-#include "run/ProgramBlocks.h"
 #include "review/Review.h"
 
 namespace mirelto::ui {
@@ -43,8 +42,6 @@ public:
     int RowOfInputLine(long line) const;
     // Input line `line` (from 1), as the file holds it now.
     std::string InputLine(long line) const { return input_.Line(line - 1); }
-    // The two files' blocks: each input line with the output lines it gave.
-    ProgramBlocks& Blocks() const { return blocks_; }
 
 private:
     struct Row {
@@ -61,7 +58,6 @@ private:
 
     std::shared_ptr<const Review> review_;
     IndexedLines input_, output_;
-    mutable IndexedBlocks blocks_;
     // rowEnds_[i]: the rows of input lines 1 to i + 1.
     std::vector<long> rowEnds_;
     mutable QCache<int, Row> rows_;

@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "run/ProgramBlocks.h"
 #include "ui/EncodingMenu.h"
 #include "ui/Captions.h"
 #include "ui/Settings.h"
@@ -118,8 +117,6 @@ void ReviewWindow::Poll(const EncodingOptions& encodings) {
 void ReviewWindow::Fill(std::shared_ptr<const Review> review, const std::string& inputEncoding,
                         const std::string& outputEncoding) {
     review_ = std::move(review);
-    inputEncoding_ = inputEncoding;
-    outputEncoding_ = outputEncoding;
     // The path is built first: its thread then works while the rest of the
     // window is made.
     Path = new PathPane(review_, inputEncoding, outputEncoding, this);
@@ -174,7 +171,7 @@ QWidget* ReviewWindow::BuildSummary() {
 
     auto* checks = new QGroupBox(summary);
     auto* checksLayout = new QVBoxLayout(checks);
-    Checks = new CheckList(review_, Model, checks);
+    Checks = new CheckList(review_, checks);
     checks->setTitle(QStringLiteral("Lines to check: %1").arg(Checks->Model->EntryCount()));
     connect(Checks, &CheckList::InputLineChosen, this, &ReviewWindow::ShowInputLine);
     checksLayout->addWidget(Checks);
@@ -221,17 +218,7 @@ void ReviewWindow::ShowInputLine(long line) {
 void ReviewWindow::SaveReportClick() {
     const QString path = AskReportPath();
     if (path.isEmpty()) return;
-    // Motion findings kept as lines only are read back from the two files.
-    const Review::ReadBack readBack = [this] {
-        return std::make_unique<ReadBackBlocks>(*review_, inputEncoding_, outputEncoding_);
-    };
-    QByteArray text;
-    try {
-        text = QByteArray::fromStdString(review_->Text(readBack));
-    } catch (const ConversionError& error) {
-        ShowError(QStringLiteral("The report cannot be made: ") + QString::fromStdString(error.Describe()));
-        return;
-    }
+    const QByteArray text = QByteArray::fromStdString(review_->Text());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
         ShowError(path + QStringLiteral(": cannot write the report: ") + file.errorString());

@@ -78,7 +78,6 @@ private:
     QWidget* AddPath(QWidget* programs);
 
     std::shared_ptr<const Review> review_;
-    std::string inputEncoding_, outputEncoding_;  // the two files', for the report
     std::unique_ptr<ReviewCollector> collector_;
     QVBoxLayout* layout_ = nullptr;
 };

@@ -119,5 +119,26 @@ TEST(MotionCheck, TheFirstPercentStartsBothProgramsAfresh) {
     EXPECT_EQ(check.Count(MotionVerdict::Unsafe), 0);
 }
 
+// The first findings of each verdict are kept in full, the rest counted;
+// the unsafe ones a long run of different blocks comes before still keep.
+TEST(MotionCheck, KeepsTheFirstFindingsOfEachVerdictAndCountsTheRest) {
+    // Under G52 the FANUC tool goes 10 mm further than the OSP tool.
+    std::vector<std::string> program{"G90G54G00X0Y0", "G43H01Z50.", "G52X10."};
+    const long more = 4;
+    for (long i = 0; i < kKeptOfEachKind + more; ++i) program.push_back("G00X" + std::to_string(i % 2) + ".");
+    program.push_back("G53G00Z0.");
+    const MotionCheck check = Check(program);
+    EXPECT_EQ(check.Count(MotionVerdict::Different), kKeptOfEachKind + more);
+    EXPECT_EQ(check.NotKept(MotionVerdict::Different), more);
+    EXPECT_EQ(check.NotKept(MotionVerdict::Unsafe), 0);
+    EXPECT_EQ(check.NotKept(MotionVerdict::Same), 0);
+    const std::vector<MotionFinding> findings = check.Findings();
+    ASSERT_EQ(findings.size(), static_cast<size_t>(kKeptOfEachKind) + 1);
+    EXPECT_EQ(findings.front().verdict, MotionVerdict::Unsafe);
+    EXPECT_EQ(findings.front().text, "G53G00Z0.");
+    EXPECT_EQ(findings.back().line, kKeptOfEachKind + 3);  // the last different block kept
+    EXPECT_TRUE(findings.back().Why().starts_with("It ends elsewhere.")) << findings.back().Why();
+}
+
 }  // namespace
 }  // namespace mirelto

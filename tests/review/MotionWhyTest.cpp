@@ -23,62 +23,62 @@ BlockEnds Ends(std::initializer_list<std::pair<int, std::pair<Coord, Coord>>> ax
     return ends;
 }
 
-// Every reason's facts, put as the check puts them and read back into the
-// sentence a machinist reads; two unknown places are never the same, so an
+// Every reason's facts, as the check keeps them, made into the sentence a
+// machinist reads; two unknown places are never the same, so an
 // unknown axis is never one that "does not move".
 TEST(MotionWhy, TheFactsGiveBackEachSentence) {
     const Coord zHome = motion::kReferenceCoord;
     const struct Case {
-        std::function<void(std::string&)> put;
+        std::function<MotionFacts()> facts;
         const char* why;
     } cases[] = {
-        {[&](std::string& f) {
-             PutEnds(f, MotionReason::EndsLower, Ends({{motion::kZ, {zHome, zHome}}}),
+        {[&] {
+             return EndsFacts(MotionReason::EndsLower, Ends({{motion::kZ, {zHome, zHome}}}),
                      Ends({{motion::kZ, {Frame(1, 5.0), Frame(1, 0.0)}}}), std::array{int{motion::kZ}});
          },
          "The OSP tool ends this block lower than the FANUC tool. FANUC: Z does not move (Z home); OSP: Z0.000 in "
          "G15H1."},
-        {[](std::string& f) { PutRapidBelow(f, Frame(7, -5.0), Frame(7, -10.25)); },
+        {[] { return RapidBelowFacts(Frame(7, -5.0), Frame(7, -10.25)); },
          "The OSP program makes a rapid move below every height the FANUC tool holds in this block. FANUC: Z-5.000 "
          "in G54.1P1; OSP: Z-10.250 in G15H7."},
-        {[](std::string& f) { PutRapidBelow(f, Frame(54, 0.5), Frame(300, -0.125)); },  // frames beyond a byte's room
+        {[] { return RapidBelowFacts(Frame(54, 0.5), Frame(300, -0.125)); },  // frames beyond the standard six
          "The OSP program makes a rapid move below every height the FANUC tool holds in this block. FANUC: Z0.500 "
          "in G54.1P48; OSP: Z-0.125 in G15H300."},
-        {[](std::string& f) { PutRapidBelow(f, Frame(14, 1.0), Frame(15, 0.0)); },  // either side of the escape
+        {[] { return RapidBelowFacts(Frame(14, 1.0), Frame(15, 0.0)); },
          "The OSP program makes a rapid move below every height the FANUC tool holds in this block. FANUC: Z1.000 "
          "in G54.1P8; OSP: Z0.000 in G15H15."},
-        // Millimetres that no whole number of thousandths gives back exactly
-        // keep every bit: a sum's last bit, a tie, a negative zero.
-        {[](std::string& f) { PutRapidBelow(f, Frame(1, 1.0005), Frame(1, 0.1 + 0.2)); },
+        // Millimetres rounded to three decimals: a sum's last bit, a tie, a
+        // negative zero.
+        {[] { return RapidBelowFacts(Frame(1, 1.0005), Frame(1, 0.1 + 0.2)); },
          "The OSP program makes a rapid move below every height the FANUC tool holds in this block. FANUC: Z1.001 "
          "in G54; OSP: Z0.300 in G15H1."},
-        {[](std::string& f) { PutRapidBelow(f, Frame(1, -0.0), Frame(1, 2.5e6)); },
+        {[] { return RapidBelowFacts(Frame(1, -0.0), Frame(1, 2.5e6)); },
          "The OSP program makes a rapid move below every height the FANUC tool holds in this block. FANUC: Z0.000 "
          "in G54; OSP: Z2500000.000 in G15H1."},
-        {[](std::string& f) { PutReason(f, MotionReason::NotKnown); },
+        {[] { return ReasonFacts(MotionReason::NotKnown); },
          "Where a tool stands after this block is not known (a call or value the models do not follow)."},
-        {[](std::string& f) { PutReason(f, MotionReason::ReferenceReturn); },
+        {[] { return ReasonFacts(MotionReason::ReferenceReturn); },
          "A reference return: both end at Z home, the OSP program by a rapid raise."},
-        {[](std::string& f) {
-             PutEnds(f, MotionReason::LevelRounding, Ends({{motion::kZ, {Frame(2, 9.0), Frame(2, 2.0004)}}}),
+        {[] {
+             return EndsFacts(MotionReason::LevelRounding, Ends({{motion::kZ, {Frame(2, 9.0), Frame(2, 2.0004)}}}),
                      Ends({{motion::kZ, {Frame(2, 9.0), Frame(2, 2.0)}}}), std::array{int{motion::kZ}});
          },
          "The cycle's return level is written with three decimals. FANUC: Z2.000 in G55; OSP: Z2.000 in G15H2."},
-        {[](std::string& f) { PutMoves(f, {MoveKind::Rapid, MoveKind::Feed, MoveKind::ArcCcw}, {MoveKind::ArcCw}); },
+        {[] { return MovesFacts({MoveKind::Rapid, MoveKind::Feed, MoveKind::ArcCcw}, {MoveKind::ArcCw}); },
          "It ends where the FANUC block ends, but moves otherwise. FANUC: rapid, feed, arc CCW; OSP: arc CW."},
-        {[](std::string& f) { PutMoves(f, {}, {MoveKind::Feed}); },
+        {[] { return MovesFacts({}, {MoveKind::Feed}); },
          "It ends where the FANUC block ends, but moves otherwise. FANUC: no move; OSP: feed."},
-        {[&](std::string& f) {
+        {[&] {
              const Coord xOff{motion::kReferenceBase, 2.5}, zLow{motion::kReferenceBase, -1.0};
-             PutEnds(f, MotionReason::EndsElsewhere, Ends({{motion::kX, {Frame(1, 0.0), xOff}}, {motion::kZ, {zHome, zLow}}}),
+             return EndsFacts(MotionReason::EndsElsewhere, Ends({{motion::kX, {Frame(1, 0.0), xOff}}, {motion::kZ, {zHome, zLow}}}),
                      Ends({{motion::kX, {Frame(1, 0.0), Frame(1, 3.0)}}, {motion::kZ, {Frame(1, 5.0), Frame(1, 4.0)}}}),
                      std::array{int{motion::kX}, int{motion::kZ}});
          },
          "It ends elsewhere. FANUC: X at the reference point +2.500, Z home -1.000; OSP: X3.000 in G15H1, Z4.000 in "
          "G15H1."},
-        {[](std::string& f) {
+        {[] {
              const Coord r2{{BaseKind::Reference2, 2}, -3.5};
-             PutEnds(f, MotionReason::EndsElsewhere,
+             return EndsFacts(MotionReason::EndsElsewhere,
                      Ends({{motion::kX, {Frame(1, 0.0), r2}}, {motion::kY, {motion::kUnknownCoord, motion::kUnknownCoord}}}),
                      Ends({{motion::kX, {Frame(1, 0.0), Frame(1, 1.0)}}, {motion::kY, {Frame(1, 2.0), Frame(1, 2.0)}}}),
                      std::array{int{motion::kX}, int{motion::kY}});
@@ -86,28 +86,7 @@ TEST(MotionWhy, TheFactsGiveBackEachSentence) {
          "It ends elsewhere. FANUC: X at reference point 2 -3.500, Y unknown; OSP: X1.000 in G15H1, "
          "Y does not move (Y2.000 in G15H1)."},
     };
-    for (const Case& c : cases) {
-        std::string facts;
-        c.put(facts);
-        EXPECT_EQ(MotionWhy(facts), c.why);
-        // Facts cut short or run on are refused, never read past their end.
-        for (size_t size = 0; size < facts.size(); ++size)
-            EXPECT_THROW(MotionWhy(std::string_view(facts).substr(0, size)), std::logic_error) << c.why << size;
-        EXPECT_THROW(MotionWhy(facts + '\0'), std::logic_error) << c.why;
-    }
-}
-
-// Bytes that name no reason, axis or kind of move are refused.
-TEST(MotionWhy, FactsNamingNothingKnownAreRefused) {
-    std::string moves;
-    PutMoves(moves, {MoveKind::Feed}, {});
-    moves[5] = 9;  // the FANUC move's kind
-    std::string ends;
-    PutEnds(ends, MotionReason::EndsElsewhere, Ends({{motion::kX, {Frame(1, 0.0), Frame(1, 1.0)}}}),
-            Ends({{motion::kX, {Frame(1, 0.0), Frame(1, 2.0)}}}), std::array{int{motion::kX}});
-    ends[2] = 3;  // the axis
-    for (const std::string& facts : {std::string(1, '\x7f'), moves, ends})
-        EXPECT_THROW(MotionWhy(facts), std::logic_error);
+    for (const Case& c : cases) EXPECT_EQ(MotionWhy(c.facts()), c.why);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "PassHarness.h"
@@ -33,7 +34,7 @@ std::unique_ptr<Reviewed> ConvertReviewed(const Lines& input) {
 
 std::set<std::string> Fired(const Review& review) {
     std::set<std::string> ids;
-    for (const ReviewEntry& e : review.Entries()) ids.emplace(e.Check());
+    for (const ReviewEntry& e : review.Entries()) ids.emplace(e.CheckId());
     return ids;
 }
 
@@ -135,13 +136,13 @@ TEST(Review, ReseedLossIsFoundWhereTheResultDiffers) {
     program.push_back("G28Z0.");
     auto lost = ConvertReviewed(program);
     ASSERT_EQ(lost->review.Entries().size(), 1u);
-    EXPECT_EQ(lost->review.Entries()[0].Check(), "reseed");
+    EXPECT_EQ(lost->review.Entries()[0].CheckId(), "reseed");
     EXPECT_EQ(lost->review.Entries()[0].line, 102);
-    EXPECT_EQ(lost->review.Entries()[0].Text(), "G28Z0.");
+    EXPECT_EQ(lost->review.Entries()[0].text, "G28Z0.");
     // What the block gives with the whole program's modal state kept is
     // shown beside what it gave.
-    EXPECT_EQ(Review::Converted(lost->review.Entries()[0]), (Lines{"Z0.", "G91Z1000.", "G90"}));
-    EXPECT_EQ(Review::KeptState(lost->review.Entries()[0]), (Lines{"G91Z1000.", "G91"}));
+    EXPECT_EQ(lost->review.Entries()[0].converted, (Lines{"Z0.", "G91Z1000.", "G90"}));
+    EXPECT_EQ(lost->review.Entries()[0].keptState, (Lines{"G91Z1000.", "G91"}));
     const std::string why = lost->review.Why(lost->review.Entries()[0]);
     EXPECT_TRUE(why.ends_with(
         "a FANUC control, which keeps the whole program's modal state, gives G91Z1000. / G91, "
@@ -169,8 +170,8 @@ TEST(Review, ReseedLossThatOnlyAddsLinesGivesBothResultsBack) {
     ASSERT_FALSE(lost->review.Entries().empty());
     const ReviewEntry& loss = lost->review.Entries()[0];
     EXPECT_EQ(loss.line, 103);
-    EXPECT_EQ(Review::Converted(loss), (Lines{"X1.Y1."}));
-    EXPECT_EQ(Review::KeptState(loss), (Lines{"M53G71Z-12.000", "X1.Y1."}));
+    EXPECT_EQ(loss.converted, (Lines{"X1.Y1."}));
+    EXPECT_EQ(loss.keptState, (Lines{"M53G71Z-12.000", "X1.Y1."}));
     EXPECT_TRUE(lost->review.Why(loss).ends_with("gives M53G71Z-12.000 / X1.Y1., and the conversion wrote X1.Y1.."))
         << lost->review.Why(loss);
     EXPECT_NE(lost->review.Json().find(R"("converted":["X1.Y1."],"kept_state":["M53G71Z-12.000","X1.Y1."])"),
@@ -216,7 +217,7 @@ TEST(Review, ALineToCheckBeforeTheFirstPercentKeepsItsText) {
     long number = 0;
     for (const std::string& line : program) testing::Feed(pass, line, ++number);
     ASSERT_EQ(review.Entries().size(), 1u);
-    EXPECT_EQ(review.Entries()[0].Text(), "G53G00Z0.");
+    EXPECT_EQ(review.Entries()[0].text, "G53G00Z0.");
     EXPECT_TRUE(review.Motion().Findings().empty());
     EXPECT_NE(review.Text().find("P.NC:3: G53G00Z0.\n    [osp-meaning]"), std::string::npos) << review.Text();
 }
@@ -254,9 +255,8 @@ TEST(Review, ForgettingOldBlocksKeepsTheModalState) {
 }
 
 
-// A long program's whole-history reading and motion check run beside the
-// pass, in batches; its lines to check still come in line order and, within
-// a line, in the checks' order, each as the same line alone gives it.
+// A long program's lines to check come in line order and, within a line, in
+// the checks' order, each as the same line alone gives it.
 TEST(Review, ALongProgramGivesItsLinesToCheckInOrder) {
     Lines segment{"G90"};  // as above, with an OSP code and an unknown one on the re-seed line
     while (segment.size() < 71) segment.push_back("X1.");
@@ -267,7 +267,7 @@ TEST(Review, ALongProgramGivesItsLinesToCheckInOrder) {
     ASSERT_EQ(alone->review.Entries().size(), 3u);
     const ReviewEntry& lossAlone = alone->review.Entries()[1];
 
-    constexpr size_t kSegments = 30;  // several batches
+    constexpr size_t kSegments = 30;
     Lines program;
     for (size_t k = 0; k < kSegments; ++k) program.insert(program.end(), segment.begin(), segment.end());
     const auto reviewed = ConvertReviewed(program);
@@ -278,17 +278,42 @@ TEST(Review, ALongProgramGivesItsLinesToCheckInOrder) {
         const ReviewEntry* e = &review.Entries()[3 * k];
         for (const char* check : {"osp-meaning", "reseed", "unknown-code"}) {
             EXPECT_EQ(e->line, line);
-            EXPECT_EQ(e->Check(), check) << line;
-            EXPECT_EQ(e->Text(), "G91G28Z0.M53M49");
+            EXPECT_EQ(e->CheckId(), check) << line;
+            EXPECT_EQ(e->text, "G91G28Z0.M53M49");
             ++e;
         }
         const ReviewEntry& loss = review.Entries()[3 * k + 1];
-        EXPECT_EQ(Review::Converted(loss), Review::Converted(lossAlone)) << line;
-        EXPECT_EQ(Review::KeptState(loss), Review::KeptState(lossAlone)) << line;
+        EXPECT_EQ(loss.converted, lossAlone.converted) << line;
+        EXPECT_EQ(loss.keptState, lossAlone.keptState) << line;
     }
     long judged = 0;
     for (int v = 0; v < kMotionVerdicts; ++v) judged += review.Motion().Count(static_cast<MotionVerdict>(v));
     EXPECT_EQ(judged, static_cast<long>(program.size()));
+}
+
+// A review keeps the first lines to check of each check in full and counts
+// the rest, and says so in both its forms; the other checks keep theirs.
+TEST(Review, KeepsTheFirstLinesOfEachCheckAndCountsTheRest) {
+    const long kMore = 3;
+    Lines program{"G90G54G00X0Y0", "M49"};
+    for (long i = 0; i < kKeptOfEachKind + kMore; ++i) program.push_back("G53G00Z0.");
+    const auto reviewed = ConvertReviewed(program);
+    const Review& review = reviewed->review;
+    std::map<std::string, long> kept;
+    for (const ReviewEntry& e : review.Entries()) ++kept[std::string(e.CheckId())];
+    EXPECT_EQ(kept["osp-meaning"], kKeptOfEachKind);
+    EXPECT_EQ(kept["unknown-code"], 1);
+    EXPECT_EQ(review.EntryCount(), kKeptOfEachKind + kMore + 1);
+    EXPECT_EQ(review.Entries().back().line, kKeptOfEachKind + 2);
+    const std::string text = review.Text();
+    EXPECT_NE(text.find("Lines to check: " + std::to_string(kKeptOfEachKind + kMore + 1) + "\n"), std::string::npos);
+    EXPECT_NE(text.find("  and 3 more lines of [osp-meaning], not kept: a review keeps the first 20000 of each kind\n"
+                        "Motion check:"),
+              std::string::npos);
+    EXPECT_NE(review.Json().find(R"("entries_not_kept":{"osp-meaning":3},"motion")"), std::string::npos);
+    // A review within its share says nothing of it.
+    const std::string small = ConvertReviewed(Lines{"G53G00Z0."})->review.Json();
+    EXPECT_EQ(small.find("not_kept"), std::string::npos) << small;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "run/ConvertFile.h"
 #include "ui/CheckList.h"
-#include "ui/ReviewModel.h"
 #include "TestFiles.h"
 
 using mirelto::ui::CheckList;
@@ -33,11 +32,10 @@ private:
                              review.get());
         return review;
     }
-    // The same program's review as the window reads it, once converted: its
-    // motion findings kept as lines only.
-    std::shared_ptr<const mirelto::Review> ReviewedAsLines(const mirelto::Review& converted) {
-        auto review = std::make_shared<mirelto::Review>(converted.InputPath(), converted.OutputPath());
-        review->ReadLinesBack();
+    std::shared_ptr<const mirelto::Review> ReviewedAsTheWindow(const QByteArray& program) {
+        const QString input = dir_.filePath("Q.NC");
+        WriteAll(input, program);
+        auto review = std::make_shared<mirelto::Review>(input.toStdString(), dir_.filePath("Q.MIN").toStdString());
         const std::atomic<bool> cancelled{false};
         mirelto::ReviewFile(review->InputPath(), *review, {"auto", "", "CP1252"}, {}, cancelled);
         return review;
@@ -72,27 +70,24 @@ private slots:
         QVERIFY(different.data(Qt::ToolTipRole).toString().startsWith("It ends elsewhere."));
     }
 
-    // A review that reads its lines back shows the same lines and sentences,
-    // the motion findings' and the checks'.
-    void linesReadBackShowTheSame() {
-        const std::shared_ptr<const mirelto::Review> whole = Reviewed();
-        const std::shared_ptr<const mirelto::Review> lines = ReviewedAsLines(*whole);
-        QVERIFY(lines->Motion().KeepsLinesOnly() && lines->Entries()[0].Text().empty());
-        const mirelto::ui::ReviewModel programs(lines, "UTF-8", "UTF-8");
-        CheckList kept(whole), readBack(lines, &programs);
-        const CheckListModel &a = *kept.Model, &b = *readBack.Model;
-        QCOMPARE(b.rowCount(), a.rowCount());
-        for (int row = 0; row < a.rowCount(); ++row) {
-            const QModelIndex groupA = a.index(row, 0), groupB = b.index(row, 0);
-            QCOMPARE(groupB.data().toString(), groupA.data().toString());
-            QCOMPARE(b.rowCount(groupB), a.rowCount(groupA));
-            for (int entry = 0; entry < a.rowCount(groupA); ++entry) {
-                QCOMPARE(b.index(entry, 0, groupB).data().toString(), a.index(entry, 0, groupA).data().toString());
-                QCOMPARE(b.index(entry, 0, groupB).data(Qt::ToolTipRole).toString(),
-                         a.index(entry, 0, groupA).data(Qt::ToolTipRole).toString());
-            }
+    // A group past what a review keeps counts every line and lists the first.
+    void aGroupPastTheReviewsShareSaysSo() {
+        const long more = 3, lines = mirelto::kKeptOfEachKind + more;
+        QByteArray program;
+        for (long i = 0; i < lines; ++i) program += "M98P100\n";
+        CheckList list(ReviewedAsTheWindow(program));
+        const CheckListModel& model = *list.Model;
+        QCOMPARE(model.rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex group = model.index(row, 0);
+            QVERIFY2(group.data().toString().endsWith(QStringLiteral("(%1, the first %2 listed)").arg(lines).arg(mirelto::kKeptOfEachKind)),
+                     qPrintable(group.data().toString()));
+            QCOMPARE(model.rowCount(group), int(mirelto::kKeptOfEachKind));
+            QVERIFY(!list.isExpanded(group));
         }
-        QVERIFY(b.index(0, 0, b.index(0, 0)).data(Qt::ToolTipRole).toString().startsWith("The OSP tool ends"));
+        const QModelIndex last = model.index(int(mirelto::kKeptOfEachKind) - 1, 0, model.index(1, 0));
+        QCOMPARE(last.data().toString(), QStringLiteral("%1: M98P100").arg(mirelto::kKeptOfEachKind));
+        QVERIFY(!last.data(Qt::ToolTipRole).toString().isEmpty());
     }
 
     // Unticking a group leaves its heading alone; ticking it brings its
