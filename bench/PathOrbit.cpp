@@ -96,10 +96,10 @@ int main(int argc, char** argv) {
                 static_cast<double>(view->Scene()->Bytes()) / (1 << 20), drawnMiB - settledMiB, drawnMiB - before,
                 StatusMiB("VmHWM"));
     std::printf("vertices: FANUC %zu (reduced %zu), OSP %zu (reduced %zu)\n",
-                view->Scene()->Vertices(mirelto::motion::Dialect::Fanuc).size(),
-                view->Scene()->Reduced(mirelto::motion::Dialect::Fanuc).size(),
-                view->Scene()->Vertices(mirelto::motion::Dialect::Osp).size(),
-                view->Scene()->Reduced(mirelto::motion::Dialect::Osp).size());
+                view->Scene()->Vertices(mirelto::Dialect::Fanuc).size(),
+                view->Scene()->Reduced(mirelto::Dialect::Fanuc).size(),
+                view->Scene()->Vertices(mirelto::Dialect::Osp).size(),
+                view->Scene()->Reduced(mirelto::Dialect::Osp).size());
     delete window;
     std::remove(output.c_str());
     return 0;

@@ -27,7 +27,7 @@ bool Same(const Point& a, const Point& b) {
     return true;
 }
 
-void FeedLines(mirelto::motion::Dialect dialect, std::string_view bytes) {
+void FeedLines(mirelto::Dialect dialect, std::string_view bytes) {
     mirelto::motion::MotionModel model(dialect);
     long number = 0;
     while (!bytes.empty()) {
@@ -46,7 +46,7 @@ void FeedLines(mirelto::motion::Dialect dialect, std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    FeedLines(mirelto::motion::Dialect::Fanuc, bytes);
-    FeedLines(mirelto::motion::Dialect::Osp, bytes);
+    FeedLines(mirelto::Dialect::Fanuc, bytes);
+    FeedLines(mirelto::Dialect::Osp, bytes);
     return 0;
 }

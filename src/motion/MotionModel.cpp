@@ -19,7 +19,7 @@ constexpr size_t kMaxNamed = 256;
 constexpr size_t kMaxNamedText = 24;
 constexpr char kAxisLetters[kAxisCount] = {'X', 'Y', 'Z'};
 
-int CodeOf(const CodeRow& row) { return row.tenths / 10; }
+int CodeOf(const CodeRow& row) { return static_cast<int>(row.number); }
 
 }  // namespace
 
@@ -31,7 +31,7 @@ struct MotionModel::BlockCodes {
     std::optional<Units> units;
     std::optional<bool> incremental;
     int frame = 0;  // 0: no frame selected
-    std::optional<Action> nonModal;
+    std::optional<MotionAction> nonModal;
     std::optional<int> lengthComp;
     std::optional<int> cutterComp;
     std::optional<bool> toInitialLevel;
@@ -93,8 +93,8 @@ void MotionModel::ReadBlock() {
 void MotionModel::ReadCodes(BlockCodes& codes) {
     for (const Word& word : block_.words) {
         if (word.letter != 'G' && word.letter != 'M') continue;
-        const CodeRow* row = FindCode(dialect_, word.letter, word.value);
-        if (row == nullptr) {
+        const CodeRow* row = FindCode(word.letter, word.value, dialect_);
+        if (row == nullptr || row->action == MotionAction::Unknown) {
             // The code as written, "G" and its number, without a heap string.
             const std::string_view written(word.text.data() - 1, word.text.size() + 1);
             Name(written, texts::kUnknownCode[0], texts::kUnknownCode[1]);
@@ -102,52 +102,53 @@ void MotionModel::ReadCodes(BlockCodes& codes) {
             continue;
         }
         switch (row->action) {
-            case Action::NoMotion: break;
-            case Action::Rapid: codes.motion = MoveKind::Rapid; codes.cycleCode = 0; break;
-            case Action::Feed: codes.motion = MoveKind::Feed; codes.cycleCode = 0; break;
-            case Action::ArcCw: codes.motion = MoveKind::ArcCw; codes.cycleCode = 0; break;
-            case Action::ArcCcw: codes.motion = MoveKind::ArcCcw; codes.cycleCode = 0; break;
-            case Action::Cycle: codes.cycleCode = CodeOf(*row); codes.motion.reset(); break;
-            case Action::CycleCancel: codes.cycleCancel = true; codes.cycleCode = 0; break;
-            case Action::PlaneXY: codes.plane = Plane::XY; break;
-            case Action::PlaneZX: codes.plane = Plane::ZX; break;
-            case Action::PlaneYZ: codes.plane = Plane::YZ; break;
-            case Action::Inch: codes.units = Units::Inch; break;
-            case Action::Metric: codes.units = Units::Millimetre; break;
-            case Action::Absolute: codes.incremental = false; break;
-            case Action::Incremental: codes.incremental = true; break;
-            case Action::WorkOffset: codes.frame = CodeOf(*row) - 53; break;
-            case Action::ExtendedWorkOffset: {
+            case MotionAction::Unknown:
+            case MotionAction::NoMotion: break;
+            case MotionAction::Rapid: codes.motion = MoveKind::Rapid; codes.cycleCode = 0; break;
+            case MotionAction::Feed: codes.motion = MoveKind::Feed; codes.cycleCode = 0; break;
+            case MotionAction::ArcCw: codes.motion = MoveKind::ArcCw; codes.cycleCode = 0; break;
+            case MotionAction::ArcCcw: codes.motion = MoveKind::ArcCcw; codes.cycleCode = 0; break;
+            case MotionAction::Cycle: codes.cycleCode = CodeOf(*row); codes.motion.reset(); break;
+            case MotionAction::CycleCancel: codes.cycleCancel = true; codes.cycleCode = 0; break;
+            case MotionAction::PlaneXY: codes.plane = Plane::XY; break;
+            case MotionAction::PlaneZX: codes.plane = Plane::ZX; break;
+            case MotionAction::PlaneYZ: codes.plane = Plane::YZ; break;
+            case MotionAction::Inch: codes.units = Units::Inch; break;
+            case MotionAction::Metric: codes.units = Units::Millimetre; break;
+            case MotionAction::Absolute: codes.incremental = false; break;
+            case MotionAction::Incremental: codes.incremental = true; break;
+            case MotionAction::WorkOffset: codes.frame = CodeOf(*row) - 53; break;
+            case MotionAction::ExtendedWorkOffset: {
                 const Word* p = block_.Last('P');
                 const double n = p ? p->value : 1.0;
                 if (n >= 1.0 && n < 1e6) codes.frame = 6 + static_cast<int>(n);
                 break;
             }
-            case Action::SelectFrame: {
+            case MotionAction::SelectFrame: {
                 const Word* h = block_.Last('H');
                 if (h && h->value >= 1.0 && h->value < 1e6) codes.frame = static_cast<int>(h->value);
                 break;
             }
-            case Action::LengthComp: codes.lengthComp = CodeOf(*row) == 44 ? 44 : 43; break;
-            case Action::LengthCancel: codes.lengthComp = 49; break;
-            case Action::CutterComp: codes.cutterComp = CodeOf(*row); break;
-            case Action::InitialLevelReturn: codes.toInitialLevel = true; break;
-            case Action::RLevelReturn: codes.toInitialLevel = false; break;
-            case Action::ReturnToSetLevel: codes.toSetLevel = true; break;
-            case Action::ReturnToRLevel: codes.toSetLevel = false; break;
-            case Action::ModalCallOn: codes.modalCall = true; codes.nonModal = row->action; break;
-            case Action::ModalCallOff: codes.modalCall = false; break;
-            case Action::NotFollowed:
+            case MotionAction::LengthComp: codes.lengthComp = CodeOf(*row) == 44 ? 44 : 43; break;
+            case MotionAction::LengthCancel: codes.lengthComp = 49; break;
+            case MotionAction::CutterComp: codes.cutterComp = CodeOf(*row); break;
+            case MotionAction::InitialLevelReturn: codes.toInitialLevel = true; break;
+            case MotionAction::RLevelReturn: codes.toInitialLevel = false; break;
+            case MotionAction::ReturnToSetLevel: codes.toSetLevel = true; break;
+            case MotionAction::ReturnToRLevel: codes.toSetLevel = false; break;
+            case MotionAction::ModalCallOn: codes.modalCall = true; codes.nonModal = row->action; break;
+            case MotionAction::ModalCallOff: codes.modalCall = false; break;
+            case MotionAction::NotFollowed:
                 codes.notFollowed = word.letter == 'G' ? texts::kMacroCall : texts::kSubprogram;
                 if (word.letter == 'G') codes.nonModal = row->action;
                 break;
-            case Action::Dwell:
-            case Action::SetCoordinates:
-            case Action::LocalShift:
-            case Action::MachineCoordinates:
-            case Action::ReferenceReturn:
-            case Action::Reference2Return:
-            case Action::SetReturnLevel: codes.nonModal = row->action; break;
+            case MotionAction::Dwell:
+            case MotionAction::SetCoordinates:
+            case MotionAction::LocalShift:
+            case MotionAction::MachineCoordinates:
+            case MotionAction::ReferenceReturn:
+            case MotionAction::Reference2Return:
+            case MotionAction::SetReturnLevel: codes.nonModal = row->action; break;
         }
     }
 }
@@ -179,29 +180,29 @@ bool MotionModel::ApplyNonModal(const BlockCodes& codes) {
     if (codes.unknownG) return true;
     if (!codes.nonModal) return false;
     switch (*codes.nonModal) {
-        case Action::SetCoordinates:
+        case MotionAction::SetCoordinates:
             for (int a = 0; a < kAxisCount; ++a) {
                 if (!GivesAxis(a)) continue;
                 setZero_[a] = position_[a].Plus(-Mm(block_.Last(kAxisLetters[a])->value) - localShift_[a]);
                 hasSetZero_[a] = true;
             }
             return true;
-        case Action::LocalShift:
+        case MotionAction::LocalShift:
             for (int a = 0; a < kAxisCount; ++a)
                 if (GivesAxis(a)) localShift_[a] = Mm(block_.Last(kAxisLetters[a])->value);
             return true;
-        case Action::MachineCoordinates: {
+        case MotionAction::MachineCoordinates: {
             Point to = position_;
             for (int a = 0; a < kAxisCount; ++a)
                 if (GivesAxis(a)) to[a] = kReferenceCoord.Plus(Mm(block_.Last(kAxisLetters[a])->value));
             if (GivesAxis(kX) || GivesAxis(kY) || GivesAxis(kZ)) Straight(MoveKind::Rapid, to);
             return true;
         }
-        case Action::ReferenceReturn:
-        case Action::Reference2Return: {
+        case MotionAction::ReferenceReturn:
+        case MotionAction::Reference2Return: {
             if (!(GivesAxis(kX) || GivesAxis(kY) || GivesAxis(kZ))) return true;
             Coord reference = kReferenceCoord;
-            if (*codes.nonModal == Action::Reference2Return) {
+            if (*codes.nonModal == MotionAction::Reference2Return) {
                 const Word* p = block_.Last('P');
                 const int n = p && p->value >= 2.0 && p->value < 1e6 ? static_cast<int>(p->value) : 2;
                 reference = {{BaseKind::Reference2, n}, 0.0};
@@ -213,12 +214,12 @@ bool MotionModel::ApplyNonModal(const BlockCodes& codes) {
             Straight(MoveKind::Rapid, to);
             return true;
         }
-        case Action::SetReturnLevel:
+        case MotionAction::SetReturnLevel:
             if (GivesAxis(kZ)) cycle_.setLevel = Zero(kZ).Plus(Mm(block_.Last('Z')->value));
             return true;
-        case Action::Dwell:          // X and P are times
-        case Action::NotFollowed:    // G65: the words are the macro's arguments
-        case Action::ModalCallOn:    // G66: likewise
+        case MotionAction::Dwell:          // X and P are times
+        case MotionAction::NotFollowed:    // G65: the words are the macro's arguments
+        case MotionAction::ModalCallOn:    // G66: likewise
             return true;
         default:
             return false;

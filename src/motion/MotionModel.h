@@ -2,9 +2,9 @@
 //
 // The model keeps its modal state only, never the program: feed it each line
 // with its number, read that line's moves and findings, go on.  Both dialects
-// share the machinery; what a code means comes from the dialect's table
-// (motion/MotionCodes.h).  Both start with the tool at the machine's home: Z
-// home, X and Y at the reference point.
+// share the machinery; what a code means is its row's action in the
+// catalogue (nc/Codes.h), read in the dialect followed.  Both start with the
+// tool at the machine's home: Z home, X and Y at the reference point.
 //
 // Bad or unknown input never stops it: an unknown code moves nothing and is
 // named once; a line that cannot be read at all is a finding; nothing is
@@ -31,7 +31,7 @@
 
 #include "motion/BlockText.h"
 #include "motion/Coordinate.h"
-#include "motion/MotionCodes.h"
+#include "nc/Codes.h"
 #include "motion/Move.h"
 
 namespace mirelto::motion {

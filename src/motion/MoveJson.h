@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "motion/MotionCodes.h"
+#include "nc/Codes.h"
 #include "motion/Move.h"
 
 namespace mirelto::motion {

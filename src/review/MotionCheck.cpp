@@ -37,7 +37,7 @@ void NoteRapid(const motion::Move& move, std::vector<Coord>& heights) {
 // and go on every line); the observer, when there is one, is told each move.
 template <class Lines>
 void Follow(motion::MotionModel& model, const Lines& lines, long lineNumber, BlockPath& path,
-            MotionObserver* observer, motion::Dialect dialect) {
+            MotionObserver* observer, Dialect dialect) {
     path.kinds.clear();
     path.heights.clear();
     path.rapidHeights.clear();
@@ -196,8 +196,8 @@ void MotionCheck::Block(const WatchedBlock& block) { Compare(block.lineNumber, b
 
 void MotionCheck::OutputCleared() {
     // The lines before the first "%" are not part of either program.
-    fanuc_ = motion::MotionModel(motion::Dialect::Fanuc, motion::Findings::Dropped);
-    osp_ = motion::MotionModel(motion::Dialect::Osp, motion::Findings::Dropped);
+    fanuc_ = motion::MotionModel(Dialect::Fanuc, motion::Findings::Dropped);
+    osp_ = motion::MotionModel(Dialect::Osp, motion::Findings::Dropped);
     counts_ = {};
     kept_ = {};
     findings_.clear();
@@ -228,14 +228,14 @@ MotionVerdict MotionCheck::Judged(long line, const std::string& input, const std
         motion::ReadBlockText(input, true, sameLine_);
         if (!sameLine_.noCycle) {
             const std::span<const motion::BlockText> block(&sameLine_, 1);
-            Follow(fanuc_, block, line, fanucPath_, observer_, motion::Dialect::Fanuc);
-            Follow(osp_, block, line, ospPath_, observer_, motion::Dialect::Osp);
+            Follow(fanuc_, block, line, fanucPath_, observer_, Dialect::Fanuc);
+            Follow(osp_, block, line, ospPath_, observer_, Dialect::Osp);
             followed = true;
         }
     }
     if (!followed) {
-        Follow(fanuc_, std::array<std::string_view, 1>{input}, line, fanucPath_, observer_, motion::Dialect::Fanuc);
-        Follow(osp_, output, line, ospPath_, observer_, motion::Dialect::Osp);
+        Follow(fanuc_, std::array<std::string_view, 1>{input}, line, fanucPath_, observer_, Dialect::Fanuc);
+        Follow(osp_, output, line, ospPath_, observer_, Dialect::Osp);
     }
     return Judge(input, output, fanucPath_, ospPath_, {facts, kept_});
 }

@@ -67,7 +67,7 @@ struct BlockPath : BlockEnds {
 class MotionObserver {
 public:
     virtual ~MotionObserver() = default;
-    virtual void Moved(motion::Dialect dialect, const motion::Move& move) = 0;
+    virtual void Moved(Dialect dialect, const motion::Move& move) = 0;
     virtual void Judged(long line, MotionVerdict verdict) = 0;
     // The first "%" started both programs afresh: forget what was told.
     virtual void Restarted() = 0;
@@ -112,8 +112,8 @@ private:
     MotionVerdict Judged(long line, const std::string& input, const std::vector<std::string>& output,
                          MotionFacts* facts);
 
-    motion::MotionModel fanuc_{motion::Dialect::Fanuc, motion::Findings::Dropped};
-    motion::MotionModel osp_{motion::Dialect::Osp, motion::Findings::Dropped};
+    motion::MotionModel fanuc_{Dialect::Fanuc, motion::Findings::Dropped};
+    motion::MotionModel osp_{Dialect::Osp, motion::Findings::Dropped};
     std::array<long, kMotionVerdicts> counts_{};
     bool keepFindings_;
     std::array<long, kMotionVerdicts> kept_{};

@@ -1,6 +1,6 @@
 #include "review/MotionWhy.h"
 
-#include "motion/MotionCodes.h"
+#include "nc/Codes.h"
 #include "nc/Codes.h"
 #include "util/Numbers.h"
 
@@ -14,8 +14,8 @@ constexpr const char* kAxisNames[] = {"X", "Y", "Z"};
 constexpr const char* kKindNames[] = {"rapid", "feed", "arc CW", "arc CCW"};
 
 // "G54", "G54.1P2" in the FANUC program; "G15H1" in the OSP program.
-void AppendFrameName(std::string& out, int frame, motion::Dialect dialect) {
-    if (dialect == motion::Dialect::Osp) {
+void AppendFrameName(std::string& out, int frame, Dialect dialect) {
+    if (dialect == Dialect::Osp) {
         out += Code(CodeRole::OspWorkOffset).address;
         AppendFormatInt(out, frame, 1);
     } else if (frame <= 6) {
@@ -35,7 +35,7 @@ void AppendOffset(std::string& out, double mm) {
 
 // One axis where a program's tool ends: "Z home", "X at the reference
 // point", "Z0.000 in G15H1", "Y unknown".
-void AppendPlace(std::string& out, int axis, const Coord& c, motion::Dialect dialect) {
+void AppendPlace(std::string& out, int axis, const Coord& c, Dialect dialect) {
     const char* name = kAxisNames[axis];
     switch (c.base.kind) {
         case motion::BaseKind::Reference:
@@ -63,7 +63,7 @@ void AppendPlace(std::string& out, int axis, const Coord& c, motion::Dialect dia
 }
 
 // "X12.000 in G54", or "Y does not move (Y10.000 in G15H1)".
-void AppendWhere(std::string& out, int axis, const Coord& c, bool moved, motion::Dialect dialect) {
+void AppendWhere(std::string& out, int axis, const Coord& c, bool moved, Dialect dialect) {
     if (moved) {
         AppendPlace(out, axis, c, dialect);
         return;
@@ -79,12 +79,12 @@ void AppendBothEnds(std::string& out, const std::vector<AxisEnds>& ends) {
     out += "FANUC: ";
     for (size_t i = 0; i < ends.size(); ++i) {
         if (i != 0) out += ", ";
-        AppendWhere(out, ends[i].axis, ends[i].fanuc, ends[i].fanucMoved, motion::Dialect::Fanuc);
+        AppendWhere(out, ends[i].axis, ends[i].fanuc, ends[i].fanucMoved, Dialect::Fanuc);
     }
     out += "; OSP: ";
     for (size_t i = 0; i < ends.size(); ++i) {
         if (i != 0) out += ", ";
-        AppendWhere(out, ends[i].axis, ends[i].osp, ends[i].ospMoved, motion::Dialect::Osp);
+        AppendWhere(out, ends[i].axis, ends[i].osp, ends[i].ospMoved, Dialect::Osp);
     }
 }
 
@@ -137,9 +137,9 @@ std::string MotionWhy(const MotionFacts& facts) {
             break;
         case MotionReason::RapidBelow:
             why = "The OSP program makes a rapid move below every height the FANUC tool holds in this block. FANUC: ";
-            AppendPlace(why, motion::kZ, facts.fanucLowest, motion::Dialect::Fanuc);
+            AppendPlace(why, motion::kZ, facts.fanucLowest, Dialect::Fanuc);
             why += "; OSP: ";
-            AppendPlace(why, motion::kZ, facts.ospRapid, motion::Dialect::Osp);
+            AppendPlace(why, motion::kZ, facts.ospRapid, Dialect::Osp);
             break;
         case MotionReason::NotKnown:
             why = "Where a tool stands after this block is not known (a call or value the models do not follow)";

@@ -17,7 +17,7 @@ using motion::Point;
 constexpr double kArcStep = std::numbers::pi / 12;  // the largest turn of one stretch of a flattened arc
 constexpr int kMaxArcSteps = 24;
 
-size_t IndexOf(motion::Dialect dialect) { return dialect == motion::Dialect::Fanuc ? 0 : 1; }
+size_t IndexOf(Dialect dialect) { return dialect == Dialect::Fanuc ? 0 : 1; }
 
 // Only unsafe and different blocks are marked.
 std::optional<size_t> MarkIndex(MotionVerdict verdict) {
@@ -48,7 +48,7 @@ bool SamePoint(const Point& a, const Point& b) {
 
 PathPlot::PathPlot(std::string title) : title_(std::move(title)) {}
 
-const PlotTrace& PathPlot::Trace(motion::Dialect dialect) const { return traces_[IndexOf(dialect)]; }
+const PlotTrace& PathPlot::Trace(Dialect dialect) const { return traces_[IndexOf(dialect)]; }
 
 const std::vector<PathPlot::Mark>& PathPlot::Marks(MotionVerdict verdict) const {
     static const std::vector<Mark> kNone;
@@ -61,7 +61,7 @@ long PathPlot::Judgements(MotionVerdict verdict) const {
     return index ? judged_[*index] : 0;
 }
 
-void PathPlot::Moved(motion::Dialect dialect, const motion::Move& move) {
+void PathPlot::Moved(Dialect dialect, const motion::Move& move) {
     const size_t d = IndexOf(dialect);
     if (!last_[d] || !SamePoint(*last_[d], move.from)) AddPoint(dialect, move.from, PlotPoint::kStroke);
     if (move.kind == motion::MoveKind::ArcCw || move.kind == motion::MoveKind::ArcCcw) AddArc(dialect, move);
@@ -86,7 +86,7 @@ void PathPlot::Restarted() {
     blockEnd_[1].reset();
 }
 
-void PathPlot::AddPoint(motion::Dialect dialect, const Point& to, std::uint8_t flags) {
+void PathPlot::AddPoint(Dialect dialect, const Point& to, std::uint8_t flags) {
     PlotTrace& trace = traces_[IndexOf(dialect)];
     std::optional<PlotPoint> point = ToPlot(to);
     if (!point) {
@@ -104,7 +104,7 @@ void PathPlot::AddPoint(motion::Dialect dialect, const Point& to, std::uint8_t f
 
 // A few straight stretches along the arc; straight to its end when its
 // centre or ends cannot be drawn.
-void PathPlot::AddArc(motion::Dialect dialect, const motion::Move& move) {
+void PathPlot::AddArc(Dialect dialect, const motion::Move& move) {
     const std::optional<PlotPoint> from = ToPlot(move.from);
     const std::optional<PlotPoint> to = ToPlot(move.to);
     const auto [first, second, third] = PlaneAxes(move.plane);

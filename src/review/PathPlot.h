@@ -36,7 +36,7 @@ public:
     explicit PathPlot(std::string title);
 
     // What the motion check tells (see MotionObserver).
-    void Moved(motion::Dialect dialect, const motion::Move& move) override;
+    void Moved(Dialect dialect, const motion::Move& move) override;
     void Judged(long line, MotionVerdict verdict) override;
     void Restarted() override;
 
@@ -46,7 +46,7 @@ public:
     std::string Svg() const;
 
     // A path's points as kept, FANUC's or OSP's.
-    const std::vector<PlotPoint>& Path(motion::Dialect dialect) const { return Trace(dialect).Points(); }
+    const std::vector<PlotPoint>& Path(Dialect dialect) const { return Trace(dialect).Points(); }
 
     struct Mark {
         PlotPoint at;
@@ -58,11 +58,11 @@ public:
     long Judgements(MotionVerdict verdict) const;
 
 private:
-    const PlotTrace& Trace(motion::Dialect dialect) const;
+    const PlotTrace& Trace(Dialect dialect) const;
     // Adds a point to the dialect's path: a stretch of `kind` ends there.
     // (`flags`: PlotPoint::kRapid, kStroke).
-    void AddPoint(motion::Dialect dialect, const motion::Point& to, std::uint8_t flags);
-    void AddArc(motion::Dialect dialect, const motion::Move& move);
+    void AddPoint(Dialect dialect, const motion::Point& to, std::uint8_t flags);
+    void AddArc(Dialect dialect, const motion::Move& move);
     void AddMark(MotionVerdict verdict, long line);
     void CoarsenIfFull();
 

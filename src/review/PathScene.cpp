@@ -63,7 +63,7 @@ void PathBox::Take(const PathBox& other) {
     Take(other.high[0], other.high[1], other.high[2]);
 }
 
-void PathScene::Moved(motion::Dialect dialect, const motion::Move& move) {
+void PathScene::Moved(Dialect dialect, const motion::Move& move) {
     Path& path = paths_[Index(dialect)];
     if (frames_.empty() || move.frame != lastFrame_) frames_.insert(move.frame);
     lastFrame_ = move.frame;
@@ -178,13 +178,13 @@ VertexRange PathScene::BlockVertices(const Path& path, std::size_t block) const 
     return {path.blockFirsts[block], end};
 }
 
-VertexRange PathScene::LineVertices(motion::Dialect dialect, long line) const {
+VertexRange PathScene::LineVertices(Dialect dialect, long line) const {
     const std::optional<std::size_t> block = BlockOfLine(line);
     if (!block) return {};
     return BlockVertices(paths_[Index(dialect)], *block);
 }
 
-long PathScene::LineOfVertex(motion::Dialect dialect, std::uint32_t vertex) const {
+long PathScene::LineOfVertex(Dialect dialect, std::uint32_t vertex) const {
     const std::vector<std::uint32_t>& firsts = paths_[Index(dialect)].blockFirsts;
     // The last block that starts at or before the vertex and holds it.
     const auto after = std::upper_bound(firsts.begin(), firsts.end(), vertex);
@@ -192,7 +192,7 @@ long PathScene::LineOfVertex(motion::Dialect dialect, std::uint32_t vertex) cons
     return blockLines_[static_cast<std::size_t>(after - firsts.begin() - 1)];
 }
 
-std::uint32_t PathScene::VerticesUpTo(motion::Dialect dialect, long line) const {
+std::uint32_t PathScene::VerticesUpTo(Dialect dialect, long line) const {
     const Path& path = paths_[Index(dialect)];
     const auto after = std::upper_bound(blockLines_.begin(), blockLines_.end(), line);
     const auto block = static_cast<std::size_t>(after - blockLines_.begin());

@@ -96,19 +96,19 @@ public:
     static constexpr std::size_t kMaxReducedVertices = 6000;
 
     // What the motion check tells (see MotionObserver).
-    void Moved(motion::Dialect dialect, const motion::Move& move) override;
+    void Moved(Dialect dialect, const motion::Move& move) override;
     void Judged(long line, MotionVerdict verdict) override;
     void Restarted() override;
 
     // Places Z home and builds the reduced paths; once, after the last block.
     void Finish();
 
-    const std::vector<PathVertex>& Vertices(motion::Dialect dialect) const { return paths_[Index(dialect)].vertices; }
+    const std::vector<PathVertex>& Vertices(Dialect dialect) const { return paths_[Index(dialect)].vertices; }
     // The path thinned for drawing while the view moves (Finish).
-    const std::vector<PathVertex>& Reduced(motion::Dialect dialect) const { return paths_[Index(dialect)].reduced; }
+    const std::vector<PathVertex>& Reduced(Dialect dialect) const { return paths_[Index(dialect)].reduced; }
     // The centres of the path's arcs, by PathVertex::ArcIndex (the reduced
     // path's arcs too).
-    const std::vector<ArcCentre>& ArcCentres(motion::Dialect dialect) const {
+    const std::vector<ArcCentre>& ArcCentres(Dialect dialect) const {
         return paths_[Index(dialect)].arcCentres;
     }
     const PathBox& Bounds() const { return bounds_; }
@@ -124,12 +124,12 @@ public:
     std::size_t Bytes() const;
 
     // The vertices of the block of input line `line` (empty when it moved nothing).
-    VertexRange LineVertices(motion::Dialect dialect, long line) const;
+    VertexRange LineVertices(Dialect dialect, long line) const;
     // The input line whose block drew the stretch ending at `vertex`.
-    long LineOfVertex(motion::Dialect dialect, std::uint32_t vertex) const;
+    long LineOfVertex(Dialect dialect, std::uint32_t vertex) const;
     // How many vertices the path holds once the blocks up to input line
     // `line` have moved.
-    std::uint32_t VerticesUpTo(motion::Dialect dialect, long line) const;
+    std::uint32_t VerticesUpTo(Dialect dialect, long line) const;
     // The box of the block's moves on both paths, a stretch's start included.
     PathBox LineBox(long line) const;
 
@@ -145,7 +145,7 @@ private:
         std::optional<motion::Point> last;        // the tool's point after the latest move
         bool broken = false;                      // a point could not be drawn since the last vertex
     };
-    static std::size_t Index(motion::Dialect dialect) { return dialect == motion::Dialect::Fanuc ? 0 : 1; }
+    static std::size_t Index(Dialect dialect) { return dialect == Dialect::Fanuc ? 0 : 1; }
 
     // Adds a vertex at `to`, the stretch to it being `look`; a point that
     // cannot be drawn breaks the path instead.

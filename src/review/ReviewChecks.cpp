@@ -4,7 +4,6 @@
 
 #include "convert/ConversionPass.h"
 #include "convert/Rules.h"
-#include "motion/MotionCodes.h"
 #include "nc/BlockWords.h"
 #include "nc/Codes.h"
 #include "util/Errors.h"
@@ -106,12 +105,8 @@ std::string ReseedLoss(const ReviewedBlock& b) {
 }
 
 // Whether the OSP control is known to read the code: a code of the
-// catalogue that the OSP control reads (its own or both dialects'), or one
-// the OSP motion model has a row for.
-bool KnownToOsp(char letter, double value) {
-    return FindCode(letter, value, Dialect::Osp) != nullptr ||
-           motion::FindCode(motion::Dialect::Osp, letter, value) != nullptr;
-}
+// catalogue that holds in the OSP program.
+bool KnownToOsp(char letter, double value) { return FindCode(letter, value, Dialect::Osp) != nullptr; }
 
 // The codes another check names when they pass through: the macro calls
 // (the subprogram check), G54.1 (the check of its form).

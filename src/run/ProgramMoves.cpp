@@ -12,7 +12,7 @@ constexpr std::string_view kMovesSuffix = ".moves.jsonl";
 
 }  // namespace
 
-void ReadProgramMoves(const std::string& path, const std::string& encoding, motion::Dialect dialect,
+void ReadProgramMoves(const std::string& path, const std::string& encoding, Dialect dialect,
                       const MoveTaker& take) {
     LineReader reader(path, encoding);
     motion::MotionModel model(dialect, motion::Findings::Dropped);  // the moves say it all
@@ -24,16 +24,16 @@ void ReadProgramMoves(const std::string& path, const std::string& encoding, moti
 void WriteConversionMoves(const std::string& inputPath, const std::string& outputPath, const InputEncoding& read,
                           const EncodingOptions& encodings, const TextTaker& write) {
     std::string text;
-    auto writeAs = [&](motion::Dialect dialect) {
+    auto writeAs = [&](Dialect dialect) {
         return [&, dialect](const motion::Move& move) {
             text = motion::MoveJson(move, dialect);
             text += '\n';
             write(text);
         };
     };
-    ReadProgramMoves(inputPath, read.name, motion::Dialect::Fanuc, writeAs(motion::Dialect::Fanuc));
-    ReadProgramMoves(outputPath, OutputEncodingFor(read, encodings), motion::Dialect::Osp,
-                     writeAs(motion::Dialect::Osp));
+    ReadProgramMoves(inputPath, read.name, Dialect::Fanuc, writeAs(Dialect::Fanuc));
+    ReadProgramMoves(outputPath, OutputEncodingFor(read, encodings), Dialect::Osp,
+                     writeAs(Dialect::Osp));
 }
 
 std::string DefaultMovesPath(const std::string& outputPath) { return outputPath + std::string(kMovesSuffix); }

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "io/EncodingDetection.h"
-#include "motion/MotionCodes.h"
+#include "nc/Codes.h"
 #include "motion/Move.h"
 
 namespace mirelto {
@@ -21,7 +21,7 @@ using TextTaker = std::function<void(std::string_view)>;
 // Reads the file at `path`, decoded from `encoding`, through a model of
 // `dialect`, and gives `take` each move in order.  Raises InputFileError or
 // DecodeError, with the file and line, as the conversion's reader does.
-void ReadProgramMoves(const std::string& path, const std::string& encoding, motion::Dialect dialect,
+void ReadProgramMoves(const std::string& path, const std::string& encoding, Dialect dialect,
                       const MoveTaker& take);
 
 // The moves of a converted program and of its output, one JSON line each

@@ -77,8 +77,8 @@ PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncodi
     connect(SideButton, &QPushButton::clicked, View, [this] { View->ViewFrom(ViewSide::Side); });
     connect(IsoButton, &QPushButton::clicked, View, [this] { View->ViewFrom(ViewSide::Iso); });
     connect(FitButton, &QPushButton::clicked, View, &PathView::Fit);
-    connect(FanucShown, &QCheckBox::toggled, View, [this](bool on) { View->SetPathShown(motion::Dialect::Fanuc, on); });
-    connect(OspShown, &QCheckBox::toggled, View, [this](bool on) { View->SetPathShown(motion::Dialect::Osp, on); });
+    connect(FanucShown, &QCheckBox::toggled, View, [this](bool on) { View->SetPathShown(Dialect::Fanuc, on); });
+    connect(OspShown, &QCheckBox::toggled, View, [this](bool on) { View->SetPathShown(Dialect::Osp, on); });
 }
 
 PathPane::~PathPane() {

@@ -192,7 +192,7 @@ void PathView::SetScene(std::shared_ptr<const PathScene> scene) {
 
 void PathView::Upload() {
     uploadPending_ = false;
-    for (motion::Dialect dialect : {motion::Dialect::Fanuc, motion::Dialect::Osp}) {
+    for (Dialect dialect : {Dialect::Fanuc, Dialect::Osp}) {
         Buffers& b = buffers_[Index(dialect)];
         static const std::vector<PathVertex> kNone;
         const std::vector<PathVertex>& full = scene_ ? scene_->Vertices(dialect) : kNone;
@@ -216,7 +216,7 @@ void PathView::Upload() {
     }
 }
 
-void PathView::SetPathShown(motion::Dialect dialect, bool shown) {
+void PathView::SetPathShown(Dialect dialect, bool shown) {
     shown_[Index(dialect)] = shown;
     update();
 }
@@ -327,8 +327,8 @@ void PathView::paintGL() {
     DrawMarks();
     const bool reduced = moving_ && playLine_ == 0;
     if (!reduced) Use(arcs_);
-    DrawPath(motion::Dialect::Fanuc, reduced);
-    DrawPath(motion::Dialect::Osp, reduced);
+    DrawPath(Dialect::Fanuc, reduced);
+    DrawPath(Dialect::Osp, reduced);
     vao_.release();
     active_->release();
     labels_->update();
@@ -346,13 +346,13 @@ void PathView::DrawStrip(QOpenGLBuffer& buffer, int first, int count, const QCol
     }
 }
 
-void PathView::DrawPath(motion::Dialect dialect, bool moving) {
+void PathView::DrawPath(Dialect dialect, bool moving) {
     const std::size_t d = Index(dialect);
     if (!shown_[d] || !scene_) return;
     Buffers& b = buffers_[d];
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_BUFFER, b.arcTexture);
-    const QColor colour = dialect == motion::Dialect::Fanuc ? PathColours::Fanuc() : PathColours::Osp();
+    const QColor colour = dialect == Dialect::Fanuc ? PathColours::Fanuc() : PathColours::Osp();
     if (moving) DrawStrip(b.reduced, 0, b.reducedCount, colour, false);
     else DrawStrip(b.full, 0, playLine_ > 0 ? int(scene_->VerticesUpTo(dialect, playLine_)) : b.fullCount, colour, false);
     if (selected_ == 0) return;
@@ -380,7 +380,7 @@ void PathView::DrawMarks() {
     for (int c = 0; c < 4; ++c) AddLine(lines, corners[c], corners[(c + 1) % 4], kDashed);
     const std::size_t markCount = lines.size();
     if (playLine_ > 0) {  // the tool: a cross where it stands, and its shank above
-        for (motion::Dialect dialect : {motion::Dialect::Osp, motion::Dialect::Fanuc}) {
+        for (Dialect dialect : {Dialect::Osp, Dialect::Fanuc}) {
             const std::uint32_t count = scene_->VerticesUpTo(dialect, playLine_);
             if (!shown_[Index(dialect)] || count == 0) continue;
             const PathVertex& at = scene_->Vertices(dialect)[count - 1];
@@ -452,7 +452,7 @@ long PathView::LineAt(const QPoint& at) const {
         const QPointF nearest = from + segment * share;
         return std::hypot(target.x() - nearest.x(), target.y() - nearest.y());
     };
-    for (motion::Dialect dialect : {motion::Dialect::Osp, motion::Dialect::Fanuc}) {
+    for (Dialect dialect : {Dialect::Osp, Dialect::Fanuc}) {
         if (!shown_[Index(dialect)]) continue;
         const std::vector<PathVertex>& path = scene_->Vertices(dialect);
         const std::uint32_t count =

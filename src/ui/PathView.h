@@ -62,8 +62,8 @@ public:
     void SetScene(std::shared_ptr<const PathScene> scene);
     const PathScene* Scene() const { return scene_.get(); }
 
-    void SetPathShown(motion::Dialect dialect, bool shown);
-    bool PathShown(motion::Dialect dialect) const { return shown_[Index(dialect)]; }
+    void SetPathShown(Dialect dialect, bool shown);
+    bool PathShown(Dialect dialect) const { return shown_[Index(dialect)]; }
     // Draws the block of input line `line` over the paths (0: none); with
     // `bringIntoView`, moves the view so that the block's moves show.
     void SelectLine(long line, bool bringIntoView);
@@ -113,7 +113,7 @@ private:
         GLuint arcTexture = 0;
         int fullCount = 0, reducedCount = 0;
     };
-    static std::size_t Index(motion::Dialect dialect) { return dialect == motion::Dialect::Fanuc ? 0 : 1; }
+    static std::size_t Index(Dialect dialect) { return dialect == Dialect::Fanuc ? 0 : 1; }
 
     QMatrix4x4 Rotation() const;
     QMatrix4x4 Transform() const;
@@ -124,7 +124,7 @@ private:
     void Frame(const PathBox& box, bool zoomIn);
     void StartMoving();  // draws the reduced paths until the view has been still a while
     void Upload();
-    void DrawPath(motion::Dialect dialect, bool moving);
+    void DrawPath(Dialect dialect, bool moving);
     void DrawMarks();
     void DrawStrip(QOpenGLBuffer& buffer, int first, int count, const QColor& colour, bool oneColour);
     void DrawLabels();

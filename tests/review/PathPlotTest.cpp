@@ -83,7 +83,7 @@ TEST(PathPlot, ASmallProgramsPicture) {
 TEST(PathPlot, AFullCircleIsDrawnRound) {
     const std::unique_ptr<PathPlot> plot = Plot({"G90G54G00X10.Y0Z0", "G02I-10.F100", "M30"}, "circle");
     int onCircle = 0;
-    for (const PlotPoint& p : plot->Path(motion::Dialect::Osp))
+    for (const PlotPoint& p : plot->Path(Dialect::Osp))
         if (!p.Has(PlotPoint::kZHome) && std::fabs(std::hypot(p.x, p.y) - 10.0) < 1e-3) ++onCircle;
     EXPECT_GE(onCircle, 12);
 }
@@ -92,7 +92,7 @@ TEST(PathPlot, AFullCircleIsDrawnRound) {
 // bounded number of points, and an SVG of a few megabytes at most.
 TEST(PathPlot, ALongProgramIsReducedToAPicture) {
     PathPlot plot("long");
-    motion::MotionModel fanuc(motion::Dialect::Fanuc), osp(motion::Dialect::Osp);
+    motion::MotionModel fanuc(Dialect::Fanuc), osp(Dialect::Osp);
     constexpr long kLines = 200000;
     char line[64];
     for (long n = 1; n <= kLines; ++n) {
@@ -100,11 +100,11 @@ TEST(PathPlot, ALongProgramIsReducedToAPicture) {
         const double turn = static_cast<double>(n) / 40.0, radius = 1.0 + static_cast<double>(n) / 1000.0;
         std::snprintf(line, sizeof line, "G90G54G01X%.3fY%.3fZ%.3fF100", radius * std::cos(turn),
                       radius * std::sin(turn), -static_cast<double>(n % 7));
-        for (const motion::Move& move : fanuc.Feed(line, n)) plot.Moved(motion::Dialect::Fanuc, move);
-        for (const motion::Move& move : osp.Feed(line, n)) plot.Moved(motion::Dialect::Osp, move);
+        for (const motion::Move& move : fanuc.Feed(line, n)) plot.Moved(Dialect::Fanuc, move);
+        for (const motion::Move& move : osp.Feed(line, n)) plot.Moved(Dialect::Osp, move);
         plot.Judged(n, MotionVerdict::Same);
     }
-    EXPECT_LE(plot.Path(motion::Dialect::Fanuc).size(), PathPlot::kMaxPoints);
+    EXPECT_LE(plot.Path(Dialect::Fanuc).size(), PathPlot::kMaxPoints);
     EXPECT_LT(plot.Svg().size(), 3u << 20);
 }
 

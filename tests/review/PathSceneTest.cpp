@@ -10,7 +10,6 @@ namespace mirelto {
 namespace {
 
 using motion::Coord;
-using motion::Dialect;
 using motion::MoveKind;
 using motion::Point;
 

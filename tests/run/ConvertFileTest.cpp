@@ -137,7 +137,7 @@ TEST_F(ConvertFileTest, ReviewAlignsInputLinesWithTheirOutput) {
 TEST_F(ConvertFileTest, AFailedPassTellsTheReviewsObserverNothingAfterwards) {
     class LaggingObserver : public MotionObserver {
     public:
-        void Moved(motion::Dialect, const motion::Move&) override {
+        void Moved(Dialect, const motion::Move&) override {
             if (gone) ++toldAfterwards;
             if (first) {
                 first = false;

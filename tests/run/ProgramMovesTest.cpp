@@ -12,8 +12,6 @@
 namespace mirelto {
 namespace {
 
-using motion::Dialect;
-
 class ProgramMovesTest : public mirelto::testing::TempFolderTest {
 protected:
     // The JSON lines of the program and of its output, converted first.

@@ -43,7 +43,7 @@ TEST_F(ReviewPathTest, ThePathFromTheFilesIsThePassOwn) {
     const std::unique_ptr<PathScene> rebuilt = BuildReviewPath(review, "UTF-8", "UTF-8", cancelled, &read);
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(read.load(), 13);
-    for (motion::Dialect dialect : {motion::Dialect::Fanuc, motion::Dialect::Osp}) {
+    for (Dialect dialect : {Dialect::Fanuc, Dialect::Osp}) {
         EXPECT_GT(rebuilt->Vertices(dialect).size(), 5u);
         EXPECT_TRUE(SameVertices(rebuilt->Vertices(dialect), direct.Vertices(dialect)));
         EXPECT_EQ(rebuilt->ArcCentres(dialect).size(), 1u);
@@ -51,9 +51,9 @@ TEST_F(ReviewPathTest, ThePathFromTheFilesIsThePassOwn) {
     }
     ASSERT_EQ(rebuilt->BlockCount(), direct.BlockCount());
     EXPECT_EQ(rebuilt->BlockLine(0), 3);
-    const VertexRange g53 = rebuilt->LineVertices(motion::Dialect::Osp, 11);
+    const VertexRange g53 = rebuilt->LineVertices(Dialect::Osp, 11);
     ASSERT_FALSE(g53.Empty());
-    EXPECT_EQ(rebuilt->Vertices(motion::Dialect::Osp)[g53.end - 1].Verdict(), MotionVerdict::Unsafe);
+    EXPECT_EQ(rebuilt->Vertices(Dialect::Osp)[g53.end - 1].Verdict(), MotionVerdict::Unsafe);
 }
 
 TEST_F(ReviewPathTest, ACancelledBuildGivesNothing) {

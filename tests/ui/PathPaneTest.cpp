@@ -13,7 +13,7 @@
 #include "run/ConvertFile.h"
 #include "ui/ReviewWindow.h"
 
-using mirelto::motion::Dialect;
+using mirelto::Dialect;
 using mirelto::ui::PathColours;
 using mirelto::ui::ReviewModel;
 using mirelto::ui::ReviewWindow;
