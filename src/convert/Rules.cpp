@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "nc/BlockWords.h"
 #include "nc/Codes.h"
+#include "nc/WordScan.h"
 #include "util/Numbers.h"
 #include "util/Text.h"
 
@@ -21,7 +21,6 @@ constexpr std::string_view kCarriedLetters = "MSTFHD";
 constexpr char kBlockDelete = '/';
 constexpr std::string_view kIdeographicBlank = "\xE3\x80\x80";
 
-bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The text behind the blanks (as RemoveBlanks counts them) at its start.
@@ -247,32 +246,14 @@ void ForEachCodeWord(std::string_view code, const std::function<void(std::string
     ForEachCodeWordOf(code, {}, visit);
 }
 
+// A "$" number (a macro variable's, running to the end of the text) is one.
 void ForEachCodeWordOf(std::string_view code, std::string_view letters,
                        const std::function<void(std::string_view)>& visit) {
-    size_t i = 0;
-    while (i < code.size()) {
-        if (code[i] == '(') {
-            const size_t close = code.find(')', i);
-            i = close == std::string_view::npos ? code.size() : close + 1;
-            continue;
-        }
-        if (!IsCapital(code[i])) {
-            ++i;
-            continue;
-        }
-        const bool wanted = letters.empty() || letters.find(code[i]) != std::string_view::npos;
-        // A number holds no letter and no parenthesis, so the walk may step
-        // over an unwanted word's number character by character; not over
-        // "$", whose number is the rest of the text.
-        if (!wanted && (i + 1 == code.size() || code[i + 1] != '$')) {
-            ++i;
-            continue;
-        }
-        const std::string_view number = BlockWords::DecodeNumber(code.substr(i + 1)).text;
-        const bool hasDigit = std::any_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (hasDigit && wanted) visit(code.substr(i, number.size() + 1));
-        i += 1 + (hasDigit ? number.size() : 0);
-    }
+    WordScan scan(code, {.dollarNumbers = true});
+    for (TextPiece piece; scan.Next(piece);)
+        if (piece.kind == TextPiece::Kind::Word &&
+            (letters.empty() || letters.find(piece.letter) != std::string_view::npos))
+            visit(piece.text);
 }
 
 std::vector<std::string_view> CodeWords(std::string_view code) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "nc/BlockWords.h"
+#include "nc/WordScan.h"
 
 namespace mirelto::motion {
 
@@ -14,7 +14,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // left by a decode
 constexpr std::string_view kMacroWords[] = {"IF", "WHILE", "GOTO", "DO", "END"};
 
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsMacroSign(char c) { return c == '#' || c == '[' || c == '='; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';'; }
 
@@ -42,37 +41,19 @@ bool HasMacroSign(std::string_view line) {
     return false;
 }
 
-// Reads the words after the line's marks.  Gives whether a piece of junk
-// holds a macro sign: every sign outside a comment is in one.
+// Reads the words after the line's marks: a "$" number is none.  Gives
+// whether a piece that is no word holds a macro sign: every sign outside a
+// comment is in one.
 bool ReadWords(std::string_view rest, BlockText& out) {
     bool macroSign = false;
-    size_t i = 0;
-    while (i < rest.size()) {
-        const char c = rest[i];
-        if (IsBlank(c)) {
-            ++i;
-        } else if (c == '(') {
-            const size_t close = rest.find(')', i);
-            i = close == std::string_view::npos ? rest.size() : close + 1;
-        } else if (IsCapital(c)) {
-            const WordNumber number = BlockWords::DecodeNumber(rest.substr(i + 1));
-            const bool readable = std::any_of(number.text.begin(), number.text.end(), IsDigit) &&
-                                  number.text.front() != '$';
-            if (readable) {
-                out.words.push_back({c, number.value, number.text});
-                out.last[static_cast<size_t>(c - 'A')] = static_cast<std::uint32_t>(out.words.size());
-                i += 1 + number.text.size();
-            } else {
-                out.junk.push_back(rest.substr(i, 1));
-                ++i;
-            }
-        } else {
-            size_t end = i + 1;
-            while (end < rest.size() && !IsCapital(rest[end]) && !IsBlank(rest[end]) && rest[end] != '(') ++end;
-            const std::string_view piece = rest.substr(i, end - i);
-            out.junk.push_back(piece);
-            macroSign = macroSign || std::any_of(piece.begin(), piece.end(), IsMacroSign);
-            i = end;
+    WordScan scan(rest, {.dollarNumbers = false});
+    for (TextPiece piece; scan.Next(piece);) {
+        if (piece.kind == TextPiece::Kind::Word) {
+            out.words.push_back({piece.letter, piece.number.value, piece.number.text});
+            out.last[static_cast<size_t>(piece.letter - 'A')] = static_cast<std::uint32_t>(out.words.size());
+        } else if (piece.kind == TextPiece::Kind::Other) {
+            out.junk.push_back(piece.text);
+            macroSign = macroSign || std::any_of(piece.text.begin(), piece.text.end(), IsMacroSign);
         }
     }
     return macroSign;
