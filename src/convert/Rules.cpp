@@ -249,11 +249,9 @@ void ForEachCodeWord(std::string_view code, const std::function<void(std::string
 // A "$" number (a macro variable's, running to the end of the text) is one.
 void ForEachCodeWordOf(std::string_view code, std::string_view letters,
                        const std::function<void(std::string_view)>& visit) {
-    WordScan scan(code, {.dollarNumbers = true});
+    WordScan scan(code, {.dollarNumbers = true, .letters = letters});
     for (TextPiece piece; scan.Next(piece);)
-        if (piece.kind == TextPiece::Kind::Word &&
-            (letters.empty() || letters.find(piece.letter) != std::string_view::npos))
-            visit(piece.text);
+        if (piece.kind == TextPiece::Kind::Word) visit(piece.text);
 }
 
 std::vector<std::string_view> CodeWords(std::string_view code) {
