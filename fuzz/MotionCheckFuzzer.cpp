@@ -13,7 +13,7 @@
 
 #include "convert/ConversionPass.h"
 #include "io/LineSink.h"
-#include "review/MotionCheck.h"
+#include "compare/MotionCheck.h"
 #include "util/Errors.h"
 
 namespace {

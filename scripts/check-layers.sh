@@ -3,14 +3,17 @@
 # runs back up the layers, or on two files that include each other.
 #
 # The layers, from the bottom up; a folder may include its own files and
-# those of the folders before it.
+# those of the layers before it.  Folders of one layer ("interp motion":
+# two readings of a block) stand side by side: neither includes the other.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
-layers=(util io nc motion interp convert review run library cli ui)
+layers=(util io naming nc "interp motion" convert compare review picture run library cli ui)
 
 rank() {
-  local i
-  for i in "${!layers[@]}"; do [[ "${layers[$i]}" == "$1" ]] && { echo "$i"; return; }; done
+  local i folder
+  for i in "${!layers[@]}"; do
+    for folder in ${layers[$i]}; do [[ "$folder" == "$1" ]] && { echo "$i"; return; }; done
+  done
   echo -1
 }
 
@@ -31,6 +34,9 @@ while IFS= read -r line; do
     status=1
   elif ((rt > rf)); then
     echo "check-layers: back arrow: $file includes $target ($from is below $to)" >&2
+    status=1
+  elif ((rt == rf)); then
+    echo "check-layers: $file includes $target ($from and $to stand side by side)" >&2
     status=1
   fi
 done < <(grep -rn --include='*.h' --include='*.cpp' -E '^#include "' . | sed -E 's#^\./##; s/:[0-9]+:/:/')

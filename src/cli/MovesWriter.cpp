@@ -2,7 +2,7 @@
 
 #include "cli/SideFiles.h"
 #include "io/ProgramInput.h"
-#include "run/ProgramMoves.h"
+#include "motion/ProgramMoves.h"
 #include "util/FileIo.h"
 
 namespace mirelto::cli {

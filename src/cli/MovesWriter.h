@@ -1,5 +1,5 @@
 // --moves: the moves of each converted program and of its output, written
-// as JSON lines once the output is in place (run/ProgramMoves.h).
+// as JSON lines once the output is in place (motion/ProgramMoves.h).
 #pragma once
 
 #include <string>

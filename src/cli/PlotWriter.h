@@ -1,12 +1,12 @@
 // --plot: an SVG of the two tool paths of each converted program, drawn
-// during its conversion (review/PathPlot.h) and written once the output is
+// during its conversion (picture/PathPlot.h) and written once the output is
 // in place.
 #pragma once
 
 #include <string>
 
 #include "cli/CliOptions.h"
-#include "review/PathPlot.h"
+#include "picture/PathPlot.h"
 
 namespace mirelto::cli {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "library/RunFiles.h"
-#include "run/FileNaming.h"
+#include "naming/FileNaming.h"
 #include "util/Messages.h"
 
 namespace mirelto::cli {

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "review/ConversionWatcher.h"
+#include "run/ConversionWatcher.h"
 #include "review/Review.h"
 #include "library/RunFiles.h"
 #include "io/TextFile.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "review/PathPlot.h"
+#include "picture/PathPlot.h"
 #include "review/Review.h"
 #include "run/ConvertFile.h"
 #include "library/ProgramFiles.h"

@@ -11,7 +11,7 @@
 #include <set>
 #include <system_error>
 
-#include "run/FileNaming.h"
+#include "naming/FileNaming.h"
 #include "io/EncodingDetection.h"
 #include "io/TextFile.h"
 #include "util/Errors.h"

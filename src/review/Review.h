@@ -12,7 +12,7 @@
 #include "convert/PassWatcher.h"
 #include "convert/Rules.h"
 #include "review/LineAlignment.h"
-#include "review/MotionCheck.h"
+#include "compare/MotionCheck.h"
 #include "review/ReviewEntry.h"
 #include "review/WholeHistoryReading.h"
 #include "interp/BlockInterpreter.h"

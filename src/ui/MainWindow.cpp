@@ -22,7 +22,7 @@
 
 #include "library/Batch.h"
 #include "run/ConvertFile.h"
-#include "run/DroppedProgram.h"
+#include "naming/DroppedProgram.h"
 #include "io/EncodingDetection.h"
 #include "ui/AboutBox.h"
 #include "ui/AppIcon.h"

@@ -18,7 +18,7 @@
 #include <vector>
 #include <memory>
 
-#include "run/FileNaming.h"
+#include "naming/FileNaming.h"
 #include "interp/BlockInterpreter.h"
 #include "io/EncodingDetection.h"
 #include "ui/EncodingMenu.h"

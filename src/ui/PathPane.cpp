@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "run/ReviewPath.h"
+#include "picture/ReviewPath.h"
 
 namespace mirelto::ui {
 

@@ -3,7 +3,7 @@
 // the legend, and a slider that plays the path through line by line.
 //
 // The scene is built on a worker thread from the review's two files
-// (run/ReviewPath.h); a progress bar stands in for the view until it is
+// (picture/ReviewPath.h); a progress bar stands in for the view until it is
 // ready.  Where OpenGL cannot be had, or the files cannot be read, the pane
 // says so in a sentence and the rest of the review goes on without it.
 #pragma once

@@ -1,6 +1,6 @@
 // The GLSL 3.30 shaders of the path view (ui/PathView.h), as source text.
 //
-// A vertex's look (review/PathScene.h, path_look) is read by its bits:
+// A vertex's look (picture/PathScene.h, path_look) is read by its bits:
 // 0-1 the move's kind, 2-4 the verdict, 5 a jump, 7-8 an arc's plane,
 // 9-31 an arc's index in its path's arc centres (a buffer texture).
 #pragma once
@@ -37,7 +37,7 @@ void main() {
 }
 )";
 
-// The arc's angles as review/ArcTurn.h takes them; chords that leave the
+// The arc's angles as picture/ArcTurn.h takes them; chords that leave the
 // arc by at most a quarter of a pixel, up to 128 of them.
 inline constexpr const char* kArcGeometryShader = R"(#version 330 core
 layout(lines) in;

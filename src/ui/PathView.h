@@ -1,4 +1,4 @@
-// The 3D view of the two tool paths (review/PathScene.h), drawn with OpenGL
+// The 3D view of the two tool paths (picture/PathScene.h), drawn with OpenGL
 // 3.3 from vertex buffers: rapids dashed, feeds and arcs solid, the blocks
 // the motion check found different or unsafe in their colours, the chosen
 // block drawn over in its own, each frame's work zero, Z home, the axes and
@@ -24,7 +24,7 @@
 #include <array>
 #include <memory>
 
-#include "review/PathScene.h"
+#include "picture/PathScene.h"
 
 namespace mirelto::ui {
 

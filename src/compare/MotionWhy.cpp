@@ -1,4 +1,4 @@
-#include "review/MotionWhy.h"
+#include "compare/MotionWhy.h"
 
 #include "nc/Codes.h"
 #include "nc/Codes.h"

@@ -1,4 +1,4 @@
-#include "run/FileNaming.h"
+#include "naming/FileNaming.h"
 
 #include "util/Paths.h"
 

@@ -1,4 +1,4 @@
-#include "run/ProgramMoves.h"
+#include "motion/ProgramMoves.h"
 
 #include "io/TextFile.h"
 #include "motion/MotionModel.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "review/PathPlot.h"
+#include "picture/PathPlot.h"
 #include "review/Review.h"
 
 namespace mirelto {

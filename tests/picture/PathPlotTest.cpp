@@ -1,4 +1,4 @@
-#include "review/PathPlot.h"
+#include "picture/PathPlot.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "PassHarness.h"
-#include "review/ConversionWatcher.h"
+#include "run/ConversionWatcher.h"
 
 namespace mirelto {
 namespace {

@@ -1,10 +1,10 @@
-#include "review/PathPlot.h"
+#include "picture/PathPlot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "review/ArcTurn.h"
+#include "picture/ArcTurn.h"
 
 namespace mirelto {
 

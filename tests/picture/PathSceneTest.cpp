@@ -1,10 +1,10 @@
-#include "review/PathScene.h"
+#include "picture/PathScene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "review/PlotTrace.h"
+#include "picture/PlotTrace.h"
 
 namespace mirelto {
 namespace {

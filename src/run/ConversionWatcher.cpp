@@ -1,4 +1,4 @@
-#include "review/ConversionWatcher.h"
+#include "run/ConversionWatcher.h"
 
 #include <filesystem>
 

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <optional>
 
-#include "review/PathPlot.h"
+#include "picture/PathPlot.h"
 #include "util/JsonText.h"
 
 namespace mirelto {

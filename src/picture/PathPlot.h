@@ -4,7 +4,7 @@
 // different marked where the OSP tool ends them.
 //
 // The plot watches the motion check (MotionObserver) and keeps only what a
-// picture can show: each path thinned on a grid (review/PlotTrace.h), arcs
+// picture can show: each path thinned on a grid (picture/PlotTrace.h), arcs
 // as a few straight stretches, at most kMaxPoints points a path and
 // kMaxMarks marks, whatever the program's length.
 //
@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "review/MotionCheck.h"
-#include "review/PlotTrace.h"
+#include "compare/MotionCheck.h"
+#include "picture/PlotTrace.h"
 
 namespace mirelto {
 

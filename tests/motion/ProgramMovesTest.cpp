@@ -5,7 +5,7 @@
 
 #include "motion/MoveJson.h"
 #include "run/ConvertFile.h"
-#include "run/ProgramMoves.h"
+#include "motion/ProgramMoves.h"
 #include "TempFolderTest.h"
 #include "util/Errors.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "review/PathScene.h"
+#include "picture/PathScene.h"
 #include "review/Review.h"
 
 namespace mirelto {

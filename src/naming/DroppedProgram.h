@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run/FileNaming.h"
+#include "naming/FileNaming.h"
 
 namespace mirelto {
 

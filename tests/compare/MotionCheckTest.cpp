@@ -1,4 +1,4 @@
-#include "review/MotionCheck.h"
+#include "compare/MotionCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "review/PathScene.h"
+#include "picture/PathScene.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "review/ArcTurn.h"
-#include "review/PlotTrace.h"
+#include "picture/ArcTurn.h"
+#include "picture/PlotTrace.h"
 
 namespace mirelto {
 

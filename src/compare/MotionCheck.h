@@ -28,7 +28,7 @@
 
 #include "convert/PassWatcher.h"
 #include "motion/MotionModel.h"
-#include "review/MotionWhy.h"
+#include "compare/MotionWhy.h"
 
 namespace mirelto {
 

@@ -1,4 +1,4 @@
-#include "run/ReviewPath.h"
+#include "picture/ReviewPath.h"
 
 #include <vector>
 

@@ -30,7 +30,7 @@
 #include <set>
 #include <vector>
 
-#include "review/MotionCheck.h"
+#include "compare/MotionCheck.h"
 
 namespace mirelto {
 
@@ -63,7 +63,7 @@ struct PathVertex {
 
 static_assert(sizeof(PathVertex) == 16, "a vertex is what OpenGL reads: x, y, z and the look");
 
-// An arc's centre on its plane's two arc axes (review/ArcTurn.h).
+// An arc's centre on its plane's two arc axes (picture/ArcTurn.h).
 struct ArcCentre {
     float first = 0, second = 0;
 };

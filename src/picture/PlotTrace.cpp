@@ -1,4 +1,4 @@
-#include "review/PlotTrace.h"
+#include "picture/PlotTrace.h"
 
 #include <algorithm>
 #include <cmath>

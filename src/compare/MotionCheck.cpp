@@ -1,4 +1,4 @@
-#include "review/MotionCheck.h"
+#include "compare/MotionCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "interp/BlockInterpreter.h"
 #include "nc/Codes.h"
-#include "review/MotionWhy.h"
+#include "compare/MotionWhy.h"
 #include "util/Errors.h"
 #include "util/Numbers.h"
 

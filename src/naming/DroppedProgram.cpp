@@ -1,4 +1,4 @@
-#include "run/DroppedProgram.h"
+#include "naming/DroppedProgram.h"
 
 #include <filesystem>
 
