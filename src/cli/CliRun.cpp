@@ -210,88 +210,133 @@ bool OpenReportFiles(CliOptions& options, std::vector<LibraryFile>& files) {
     return options.summaryJson.empty() || OpenForWriting(options.summaryJson, "summary", options.summaryFile);
 }
 
-int RunConversions(const CliOptions& options, const std::vector<LibraryFile>& files) {
-    int exitCode = kExitConverted;
-    ReportWriter reports(options);
-    RunFiles run;
-    for (const LibraryFile& file : files) run.Add(file.input, file.output);
-    // The files after a stop or a comment syntax error: each gets its entry.
-    auto notConverted = [&](size_t from, const std::string& why) {
+namespace {
+
+// A file's exit code joined to the run's: a failed file fails the run; an
+// unsafe motion counts where nothing failed.
+int Joined(int run, int file) {
+    if (file == kExitFileFailed) return kExitFileFailed;
+    if (file == kExitUnsafeMotion && run == kExitConverted) return kExitUnsafeMotion;
+    return run;
+}
+
+// How one file of the run went: its exit code, or, when the run ends with
+// it (a stop, a comment syntax error), the run's.
+struct FileEnd {
+    int exitCode;
+    bool endsRun;
+};
+
+// The run's files and what it writes about them.
+struct CliFiles {
+    const CliOptions& options;
+    const std::vector<LibraryFile>& files;
+    ReportWriter& reports;
+
+    // The files from `from` on, which the run ends before: each gets its entry.
+    void NotConverted(size_t from, const std::string& why) const {
         for (size_t i = from; i < files.size(); ++i) reports.AddNotConverted(files[i].input, files[i].output, why);
+    }
+};
+
+// What a converted file leaves besides its output: the completion message,
+// the motion check's counts, its review and its side files.
+int FinishConverted(const CliFiles& run, const LibraryFile& file, CliProgress& progress, const Review* review,
+                    const MotionCheck* motion, const PathPlot* plot) {
+    int exitCode = kExitConverted;
+    if (!progress.ShowCompletion(CompletionMessage(file.output))) {
+        Report(MessageText(Msg::CannotWriteCompletion, {SystemReason()}));
+        exitCode = kExitFileFailed;
+    }
+    if (run.options.checkMotion) {
+        const MotionCheck& check = review ? review->Motion() : *motion;
+        Report("motion check: " + check.CountsText());
+        if (check.Count(MotionVerdict::Unsafe) > 0) exitCode = Joined(exitCode, kExitUnsafeMotion);
+    }
+    if (review) run.reports.AddConverted(*review);
+    for (const std::string& failure : WriteSideFiles(run.options, file, progress.read, plot)) {
+        Report(failure);
+        exitCode = kExitFileFailed;
+    }
+    return exitCode;
+}
+
+// One file through the conversion with what the options ask of it.
+FileEnd ConvertListedFile(const CliFiles& run, size_t i, CliProgress& progress) {
+    const LibraryFile& file = run.files[i];
+    BlockInterpreter interpreter;
+    std::unique_ptr<Review> review;
+    std::unique_ptr<MotionCheck> motion;
+    std::unique_ptr<PathPlot> plot;
+    if (run.reports.Enabled()) review = std::make_unique<Review>(file.input, file.output);
+    if (run.options.plot.asked) plot = std::make_unique<PathPlot>(PlotTitle(file.input));
+    PassWatcher* watcher = ConversionWatcher(review.get(), run.options.checkMotion, plot.get(), motion);
+    const ConvertOutcome outcome = ConvertFile(file.input, file.output, interpreter, progress, run.options.encodings,
+                                               watcher, run.options.pass, run.options.replace);
+    if (outcome == ConvertOutcome::Skipped) {
+        progress.Finish();
+        Report(NotReplacedMessage(file.output));
+        run.reports.AddSkipped(file.input, file.output, NotReplacedMessage(file.output));
+        return {kExitConverted, false};
+    }
+    if (outcome == ConvertOutcome::Aborted) {
+        progress.Finish();
+        Report(MessageText(Msg::Stopped, {StopSignalName(StopSignal()), NameInMessages(file.input)}));
+        run.NotConverted(i, StoppedWhy());
+        run.reports.Finish(StopSignalName(StopSignal()));
+        return {StoppedExitCode(StopSignal()), true};
+    }
+    return {FinishConverted(run, file, progress, review.get(), motion.get(), plot.get()), false};
+}
+
+// One file of the run, its failure reported in its entry.
+FileEnd RunListedFile(const CliFiles& run, size_t i) {
+    const LibraryFile& file = run.files[i];
+    const CliOptions& options = run.options;
+    CliProgress progress(options.quiet, OutputIsStream(file.output) || options.moves.OnStandardOutput() ||
+                                            options.plot.OnStandardOutput());
+    if (options.verbose) progress.verboseInput = file.input;
+    const auto failed = [&](const std::string& message, const std::string& where, long line) {
+        progress.Finish();
+        Report(message);
+        run.reports.AddFailed(file.input, file.output, message, where, line);
     };
+    try {
+        return ConvertListedFile(run, i, progress);
+    } catch (const CommentSyntaxError& error) {
+        failed(error.Describe(), error.File(), error.Line());
+        run.NotConverted(i + 1, "the run ended at the comment syntax error in " + NameInMessages(file.input));
+        run.reports.Finish("");
+        return {error.ExitCode(), true};
+    } catch (const ConversionError& error) {
+        const bool located = !error.File().empty();
+        failed(located ? error.Describe() : NameInMessages(file.input) + ": " + error.Describe(),
+               located ? error.File() : file.input, error.Line());
+    } catch (const std::exception& error) {
+        failed(DescribeFailure(NameInMessages(file.input), error), file.input, 0);
+    }
+    return {kExitFileFailed, false};
+}
+
+}  // namespace
+
+int RunConversions(const CliOptions& options, const std::vector<LibraryFile>& files) {
+    ReportWriter reports(options);
+    const CliFiles run{options, files, reports};
+    RunFiles known;
+    for (const LibraryFile& file : files) known.Add(file.input, file.output);
+    int exitCode = kExitConverted;
     for (size_t i = 0; i < files.size(); ++i) {
-        const std::string& inputPath = files[i].input;
-        const std::string& outputPath = files[i].output;
-        if (std::optional<RunFile> clash = run.OutputClash(outputPath, inputPath)) {
-            const std::string message = DescribeClash(NameInMessages(inputPath), outputPath, *clash);
+        if (std::optional<RunFile> clash = known.OutputClash(files[i].output, files[i].input)) {
+            const std::string message = DescribeClash(NameInMessages(files[i].input), files[i].output, *clash);
             Report(message);
-            reports.AddFailed(inputPath, outputPath, message, inputPath, 0);
+            reports.AddFailed(files[i].input, files[i].output, message, files[i].input, 0);
             exitCode = kExitFileFailed;
             continue;
         }
-        CliProgress progress(options.quiet, OutputIsStream(outputPath) || options.moves.OnStandardOutput() ||
-                                                options.plot.OnStandardOutput());
-        if (options.verbose) progress.verboseInput = inputPath;
-        BlockInterpreter interpreter;
-        std::unique_ptr<Review> review;
-        std::unique_ptr<MotionCheck> motion;
-        std::unique_ptr<PathPlot> plot;
-        if (reports.Enabled()) review = std::make_unique<Review>(inputPath, outputPath);
-        if (options.plot.asked) plot = std::make_unique<PathPlot>(PlotTitle(inputPath));
-        PassWatcher* watcher = ConversionWatcher(review.get(), options.checkMotion, plot.get(), motion);
-        try {
-            const ConvertOutcome outcome = ConvertFile(inputPath, outputPath, interpreter, progress,
-                                                       options.encodings, watcher, options.pass,
-                                                       options.replace);
-            if (outcome == ConvertOutcome::Skipped) {
-                progress.Finish();
-                Report(NotReplacedMessage(outputPath));
-                reports.AddSkipped(inputPath, outputPath, NotReplacedMessage(outputPath));
-                continue;
-            }
-            if (outcome == ConvertOutcome::Aborted) {
-                progress.Finish();
-                Report(MessageText(Msg::Stopped, {StopSignalName(StopSignal()), NameInMessages(inputPath)}));
-                notConverted(i, StoppedWhy());
-                reports.Finish(StopSignalName(StopSignal()));
-                return StoppedExitCode(StopSignal());
-            }
-            if (!progress.ShowCompletion(CompletionMessage(outputPath))) {
-                Report(MessageText(Msg::CannotWriteCompletion, {SystemReason()}));
-                exitCode = kExitFileFailed;
-            }
-            if (options.checkMotion) {
-                const MotionCheck& check = review ? review->Motion() : *motion;
-                Report("motion check: " + check.CountsText());
-                if (check.Count(MotionVerdict::Unsafe) > 0 && exitCode == kExitConverted) exitCode = kExitUnsafeMotion;
-            }
-            if (review) reports.AddConverted(*review);
-            for (const std::string& failure : WriteSideFiles(options, files[i], progress.read, plot.get())) {
-                Report(failure);
-                exitCode = kExitFileFailed;
-            }
-        } catch (const CommentSyntaxError& error) {
-            progress.Finish();
-            Report(error.Describe());
-            reports.AddFailed(inputPath, outputPath, error.Describe(), error.File(), error.Line());
-            notConverted(i + 1, "the run ended at the comment syntax error in " + NameInMessages(inputPath));
-            reports.Finish("");
-            return error.ExitCode();
-        } catch (const ConversionError& error) {
-            progress.Finish();
-            const std::string message =
-                error.File().empty() ? NameInMessages(inputPath) + ": " + error.Describe() : error.Describe();
-            Report(message);
-            reports.AddFailed(inputPath, outputPath, message, error.File().empty() ? inputPath : error.File(),
-                              error.Line());
-            exitCode = kExitFileFailed;
-        } catch (const std::exception& error) {
-            progress.Finish();
-            const std::string message = DescribeFailure(NameInMessages(inputPath), error);
-            Report(message);
-            reports.AddFailed(inputPath, outputPath, message, inputPath, 0);
-            exitCode = kExitFileFailed;
-        }
+        const FileEnd end = RunListedFile(run, i);
+        if (end.endsRun) return end.exitCode;
+        exitCode = Joined(exitCode, end.exitCode);
     }
     if (!reports.Finish("")) exitCode = kExitFileFailed;
     return exitCode;
