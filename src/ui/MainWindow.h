@@ -133,6 +133,8 @@ private:
     bool converting_ = false;
     bool reviewChosen_ = false;  // in the completion box of the running pass
     QString topCaption_ = QStringLiteral("  Working Folder : ");
+    // What the bottom panel says when there is nothing else to say.
+    static inline const QString kBottomCaption = QStringLiteral("Converts FANUC data to OSP.");
     QString panelBeforeMenu_;  // the status panel's text while a menu explains its items
     struct Stretching {
         QWidget* widget;

@@ -1,64 +1,33 @@
 #include "ui/PathView.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QPainter>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "ui/PathShaders.h"
+#include "ui/PathViewMeasures.h"
 
 namespace mirelto::ui {
+
+using pathview::FromDeviceCoordinates;
+using pathview::kSelectedWidth;
+using pathview::kSmallestBox;
 
 namespace {
 
 constexpr int kGlMajor = 3, kGlMinor = 3;
 constexpr double kDegreesAPixel = 0.4;   // orbit
-constexpr double kZoomAStep = 1.0015;    // a wheel's eighth of a degree
 constexpr double kFitShare = 0.9;        // of the view a fitted box fills
-constexpr double kSmallestBox = 2.0;     // mm: a block's box is never zoomed in on closer
-constexpr double kPickPixels = 6.0;
-constexpr int kArcPickSamples = 32;      // chords of an arc a click is held against
-constexpr double kClickPixels = 4.0;     // a press and release this close are a click
-constexpr float kSelectedWidth = 3.0f;
 // A long strip is drawn in pieces of this many vertices, each flushed: a
 // software renderer otherwise holds what it has binned for the whole frame,
 // about a hundred megabytes for a million-move path.
 constexpr int kStripPiece = 1 << 14;
 
-constexpr std::uint32_t kSolid = static_cast<std::uint32_t>(motion::MoveKind::Feed);
-constexpr std::uint32_t kDashed = static_cast<std::uint32_t>(motion::MoveKind::Rapid);
-
-void AddLine(std::vector<PathVertex>& lines, const QVector3D& a, const QVector3D& b, std::uint32_t look) {
-    lines.push_back({a.x(), a.y(), a.z(), look});
-    lines.push_back({b.x(), b.y(), b.z(), look});
-}
-
 QVector3D Centre(const PathBox& box) {
     return {(box.low[0] + box.high[0]) / 2, (box.low[1] + box.high[1]) / 2, (box.low[2] + box.high[2]) / 2};
-}
-
-QString FrameName(int frame) {
-    if (frame <= 6) return QStringLiteral("G%1").arg(53 + frame);
-    return QStringLiteral("G54.1P%1").arg(frame - 6);
-}
-
-// A point of normalized device coordinates in the widget's pixels.
-QPointF FromDeviceCoordinates(const QVector3D& ndc, const QSize& size) {
-    return {(double(ndc.x()) + 1) / 2 * size.width(), (1 - double(ndc.y())) / 2 * size.height()};
-}
-
-// A round length for the scale bar: 1, 2 or 5 times a power of ten, at most `most`.
-double RoundLength(double most) {
-    const double power = std::pow(10.0, std::floor(std::log10(most)));
-    for (double step : {5.0, 2.0, 1.0})
-        if (step * power <= most) return step * power;
-    return power;
 }
 
 }  // namespace
@@ -364,172 +333,9 @@ void PathView::DrawPath(Dialect dialect, bool moving) {
     glLineWidth(1);
 }
 
-void PathView::DrawMarks() {
-    if (!scene_ || scene_->Bounds().empty) return;
-    const PathBox& box = scene_->Bounds();
-    std::vector<PathVertex> lines;
-    const float size = static_cast<float>(std::max(
-        {box.high[0] - box.low[0], box.high[1] - box.low[1], box.high[2] - box.low[2], float(kSmallestBox)}));
-    const float axis = size * 0.12f;
-    AddLine(lines, {0, 0, 0}, {axis, 0, 0}, kSolid);  // the work zero, with its axes
-    AddLine(lines, {0, 0, 0}, {0, axis, 0}, kSolid);
-    AddLine(lines, {0, 0, 0}, {0, 0, axis}, kSolid);
-    const float z = static_cast<float>(scene_->ZHome());  // Z home: a dashed square over the work
-    const QVector3D corners[4] = {{box.low[0], box.low[1], z}, {box.high[0], box.low[1], z},
-                                  {box.high[0], box.high[1], z}, {box.low[0], box.high[1], z}};
-    for (int c = 0; c < 4; ++c) AddLine(lines, corners[c], corners[(c + 1) % 4], kDashed);
-    const std::size_t markCount = lines.size();
-    if (playLine_ > 0) {  // the tool: a cross where it stands, and its shank above
-        for (Dialect dialect : {Dialect::Osp, Dialect::Fanuc}) {
-            const std::uint32_t count = scene_->VerticesUpTo(dialect, playLine_);
-            if (!shown_[Index(dialect)] || count == 0) continue;
-            const PathVertex& at = scene_->Vertices(dialect)[count - 1];
-            const QVector3D tip(at.x, at.y, at.z);
-            const float arm = static_cast<float>(8 / scale_);
-            AddLine(lines, tip - Right() * arm, tip + Right() * arm, kSolid);
-            AddLine(lines, tip - Up() * arm, tip + Up() * arm, kSolid);
-            AddLine(lines, tip, tip + QVector3D(0, 0, 5 * arm), kSolid);
-            break;
-        }
-    }
-    marks_.bind();
-    marks_.allocate(lines.data(), static_cast<int>(lines.size() * sizeof(PathVertex)));
-    BindVertices(marks_);
-    active_->setUniformValue("oneColour", true);
-    active_->setUniformValue("pathColour", PathColours::Marks());
-    glDrawArrays(GL_LINES, 0, static_cast<int>(markCount));
-    if (lines.size() > markCount) {
-        glLineWidth(kSelectedWidth);
-        active_->setUniformValue("pathColour", PathColours::Tool());
-        glDrawArrays(GL_LINES, static_cast<int>(markCount), static_cast<int>(lines.size() - markCount));
-        glLineWidth(1);
-    }
-}
-
 void PathView::resizeEvent(QResizeEvent* event) {
     QOpenGLWidget::resizeEvent(event);
     labels_->setGeometry(rect());
-}
-
-void PathView::DrawLabels() {
-    if (!scene_ || scene_->Bounds().empty) return;
-    QPainter painter(labels_);
-    painter.setPen(PathColours::Marks());
-    const PathBox& box = scene_->Bounds();
-    const float axis = 0.12f * std::max({box.high[0] - box.low[0], box.high[1] - box.low[1],
-                                         box.high[2] - box.low[2], float(kSmallestBox)});
-    painter.drawText(ScreenPoint({axis, 0, 0}) + QPointF(3, -3), QStringLiteral("X"));
-    painter.drawText(ScreenPoint({0, axis, 0}) + QPointF(3, -3), QStringLiteral("Y"));
-    painter.drawText(ScreenPoint({0, 0, axis}) + QPointF(3, -3), QStringLiteral("Z"));
-    QStringList frames;
-    for (int frame : scene_->Frames()) frames << FrameName(frame);
-    painter.drawText(ScreenPoint({0, 0, 0}) + QPointF(4, 14), QStringLiteral("work zero %1").arg(frames.join(' ')));
-    painter.drawText(ScreenPoint({box.low[0], box.high[1], float(scene_->ZHome())}) + QPointF(3, -3),
-                     QStringLiteral("Z home"));
-    // The scale: a round length of at most a fifth of the view's width.
-    const double length = RoundLength(width() / 5.0 / scale_);
-    const int pixels = static_cast<int>(std::lround(length * scale_));
-    const QPoint start(12, height() - 12);
-    painter.drawLine(start, start + QPoint(pixels, 0));
-    painter.drawLine(start, start + QPoint(0, -5));
-    painter.drawLine(start + QPoint(pixels, 0), start + QPoint(pixels, -5));
-    painter.drawText(start + QPoint(0, -8), QStringLiteral("%1 mm").arg(length));
-}
-
-long PathView::LineAt(const QPoint& at) const {
-    if (!scene_) return 0;
-    const QMatrix4x4 transform = Transform();
-    const QPointF target(at);
-    double best = kPickPixels;
-    long line = 0;
-    auto project = [&](float x, float y, float z) { return FromDeviceCoordinates(transform.map({x, y, z}), size()); };
-    // The distance from the target to a stretch on the screen.
-    auto distance = [&](const QPointF& from, const QPointF& to) {
-        const QPointF segment = to - from, toTarget = target - from;
-        const double lengthSquared = QPointF::dotProduct(segment, segment);
-        const double share =
-            lengthSquared > 0 ? std::clamp(QPointF::dotProduct(toTarget, segment) / lengthSquared, 0.0, 1.0) : 0;
-        const QPointF nearest = from + segment * share;
-        return std::hypot(target.x() - nearest.x(), target.y() - nearest.y());
-    };
-    for (Dialect dialect : {Dialect::Osp, Dialect::Fanuc}) {
-        if (!shown_[Index(dialect)]) continue;
-        const std::vector<PathVertex>& path = scene_->Vertices(dialect);
-        const std::uint32_t count =
-            playLine_ > 0 ? scene_->VerticesUpTo(dialect, playLine_) : static_cast<std::uint32_t>(path.size());
-        QPointF previous;
-        for (std::uint32_t v = 0; v < count; ++v) {
-            const QPointF here = project(path[v].x, path[v].y, path[v].z);
-            double nearest = std::numeric_limits<double>::max();
-            if (v > 0 && !path[v].Jump() && path[v].Arc()) {
-                QPointF along = previous;
-                for (int sample = 1; sample <= kArcPickSamples; ++sample) {
-                    const auto point = StretchPoint(path[v - 1], path[v], scene_->ArcCentres(dialect),
-                                                    double(sample) / kArcPickSamples);
-                    const QPointF next = project(point[0], point[1], point[2]);
-                    nearest = std::min(nearest, distance(along, next));
-                    along = next;
-                }
-            } else if (v > 0 && !path[v].Jump()) {
-                nearest = distance(previous, here);
-            }
-            if (nearest < best) {
-                best = nearest;
-                line = scene_->LineOfVertex(dialect, v);
-            }
-            previous = here;
-        }
-    }
-    return line;
-}
-
-void PathView::mousePressEvent(QMouseEvent* event) {
-    pressAt_ = lastAt_ = event->position().toPoint();
-    dragButton_ = event->button();
-    dragged_ = false;
-}
-
-void PathView::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    const QPoint delta = at - lastAt_;
-    lastAt_ = at;
-    if ((at - pressAt_).manhattanLength() > kClickPixels) dragged_ = true;
-    if (!dragged_) return;
-    const bool pan = dragButton_ == Qt::MiddleButton ||
-                     (dragButton_ == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
-    if (pan) {
-        target_ += (-Right() * float(delta.x()) + Up() * float(delta.y())) / float(scale_);
-        StartMoving();
-    } else if (dragButton_ == Qt::LeftButton) {
-        Orbit(delta.x(), delta.y());
-    }
-}
-
-void PathView::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = event->button() == Qt::LeftButton && !dragged_;
-    dragButton_ = Qt::NoButton;
-    if (!click) return;
-    const long line = LineAt(event->position().toPoint());
-    if (line > 0) {
-        SelectLine(line, false);
-        emit LineClicked(line);
-    }
-}
-
-void PathView::mouseDoubleClickEvent(QMouseEvent* /*event*/) { Fit(); }
-
-void PathView::wheelEvent(QWheelEvent* event) {
-    const QPointF at = event->position();
-    const QVector3D offset = Right() * float(at.x() - width() / 2.0) + Up() * float(height() / 2.0 - at.y());
-    const QVector3D under = target_ + offset / float(scale_);
-    scale_ *= std::pow(kZoomAStep, event->angleDelta().y());
-    target_ = under - offset / float(scale_);
-    StartMoving();
-}
-
-void PathView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F) return Fit();
-    QOpenGLWidget::keyPressEvent(event);
 }
 
 }  // namespace mirelto::ui

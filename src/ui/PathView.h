@@ -130,7 +130,7 @@ private:
     void DrawLabels();
     void Fail(const QString& why);
 
-    Labels* labels_;
+    QWidget* labels_;  // a Labels, painted by DrawLabels
     std::shared_ptr<const PathScene> scene_;
     bool uploadPending_ = false;
     bool ready_ = false;  // OpenGL set up

@@ -1,0 +1,123 @@
+// The path view under the mouse and the keys: orbit, pan, zoom, fit, and a
+// click that picks the block drawn nearest to it.
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "ui/PathView.h"
+#include "ui/PathViewMeasures.h"
+
+namespace mirelto::ui {
+
+using pathview::FromDeviceCoordinates;
+
+namespace {
+
+constexpr double kZoomAStep = 1.0015;  // a wheel's eighth of a degree
+constexpr double kPickPixels = 6.0;
+constexpr int kArcPickSamples = 32;   // chords of an arc a click is held against
+constexpr double kClickPixels = 4.0;  // a press and release this close are a click
+
+}  // namespace
+
+long PathView::LineAt(const QPoint& at) const {
+    if (!scene_) return 0;
+    const QMatrix4x4 transform = Transform();
+    const QPointF target(at);
+    double best = kPickPixels;
+    long line = 0;
+    auto project = [&](float x, float y, float z) { return FromDeviceCoordinates(transform.map({x, y, z}), size()); };
+    // The distance from the target to a stretch on the screen.
+    auto distance = [&](const QPointF& from, const QPointF& to) {
+        const QPointF segment = to - from, toTarget = target - from;
+        const double lengthSquared = QPointF::dotProduct(segment, segment);
+        const double share =
+            lengthSquared > 0 ? std::clamp(QPointF::dotProduct(toTarget, segment) / lengthSquared, 0.0, 1.0) : 0;
+        const QPointF nearest = from + segment * share;
+        return std::hypot(target.x() - nearest.x(), target.y() - nearest.y());
+    };
+    for (Dialect dialect : {Dialect::Osp, Dialect::Fanuc}) {
+        if (!shown_[Index(dialect)]) continue;
+        const std::vector<PathVertex>& path = scene_->Vertices(dialect);
+        const std::uint32_t count =
+            playLine_ > 0 ? scene_->VerticesUpTo(dialect, playLine_) : static_cast<std::uint32_t>(path.size());
+        QPointF previous;
+        for (std::uint32_t v = 0; v < count; ++v) {
+            const QPointF here = project(path[v].x, path[v].y, path[v].z);
+            double nearest = std::numeric_limits<double>::max();
+            if (v > 0 && !path[v].Jump() && path[v].Arc()) {
+                QPointF along = previous;
+                for (int sample = 1; sample <= kArcPickSamples; ++sample) {
+                    const auto point = StretchPoint(path[v - 1], path[v], scene_->ArcCentres(dialect),
+                                                    double(sample) / kArcPickSamples);
+                    const QPointF next = project(point[0], point[1], point[2]);
+                    nearest = std::min(nearest, distance(along, next));
+                    along = next;
+                }
+            } else if (v > 0 && !path[v].Jump()) {
+                nearest = distance(previous, here);
+            }
+            if (nearest < best) {
+                best = nearest;
+                line = scene_->LineOfVertex(dialect, v);
+            }
+            previous = here;
+        }
+    }
+    return line;
+}
+
+void PathView::mousePressEvent(QMouseEvent* event) {
+    pressAt_ = lastAt_ = event->position().toPoint();
+    dragButton_ = event->button();
+    dragged_ = false;
+}
+
+void PathView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const QPoint delta = at - lastAt_;
+    lastAt_ = at;
+    if ((at - pressAt_).manhattanLength() > kClickPixels) dragged_ = true;
+    if (!dragged_) return;
+    const bool pan = dragButton_ == Qt::MiddleButton ||
+                     (dragButton_ == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
+    if (pan) {
+        target_ += (-Right() * float(delta.x()) + Up() * float(delta.y())) / float(scale_);
+        StartMoving();
+    } else if (dragButton_ == Qt::LeftButton) {
+        Orbit(delta.x(), delta.y());
+    }
+}
+
+void PathView::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = event->button() == Qt::LeftButton && !dragged_;
+    dragButton_ = Qt::NoButton;
+    if (!click) return;
+    const long line = LineAt(event->position().toPoint());
+    if (line > 0) {
+        SelectLine(line, false);
+        emit LineClicked(line);
+    }
+}
+
+void PathView::mouseDoubleClickEvent(QMouseEvent* /*event*/) { Fit(); }
+
+void PathView::wheelEvent(QWheelEvent* event) {
+    const QPointF at = event->position();
+    const QVector3D offset = Right() * float(at.x() - width() / 2.0) + Up() * float(height() / 2.0 - at.y());
+    const QVector3D under = target_ + offset / float(scale_);
+    scale_ *= std::pow(kZoomAStep, event->angleDelta().y());
+    target_ = under - offset / float(scale_);
+    StartMoving();
+}
+
+void PathView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F) return Fit();
+    QOpenGLWidget::keyPressEvent(event);
+}
+
+}  // namespace mirelto::ui
