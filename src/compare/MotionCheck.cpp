@@ -218,6 +218,14 @@ MotionVerdict MotionCheck::Compare(long line, const std::string& input, const st
     return verdict;
 }
 
+bool MotionCheck::CompareAll(ProgramSource& source, const std::atomic<bool>& cancelled) {
+    for (ConvertedBlock block; source.Next(block);) {
+        if (cancelled.load(std::memory_order_relaxed)) return false;
+        Compare(block.line, block.input, block.output);
+    }
+    return true;
+}
+
 MotionVerdict MotionCheck::Judged(long line, const std::string& input, const std::vector<std::string>& output,
                                   MotionFacts* facts) {
     // Most blocks come out as they went in: such a line is read once, with

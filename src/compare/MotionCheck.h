@@ -20,6 +20,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <span>
 #include <string>
@@ -29,6 +30,7 @@
 #include "convert/PassWatcher.h"
 #include "motion/MotionModel.h"
 #include "compare/MotionWhy.h"
+#include "compare/ProgramSource.h"
 
 namespace mirelto {
 
@@ -86,6 +88,9 @@ public:
     // Compares one input block with the output lines it gave.  Gives its
     // verdict; counts it, and keeps it when findings are kept.
     MotionVerdict Compare(long line, const std::string& input, const std::vector<std::string>& output);
+    // Compares every block `source` gives, asking it for one after another;
+    // false when `cancelled` was set before the source ended.
+    bool CompareAll(ProgramSource& source, const std::atomic<bool>& cancelled);
 
     // Tells `observer` (none when null) every block from now on.
     void SetObserver(MotionObserver* observer) { observer_ = observer; }
