@@ -1,5 +1,6 @@
 #include "nc/Codes.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -14,13 +15,25 @@ std::optional<long> Tenths(double value) {
     return std::lround(tenths);
 }
 
+// Each row's number times ten, found once: the motion models ask for every
+// G and M word of every block.  The catalogue's numbers are whole or have
+// tenths, and none is negative.
+constexpr auto kRowTenths = [] {
+    std::array<long, kCodeCatalogue.size()> tenths{};
+    for (std::size_t i = 0; i < kCodeCatalogue.size(); ++i)
+        tenths[i] = static_cast<long>(kCodeCatalogue[i].number * 10.0 + 0.5);
+    return tenths;
+}();
+
 }  // namespace
 
 const CodeRow* FindCode(char letter, double value, Dialect dialect) {
     const std::optional<long> key = Tenths(value);
     if (!key) return nullptr;
-    for (const CodeRow& row : kCodeCatalogue)
-        if (row.letter == letter && Tenths(row.number) == key && ReadsIn(row, dialect)) return &row;
+    for (std::size_t i = 0; i < kCodeCatalogue.size(); ++i) {
+        const CodeRow& row = kCodeCatalogue[i];
+        if (kRowTenths[i] == *key && row.letter == letter && ReadsIn(row, dialect)) return &row;
+    }
     return nullptr;
 }
 

@@ -80,24 +80,23 @@ void Review::Check(const WatchedBlock& watched, const std::vector<std::string>& 
     const std::vector<ReviewCheck>& checks = ReviewChecks();
     for (size_t i = 0; i < checks.size(); ++i) {
         const ReviewCheck& check = checks[i];
-        if (check.showsKeptState) {
-            if (kept.empty()) continue;
-            if (check.fires != nullptr ? !check.fires(keptBlock) : check.why(keptBlock).empty()) continue;
-            Keep({watched.lineNumber, watched.asWritten, i, {}, kept, watched.result});
+        if (check.showsKeptState && kept.empty()) continue;
+        const ReviewedBlock& seen = check.showsKeptState ? keptBlock : block;
+        // Past its share a check's lines are only counted: no sentence is made.
+        if (kept_[i] >= kKeptOfEachKind) {
+            if (check.fires != nullptr ? check.fires(seen) : !check.why(seen).empty()) ++notKept_[i];
             continue;
         }
-        std::string why = check.why(block);
-        if (!why.empty()) Keep({watched.lineNumber, watched.asWritten, i, std::move(why), {}, {}});
+        if (check.showsKeptState) {
+            if (check.fires != nullptr ? !check.fires(seen) : check.why(seen).empty()) continue;
+            entries_.push_back({watched.lineNumber, watched.asWritten, i, {}, kept, watched.result});
+        } else {
+            std::string why = check.why(seen);
+            if (why.empty()) continue;
+            entries_.push_back({watched.lineNumber, watched.asWritten, i, std::move(why), {}, {}});
+        }
+        ++kept_[i];
     }
-}
-
-void Review::Keep(ReviewEntry entry) {
-    if (kept_[entry.check] >= kKeptOfEachKind) {
-        ++notKept_[entry.check];
-        return;
-    }
-    ++kept_[entry.check];
-    entries_.push_back(std::move(entry));
 }
 
 std::string Review::Why(const ReviewEntry& entry) {

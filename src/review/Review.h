@@ -79,10 +79,9 @@ public:
 
 private:
     // Checks the block as the pass read it, and, where the whole history
-    // gives another result, as the whole-history reading read it.
+    // gives another result, as the whole-history reading read it; keeps an
+    // entry unless its check has kept its share.
     void Check(const WatchedBlock& watched, const std::vector<std::string>& kept);
-    // Keeps the entry unless its check has kept its share.
-    void Keep(ReviewEntry entry);
 
     std::string inputPath_, outputPath_;
     InputEncoding encoding_;
