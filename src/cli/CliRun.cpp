@@ -75,53 +75,40 @@ std::string NameInMessages(const std::string& inputPath) {
 
 namespace {
 
-// A report or summary that an earlier run left where -r looks for programs:
-// written by us, so no program (an empty file holds nothing to lose).
-bool IsOwnDocument(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rbe");
-    if (file == nullptr) return false;
-    char start[16] = {};
-    const size_t got = std::fread(start, 1, sizeof start, file);
-    std::fclose(file);
-    const std::string_view text(start, got);
-    return got == 0 || text.starts_with(kReviewHeading) || text.starts_with("{");
-}
-
-// The file named by --report or --summary-json, checked against what the run
-// reads and writes; a report left by an earlier run that -r chose leaves the
-// run's files.  False, with a message, when writing it would replace a
-// program or an output of the run.
-bool CheckOwnFile(const std::string& path, const char* what, std::vector<LibraryFile>& files, const RunFiles& run) {
+// The file named by --report, --summary-json, --moves or --plot, checked
+// against what the run reads and writes: a program, an output, or the
+// backup an existing output is about to take.  False, with a message, when
+// writing it would replace one.  A file named on the command line is never
+// taken for an earlier run's report: a program that begins like one is
+// still a program.
+bool CheckOwnFile(const std::string& path, const char* what, const RunFiles& run) {
     const std::optional<RunFile> holder = run.Holder(path);
     if (!holder) return true;
-    if (holder->isInput && IsOwnDocument(path)) {
-        std::erase_if(files, [&](const LibraryFile& file) { return file.input == holder->name; });
-        return true;
-    }
-    Report(MessageText(Msg::OwnFileHeld, {path, what, holder->isInput ? "the program" : "the output", holder->name}));
+    const char* kind = holder->isInput ? "the program" : holder->isBackup ? "the backup of the output" : "the output";
+    Report(MessageText(Msg::OwnFileHeld, {path, what, kind, holder->name}));
     return false;
 }
 
-RunFiles RunOf(const std::vector<LibraryFile>& files) {
+// The run's files, with the names the backups of its existing outputs will
+// take.
+RunFiles RunOf(const std::vector<LibraryFile>& files, const ReplaceOptions& replace) {
     RunFiles run;
     for (const LibraryFile& file : files) run.Add(file.input, file.output);
+    if (replace.backup == BackupControl::None || replace.noClobber) return run;
+    for (const LibraryFile& file : files)
+        if (file.output != kStandardStream && PathTaken(file.output))
+            run.AddBackup(BackupName(file.output, replace.backup, replace.suffix), file.output, file.input);
     return run;
-}
-
-bool CheckOwnFile(const std::string& path, const char* what, std::vector<LibraryFile>& files) {
-    return CheckOwnFile(path, what, files, RunOf(files));
 }
 
 // A side file (the moves, the plot), one asked for or one beside each
 // output, checked as the reports are.
 bool CheckSideFiles(const CliOptions& options, const SideFile& side, const char* what,
-                    std::string (*pathFor)(const CliOptions&, const std::string&), std::vector<LibraryFile>& files) {
+                    std::string (*pathFor)(const CliOptions&, const std::string&), const std::vector<LibraryFile>& files,
+                    const RunFiles& run) {
     if (!side.asked || side.OnStandardOutput()) return true;
-    std::vector<std::string> paths;
-    for (const LibraryFile& file : files) paths.push_back(pathFor(options, file.output));
-    const RunFiles run = RunOf(files);
-    for (const std::string& path : paths)
-        if (!CheckOwnFile(path, what, files, run)) return false;
+    for (const LibraryFile& file : files)
+        if (!CheckOwnFile(pathFor(options, file.output), what, run)) return false;
     return true;
 }
 
@@ -199,13 +186,14 @@ std::vector<LibraryFile> FilesOfTheRun(const CliOptions& options) {
     return files;
 }
 
-bool OpenReportFiles(CliOptions& options, std::vector<LibraryFile>& files) {
+bool OpenReportFiles(CliOptions& options, const std::vector<LibraryFile>& files) {
     const bool reportToFile = WritesAFile(options.report);
     if (!OwnFilesApart(options)) return false;
-    if (reportToFile && !CheckOwnFile(options.report, "report", files)) return false;
-    if (WritesAFile(options.summaryJson) && !CheckOwnFile(options.summaryJson, "summary", files)) return false;
-    if (!CheckSideFiles(options, options.moves, "moves", MovesPathFor, files)) return false;
-    if (!CheckSideFiles(options, options.plot, "plot", PlotPathFor, files)) return false;
+    const RunFiles run = RunOf(files, options.replace);
+    if (reportToFile && !CheckOwnFile(options.report, "report", run)) return false;
+    if (WritesAFile(options.summaryJson) && !CheckOwnFile(options.summaryJson, "summary", run)) return false;
+    if (!CheckSideFiles(options, options.moves, "moves", MovesPathFor, files, run)) return false;
+    if (!CheckSideFiles(options, options.plot, "plot", PlotPathFor, files, run)) return false;
     if (reportToFile && !OpenForWriting(options.report, "report", options.reportFile)) return false;
     return options.summaryJson.empty() || OpenForWriting(options.summaryJson, "summary", options.summaryFile);
 }

@@ -16,11 +16,11 @@ namespace mirelto::cli {
 std::vector<LibraryFile> FilesOfTheRun(const CliOptions& options);
 
 // Opens the report file and the summary file that the options name, if any;
-// false (with a message) when one cannot be written, or when it is a program
-// or an output of the run (whatever the path's spelling), or both name one
-// file.  A report or summary of an earlier run that -r chose as a program
-// leaves `files`.
-bool OpenReportFiles(CliOptions& options, std::vector<LibraryFile>& files);
+// false (with a message) when one cannot be written, or when it, the moves
+// or the plot is a program, an output or an output's coming backup of the
+// run (whatever the path's spelling, a hard link included), or two name one
+// file.
+bool OpenReportFiles(CliOptions& options, const std::vector<LibraryFile>& files);
 // Puts the whole content into a file opened by OpenReportFiles, in place of
 // what it held.
 bool ReplaceContent(std::FILE* file, const std::string& content);

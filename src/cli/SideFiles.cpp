@@ -1,9 +1,8 @@
 #include "cli/SideFiles.h"
 
-#include <cstdio>
-#include <filesystem>
 
 #include "io/ProgramInput.h"
+#include "io/WholeFile.h"
 #include "util/Errors.h"
 
 namespace mirelto::cli {
@@ -32,25 +31,21 @@ std::string SideFilePath(const SideFile& side, const SideFileKind& kind, const s
 
 std::string WriteSideFile(const std::string& path, const SideFileKind& kind,
                           const std::function<void(const TextWriter&)>& produce) {
-    const bool toStandardOutput = path == kStandardStream;
-    std::FILE* out = toStandardOutput ? stdout : std::fopen(path.c_str(), "we");
-    if (out == nullptr) return MessageText(Msg::CannotWriteOwnFile, {path, kind.name, SystemReason()});
+    WholeFile file(path);
+    if (!file.Open()) return MessageText(Msg::CannotWriteOwnFile, {path, kind.name, SystemReason()});
     std::string reason;
     try {
         produce([&](std::string_view piece) {
-            if (std::fwrite(piece.data(), 1, piece.size(), out) != piece.size()) throw PieceNotWritten{SystemReason()};
+            if (!file.Write(piece)) throw PieceNotWritten{SystemReason()};
         });
-        if (std::fflush(out) != 0) reason = SystemReason();
+        if (!file.Commit()) reason = SystemReason();
     } catch (const PieceNotWritten& failure) {
         reason = failure.reason;
     } catch (const ConversionError& error) {
         reason = error.Describe();
     }
-    if (!toStandardOutput && std::fclose(out) != 0 && reason.empty()) reason = SystemReason();
-    if (reason.empty()) return "";
-    std::error_code ignored;  // what could not be written may not be there to remove
-    if (!toStandardOutput) std::filesystem::remove(path, ignored);
-    return MessageText(Msg::CannotWriteOwnFile, {path, kind.name, reason});
+    // What was not completed is the temporary's, which goes with `file`.
+    return reason.empty() ? "" : MessageText(Msg::CannotWriteOwnFile, {path, kind.name, reason});
 }
 
 }  // namespace mirelto::cli

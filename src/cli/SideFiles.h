@@ -29,9 +29,10 @@ std::string SideFileUsageProblem(const CliOptions& options, const SideFile& side
 std::string SideFilePath(const SideFile& side, const SideFileKind& kind, const std::string& outputPath);
 
 // Writes the file at `path` ("-": standard output) with what `produce`
-// hands its writer.  Gives "" when written, else the message naming the
-// file; a file left half written is removed.  A ConversionError that
-// `produce` raises (a program that could not be read again) is that message.
+// hands its writer, whole or not at all (io/WholeFile): a failure leaves
+// what was at `path` as it was.  Gives "" when written, else the message
+// naming the file.  A ConversionError that `produce` raises (a program that
+// could not be read again) is that message.
 std::string WriteSideFile(const std::string& path, const SideFileKind& kind,
                           const std::function<void(const TextWriter&)>& produce);
 

@@ -61,6 +61,10 @@ void InstallStopSignals() {
         sigaction(entry.number, &action, nullptr);
     }
     signal(SIGPIPE, SIG_DFL);
+    // Past a file size limit a write fails as on a full disk, and the run
+    // cleans up as it does then, instead of being killed with its
+    // temporaries left behind.
+    signal(SIGXFSZ, SIG_IGN);
     std::atexit(QuitAsAsked);
 }
 

@@ -15,7 +15,8 @@
 //
 // SIGPIPE keeps its default: a reader of standard output that goes away ends
 // the program quietly, and a conversion to standard output has nothing on
-// disk to leave behind.
+// disk to leave behind.  SIGXFSZ is ignored: a write past the file size
+// limit fails as on a full disk, and nothing is left behind.
 #pragma once
 
 namespace mirelto::cli {

@@ -1,10 +1,9 @@
 // mirelto-cli: converts FANUC programs to OSP programs from the command line.
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 
 #include <CLI/CLI.hpp>
-
-#include <algorithm>
 
 #include "cli/CliRun.h"
 #include "cli/LibraryRun.h"
@@ -12,7 +11,9 @@
 #include "cli/PlotWriter.h"
 #include "cli/ReplaceArguments.h"
 #include "cli/Signals.h"
+#include "cli/StandardStreams.h"
 #include "io/Encoding.h"
+#include "io/ProgramInput.h"
 #include "io/EncodingDetection.h"
 #include "util/Errors.h"
 #include "util/FileIo.h"
@@ -125,6 +126,7 @@ void CheckEncodings(const Arguments& a) {
 int main(int argc, char** argv) {
     using namespace mirelto;
     using namespace mirelto::cli;
+    const StandardStreams streams = GuardStandardStreams();  // before anything is opened
     std::setlocale(LC_CTYPE, "");
 
     Arguments arguments;
@@ -152,6 +154,11 @@ int main(int argc, char** argv) {
     } catch (const UnknownEncodingError& error) {
         std::fprintf(stderr, "mirelto-cli: %s\n", error.Message().c_str());
         return error.ExitCode();
+    }
+    if (streams.inputClosed && !options.recursive &&
+        std::find(options.paths.begin(), options.paths.end(), kStandardStream) != options.paths.end()) {
+        Report(MessageText(Msg::StandardInputClosed, {kStandardInputName}));
+        return kExitFileFailed;
     }
     options.reportJson = arguments.reportFormat == "json";
     options.encodings = {arguments.encoding, arguments.outputEncoding, arguments.fallback};

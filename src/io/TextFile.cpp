@@ -259,18 +259,29 @@ ProgramShape ScanProgramShape(LineReader& reader, LineMarkTest isMark) {
 
 // ---- OutputFile ----
 
-OutputFile::OutputFile(const std::string& path, const std::string& encoding) : path_(path), encoder_(encoding) {
+int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
     PathParts parts;
     SplitPath(path, parts);
     RemoveAbandonedTemporaries(parts.folder);
-    tempPath_ = parts.folder + "." + parts.name + parts.extension + std::string(kTemporaryMark) +
+    temporary = parts.folder + "." + parts.name + parts.extension + std::string(OutputFile::kTemporaryMark) +
                 std::to_string(::getpid()) + "-XXXXXX";
-    fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        tempPath_.clear();
-        Fail(Msg::CannotCreateOutput);
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        temporary.clear();
+        return -1;
     }
-    ::flock(fd_, LOCK_EX | LOCK_NB);  // marks the file as in use
+    ::flock(fd, LOCK_EX | LOCK_NB);  // marks the file as in use
+    return fd;
+}
+
+mode_t ModeForReplacing(const std::string& path) {
+    struct stat existing {};
+    return ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
+}
+
+OutputFile::OutputFile(const std::string& path, const std::string& encoding) : path_(path), encoder_(encoding) {
+    fd_ = CreateTemporaryBeside(path, tempPath_);
+    if (fd_ < 0) Fail(Msg::CannotCreateOutput);
 }
 
 OutputFile::~OutputFile() {
@@ -305,9 +316,7 @@ void OutputFile::Flush() {
 
 bool OutputFile::Commit(const ReplaceOptions& replace, const std::string& input) {
     Flush();
-    struct stat existing {};
-    mode_t mode = ::stat(path_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
-    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) Fail(Msg::CannotWriteOutput);
+    if (::fchmod(fd_, ModeForReplacing(path_)) != 0 || ::fsync(fd_) != 0) Fail(Msg::CannotWriteOutput);
     const PendingRecord record(fd_, path_, &written_);
     if (::close(fd_) != 0) {
         fd_ = -1;

@@ -14,6 +14,8 @@
 // a process still running.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -80,6 +82,15 @@ using LineMarkTest = bool (*)(std::string_view line);
 // first line that `isMark` accepts (when given).
 ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding);
 ProgramShape ScanProgramShape(LineReader& reader, LineMarkTest isMark = nullptr);
+
+// Creates the temporary file a file at `path` is written into before it
+// takes its place: beside it, named after this process (after removing the
+// abandoned ones there, the first time for its folder).  Gives its
+// descriptor and sets `temporary`, or -1 with errno set.
+int CreateTemporaryBeside(const std::string& path, std::string& temporary);
+// The mode a file replacing `path` takes: the existing file's, or a new
+// file's under the umask.
+mode_t ModeForReplacing(const std::string& path);
 
 class OutputFile : public LineSink {
 public:

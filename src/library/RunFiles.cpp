@@ -18,15 +18,25 @@ void RunFiles::AddProgram(const std::string& input) {
     AddFile(input, true, input, order);
 }
 
-void RunFiles::AddFile(const std::string& name, bool isInput, const std::string& input, size_t order) {
-    if (name == kStandardStream) return;  // standard input or output: no file
-    const FileIdentity identity = IdentityOf(name);
+void RunFiles::AddBackup(const std::string& backup, const std::string& output, const std::string& input) {
+    auto own = orderOfInput_.find(input);
+    AddFile(output, false, input, own == orderOfInput_.end() ? orderOfInput_.size() : own->second, backup);
+    entries_.back().file.isBackup = true;
+}
+
+void RunFiles::AddFile(const std::string& name, bool isInput, const std::string& input, size_t order,
+                       const std::string& path) {
+    const std::string& where = path.empty() ? name : path;
+    if (where == kStandardStream) return;  // standard input or output: no file
+    const FileIdentity identity = IdentityOf(where);
     entries_.push_back({RunFile{name, isInput, input}, order});
+    const size_t at = entries_.size() - 1;
     // Outputs are replaced as the run goes, by this run or by another at the
     // same time, and a freed inode is soon another file's: only the programs,
-    // which nobody writes, are known by their inodes.
-    if (identity.exists && isInput) byInode_[{identity.device, identity.inode}].push_back(entries_.size() - 1);
-    byPath_[identity.resolved].push_back(entries_.size() - 1);
+    // which nobody writes, are known by their inodes as the run goes.
+    if (identity.exists && isInput) byInode_[{identity.device, identity.inode}].push_back(at);
+    if (identity.exists && !isInput) outputsByInode_.emplace(std::make_pair(identity.device, identity.inode), at);
+    byPath_[identity.resolved].push_back(at);
 }
 
 template <typename Keep>
@@ -51,6 +61,7 @@ std::optional<RunFile> RunFiles::OutputClash(const std::string& path, const std:
     const size_t order = own == orderOfInput_.end() ? entries_.size() : own->second;
     // Its own input is the same-file check of the conversion itself.
     const Entry* entry = Find(IdentityOf(path), [&](const Entry& e) {
+        if (e.file.isBackup) return false;
         return e.file.isInput ? e.order != order : e.order < order;
     });
     if (entry == nullptr) return std::nullopt;
@@ -62,7 +73,12 @@ bool RunFiles::IsProgram(const std::string& path) const {
 }
 
 std::optional<RunFile> RunFiles::Holder(const std::string& path) const {
-    const Entry* entry = Find(IdentityOf(path), [](const Entry&) { return true; });
+    const FileIdentity identity = IdentityOf(path);
+    const Entry* entry = Find(identity, [](const Entry&) { return true; });
+    if (entry == nullptr && identity.exists) {
+        auto at = outputsByInode_.find({identity.device, identity.inode});
+        if (at != outputsByInode_.end()) entry = &entries_[at->second];
+    }
     if (entry == nullptr) return std::nullopt;
     return entry->file;
 }

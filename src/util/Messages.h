@@ -24,7 +24,7 @@ inline constexpr int kExitStoppedBase = 128;    // stopped by a signal: 128 + it
 enum class Msg {
     // the program file
     NoInputFile, InputIsFolder, CannotOpen, CannotRead, EndsInsideCharacter, NulCharacter, InvalidText,
-    CannotCopyTo, CannotCopy, CannotReadCopy, ProgramChanged, NotText, FolderWithoutProgram,
+    CannotCopyTo, CannotCopy, CannotReadCopy, ProgramChanged, NotText, FolderWithoutProgram, StandardInputClosed,
     // the program text
     CommentSyntax, UnreadableNumber, NumberOutOfRange, MemoryRanOut,
     // the output
@@ -61,6 +61,7 @@ inline constexpr std::array kMessageTable = std::to_array<MessageRow>({
     {Msg::NotText, kExitFileFailed, "is not a text file, so it cannot be a program"},
     {Msg::FolderWithoutProgram, kExitFileFailed,
      "is a folder without {}: use \"Convert a folder…\" to convert the programs in it"},
+    {Msg::StandardInputClosed, kExitFileFailed, "{} is closed, so it holds no program"},
     {Msg::CommentSyntax, kExitCommentSyntax, "コメント構文エラー"},
     {Msg::UnreadableNumber, kExitFileFailed, "unreadable number \"{}\""},
     {Msg::NumberOutOfRange, kExitFileFailed, "number out of range: {}"},
