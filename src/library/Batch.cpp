@@ -63,6 +63,35 @@ std::array<long, kMotionVerdicts> MotionCounts(const MotionCheck& check) {
     return counts;
 }
 
+// The file's conversion, with what the options ask of it.  Every allocation
+// of it is made here, so that memory running out is the file's failure.
+void ConvertChecked(BatchItem& item, size_t index, const BatchOptions& options, BatchObserver& observer) {
+    const LibraryFile& file = item.file;
+    BatchProgress progress(observer, index, item);
+    BlockInterpreter interpreter;
+    std::shared_ptr<Review> review;
+    if (options.review) review = std::make_shared<Review>(file.input, file.output);
+    std::unique_ptr<PathPlot> plot;
+    if (options.plot) plot = std::make_unique<PathPlot>(PlotTitle(file.input));
+    std::unique_ptr<MotionCheck> check;
+    PassWatcher* watcher = ConversionWatcher(review.get(), options.checkMotion, plot.get(), check);
+    CreateOutputFolder(file.output);
+    const ConvertOutcome outcome = ConvertFile(file.input, file.output, interpreter, progress, options.encodings,
+                                               watcher, options.pass, options.replace);
+    if (outcome != ConvertOutcome::Completed) {
+        item.status = outcome == ConvertOutcome::Skipped ? BatchStatus::Skipped : BatchStatus::NotConverted;
+        return;
+    }
+    item.status = BatchStatus::Converted;
+    if (options.checkMotion) item.motion = MotionCounts(review ? review->Motion() : *check);
+    if (review) {
+        item.linesToCheck = static_cast<long>(review->Entries().size());
+        observer.Reviewed(index, item, *review);
+        if (options.keepReviews) item.reviewed = review;
+    }
+    if (plot) observer.Plotted(index, item, *plot);
+}
+
 void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, const RunFiles& run,
                  BatchObserver& observer) {
     const LibraryFile& file = item.file;
@@ -75,35 +104,25 @@ void ConvertItem(BatchItem& item, size_t index, const BatchOptions& options, con
         Fail(item, DescribeClash(file.input, file.output, *clash), file.input, 0);
         return;
     }
-    BatchProgress progress(observer, index, item);
-    BlockInterpreter interpreter;
-    std::shared_ptr<Review> review;
-    if (options.review) review = std::make_shared<Review>(file.input, file.output);
-    std::unique_ptr<PathPlot> plot;
-    if (options.plot) plot = std::make_unique<PathPlot>(PlotTitle(file.input));
-    std::unique_ptr<MotionCheck> check;
-    PassWatcher* watcher = ConversionWatcher(review.get(), options.checkMotion, plot.get(), check);
     try {
-        CreateOutputFolder(file.output);
-        const ConvertOutcome outcome = ConvertFile(file.input, file.output, interpreter, progress, options.encodings,
-                                                   watcher, options.pass, options.replace);
-        if (outcome != ConvertOutcome::Completed) {
-            item.status = outcome == ConvertOutcome::Skipped ? BatchStatus::Skipped : BatchStatus::NotConverted;
-            return;
-        }
-        item.status = BatchStatus::Converted;
-        if (options.checkMotion) item.motion = MotionCounts(review ? review->Motion() : *check);
-        if (review) {
-            item.linesToCheck = static_cast<long>(review->Entries().size());
-            observer.Reviewed(index, item, *review);
-            if (options.keepReviews) item.reviewed = review;
-        }
-        if (plot) observer.Plotted(index, item, *plot);
+        ConvertChecked(item, index, options, observer);
     } catch (const ConversionError& error) {
         Fail(item, error.File().empty() ? file.input + ": " + error.Describe() : error.Describe(),
              error.File().empty() ? file.input : error.File(), error.Line());
     } catch (const std::exception& error) {
         Fail(item, DescribeFailure(file.input, error), file.input, 0);
+    }
+}
+
+// A failure of the run's own bookkeeping for a file (memory ran out while
+// it was told or its failure written): the file failed, said without
+// allocating more.
+void FailQuietly(BatchItem& item) noexcept {
+    item.status = BatchStatus::Failed;
+    try {
+        item.message = item.file.input + ": " + MessageText(Msg::MemoryRanOut);
+    } catch (...) {
+        item.message.clear();
     }
 }
 
@@ -138,9 +157,13 @@ void RunBatch(std::vector<BatchItem>& items, const BatchOptions& options, BatchO
             if (item.status != BatchStatus::Waiting) continue;
             if (observer.StopRequested()) return;
             item.status = BatchStatus::Converting;
-            observer.Started(i, item);
-            ConvertItem(item, i, options, run, observer);
-            observer.Finished(i, item);
+            try {
+                observer.Started(i, item);
+                ConvertItem(item, i, options, run, observer);
+                observer.Finished(i, item);
+            } catch (...) {  // nothing leaves a worker: it would end the program
+                FailQuietly(item);
+            }
         }
     };
     const size_t threads = std::min<size_t>(static_cast<size_t>(std::max(options.jobs, 1)), items.size());
@@ -154,6 +177,9 @@ void RunBatch(std::vector<BatchItem>& items, const BatchOptions& options, BatchO
                 // A process limit or too little memory for another stack:
                 // the threads there are do the work.
                 observer.FewerThreads(workers.size() + 1, threads, error.code().message());
+                break;
+            } catch (const std::bad_alloc&) {
+                observer.FewerThreads(workers.size() + 1, threads, MessageText(Msg::MemoryRanOut));
                 break;
             }
         }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,28 @@ TEST_F(ResourceTest, MemoryRunningOutIsNamed) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(ReadFile(root_ / "BIG.MIN"), "earlier output");
         EXPECT_EQ(Temporaries(root_), std::vector<std::string>{});
+    }
+}
+
+// Many threads at a memory limit: each file's conversion, whatever it
+// allocates, fails on its own or converts; the run is never aborted, leaves
+// no temporary, and its summary is whole.
+TEST_F(ResourceTest, AManyThreadedRunAtAMemoryLimitIsNeverAborted) {
+    if (Sanitized()) GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+    const fs::path lib = root_ / "lib";
+    fs::create_directories(lib);
+    for (int i = 0; i < 100; ++i)
+        WriteFile(lib / ("p" + std::to_string(i) + ".nc"), "G90G54G00X" + std::to_string(i) + ".\nG43H01Z5.\nM30\n");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        CliRun run = Finish(Start(root_, {"-q", "-r", "lib", "-j", "64", "--summary-json", "s.json"}, "run",
+                                  {{RLIMIT_AS, 100'000 * 1024}}));
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << run.err;
+        EXPECT_EQ(run.err.find("terminate"), std::string::npos) << run.err;
+        EXPECT_EQ(Temporaries(lib), std::vector<std::string>{});
+        const nlohmann::json summary = nlohmann::json::parse(ReadFile(root_ / "s.json"), nullptr, false);
+        ASSERT_FALSE(summary.is_discarded()) << run.err;
+        EXPECT_EQ(summary["files"].size(), 100u);
+        EXPECT_EQ(summary["converted"].get<int>() + summary["failed"].get<int>(), 100) << summary.dump().substr(0, 200);
     }
 }
 
