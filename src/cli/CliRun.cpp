@@ -128,13 +128,15 @@ bool OpenForWriting(const std::string& path, const char* what, std::FILE*& file)
 }
 
 // The moves and the plot of a converted file, as asked; gives the messages
-// of those that could not be written.
+// of those that could not be written.  A stop leaves the rest unwritten and
+// sets `stopped`.
 std::vector<std::string> WriteSideFiles(const CliOptions& options, const LibraryFile& file, const InputEncoding& read,
-                                        const PathPlot* plot) {
+                                        const PathPlot* plot, bool& stopped) {
     std::vector<std::string> failures;
+    const std::string& output = file.output;
     if (options.moves.asked)
-        failures.push_back(WriteMovesFile(MovesPathFor(options, file.output), file, read, options.encodings));
-    if (plot != nullptr) failures.push_back(WritePlotFile(PlotPathFor(options, file.output), *plot));
+        failures.push_back(WriteMovesFile(MovesPathFor(options, output), file, read, options.encodings, &stopped));
+    if (plot != nullptr && !stopped) failures.push_back(WritePlotFile(PlotPathFor(options, output), *plot, &stopped));
     std::erase(failures, "");
     return failures;
 }
@@ -228,9 +230,10 @@ struct CliFiles {
 };
 
 // What a converted file leaves besides its output: the completion message,
-// the motion check's counts, its review and its side files.
+// the motion check's counts, its review and its side files (`stopped` set
+// when a stop came while they were written).
 int FinishConverted(const CliFiles& run, const LibraryFile& file, CliProgress& progress, const Review* review,
-                    const MotionCheck* motion, const PathPlot* plot) {
+                    const MotionCheck* motion, const PathPlot* plot, bool& stopped) {
     int exitCode = kExitConverted;
     if (!progress.ShowCompletion(CompletionMessage(file.output))) {
         Report(MessageText(Msg::CannotWriteCompletion, {SystemReason()}));
@@ -242,7 +245,7 @@ int FinishConverted(const CliFiles& run, const LibraryFile& file, CliProgress& p
         if (check.Count(MotionVerdict::Unsafe) > 0) exitCode = Joined(exitCode, kExitUnsafeMotion);
     }
     if (review) run.reports.AddConverted(*review);
-    for (const std::string& failure : WriteSideFiles(run.options, file, progress.read, plot)) {
+    for (const std::string& failure : WriteSideFiles(run.options, file, progress.read, plot, stopped)) {
         Report(failure);
         exitCode = kExitFileFailed;
     }
@@ -274,7 +277,15 @@ FileEnd ConvertListedFile(const CliFiles& run, size_t i, CliProgress& progress) 
         run.reports.Finish(StopSignalName(StopSignal()));
         return {StoppedExitCode(StopSignal()), true};
     }
-    return {FinishConverted(run, file, progress, review.get(), motion.get(), plot.get()), false};
+    bool stopped = false;
+    const int exitCode = FinishConverted(run, file, progress, review.get(), motion.get(), plot.get(), stopped);
+    if (stopped) {  // its output is in place, not its side files
+        Report(MessageText(Msg::StoppedBeforeSideFiles, {StopSignalName(StopSignal()), NameInMessages(file.input)}));
+        run.NotConverted(i + 1, StoppedWhy());
+        run.reports.Finish(StopSignalName(StopSignal()));
+        return {StoppedExitCode(StopSignal()), true};
+    }
+    return {exitCode, false};
 }
 
 // One file of the run, its failure reported in its entry.

@@ -31,10 +31,11 @@ std::string MovesPathFor(const CliOptions& options, const std::string& outputPat
 }
 
 std::string WriteMovesFile(const std::string& movesPath, const LibraryFile& file, const InputEncoding& read,
-                           const EncodingOptions& encodings) {
-    return WriteSideFile(movesPath, kMoves, [&](const TextWriter& write) {
-        WriteConversionMoves(file.input, file.output, read, encodings, write);
-    });
+                           const EncodingOptions& encodings, bool* stopped) {
+    return WriteSideFile(
+        movesPath, kMoves,
+        [&](const TextWriter& write) { WriteConversionMoves(file.input, file.output, read, encodings, write); },
+        stopped);
 }
 
 }  // namespace mirelto::cli

@@ -19,9 +19,9 @@ std::string MovesUsageProblem(const CliOptions& options);
 std::string MovesPathFor(const CliOptions& options, const std::string& outputPath);
 
 // Writes the moves of a converted program, read as the conversion read it,
-// and of its output.  Gives "" when written, else the message naming the
-// moves file; a file left half written is removed.
+// and of its output, whole or not at all (WriteSideFile).  Gives "" when
+// written or stopped (`stopped` set), else the message naming the moves file.
 std::string WriteMovesFile(const std::string& movesPath, const LibraryFile& file, const InputEncoding& read,
-                           const EncodingOptions& encodings);
+                           const EncodingOptions& encodings, bool* stopped = nullptr);
 
 }  // namespace mirelto::cli

@@ -31,8 +31,8 @@ std::string PlotPathFor(const CliOptions& options, const std::string& outputPath
     return SideFilePath(options.plot, kPlot, outputPath);
 }
 
-std::string WritePlotFile(const std::string& plotPath, const PathPlot& plot) {
-    return WriteSideFile(plotPath, kPlot, [&](const TextWriter& write) { plot.WriteSvg(write); });
+std::string WritePlotFile(const std::string& plotPath, const PathPlot& plot, bool* stopped) {
+    return WriteSideFile(plotPath, kPlot, [&](const TextWriter& write) { plot.WriteSvg(write); }, stopped);
 }
 
 }  // namespace mirelto::cli

@@ -20,8 +20,8 @@ std::string PlotUsageProblem(const CliOptions& options);
 std::string PlotPathFor(const CliOptions& options, const std::string& outputPath);
 std::string DefaultPlotPath(const std::string& outputPath);
 
-// Writes the plot.  Gives "" when written, else the message naming the
-// file; a file left half written is removed.
-std::string WritePlotFile(const std::string& plotPath, const PathPlot& plot);
+// Writes the plot, whole or not at all (WriteSideFile).  Gives "" when
+// written or stopped (`stopped` set), else the message naming the file.
+std::string WritePlotFile(const std::string& plotPath, const PathPlot& plot, bool* stopped = nullptr);
 
 }  // namespace mirelto::cli

@@ -3,6 +3,7 @@
 
 #include "io/ProgramInput.h"
 #include "io/WholeFile.h"
+#include "cli/Signals.h"
 #include "util/Errors.h"
 
 namespace mirelto::cli {
@@ -13,6 +14,8 @@ namespace {
 struct PieceNotWritten {
     std::string reason;
 };
+// A stop signal came: the file is left as it was, and the run ends.
+struct StoppedWriting {};
 
 }  // namespace
 
@@ -30,15 +33,20 @@ std::string SideFilePath(const SideFile& side, const SideFileKind& kind, const s
 }
 
 std::string WriteSideFile(const std::string& path, const SideFileKind& kind,
-                          const std::function<void(const TextWriter&)>& produce) {
+                          const std::function<void(const TextWriter&)>& produce, bool* stopped) {
     WholeFile file(path);
     if (!file.Open()) return MessageText(Msg::CannotWriteOwnFile, {path, kind.name, SystemReason()});
     std::string reason;
     try {
         produce([&](std::string_view piece) {
+            if (StopSignal() != 0) throw StoppedWriting{};
             if (!file.Write(piece)) throw PieceNotWritten{SystemReason()};
         });
+        if (StopSignal() != 0) throw StoppedWriting{};
         if (!file.Commit()) reason = SystemReason();
+    } catch (const StoppedWriting&) {
+        if (stopped != nullptr) *stopped = true;
+        return "";  // the run says why it stopped
     } catch (const PieceNotWritten& failure) {
         reason = failure.reason;
     } catch (const ConversionError& error) {

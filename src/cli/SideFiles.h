@@ -32,8 +32,10 @@ std::string SideFilePath(const SideFile& side, const SideFileKind& kind, const s
 // hands its writer, whole or not at all (io/WholeFile): a failure leaves
 // what was at `path` as it was.  Gives "" when written, else the message
 // naming the file.  A ConversionError that `produce` raises (a program that
-// could not be read again) is that message.
+// could not be read again) is that message.  A stop signal ends the writing
+// with nothing written and no message, and sets `stopped` when given: the
+// run says it stopped.
 std::string WriteSideFile(const std::string& path, const SideFileKind& kind,
-                          const std::function<void(const TextWriter&)>& produce);
+                          const std::function<void(const TextWriter&)>& produce, bool* stopped = nullptr);
 
 }  // namespace mirelto::cli

@@ -33,7 +33,7 @@ enum class Msg {
     BackupReplacesProgram, CannotCreateFolder, NotReplaced,
     // the files of a run
     OutputIsProgram, OutputIsOutput, NoSuchFile, CannotListFolder, OwnFileHeld, OwnFilesShareOne,
-    CannotOpenOwnFile, CannotWriteOwnFile, CannotWriteCompletion, Stopped,
+    CannotOpenOwnFile, CannotWriteOwnFile, CannotWriteCompletion, Stopped, StoppedBeforeSideFiles,
     // the command line
     UnknownEncoding, OneOutputOnePath, StandardInputRecursive, StandardInputUnnamed, StreamUnnamed,
     AutoOnlyForInput, OutputEncodingLosesAscii, InvalidBackupControl, SideFileOnStandardOutput, SideFileOnePath,
@@ -89,6 +89,8 @@ inline constexpr std::array kMessageTable = std::to_array<MessageRow>({
     {Msg::CannotWriteOwnFile, kExitFileFailed, "{}: cannot write the {}: {}"},
     {Msg::CannotWriteCompletion, kExitFileFailed, "cannot write the completion message: {}"},
     {Msg::Stopped, kExitStoppedBase, "stopped by {}: {} was not converted"},
+    {Msg::StoppedBeforeSideFiles, kExitStoppedBase,
+     "stopped by {}: {} was converted, but its moves file or plot was not written"},
     {Msg::UnknownEncoding, kExitUsage, "unknown encoding \"{}\""},
     {Msg::OneOutputOnePath, kExitUsage, "needs exactly one PATH"},
     {Msg::StandardInputRecursive, kExitUsage, "standard input cannot be used with -r"},

@@ -194,6 +194,40 @@ TEST_F(PipelineTest, StopSignalsLeaveNothingBehind) {
     }
 }
 
+// A stop while the moves file is written, after the output is in place:
+// the run ends with the signal's code, says so, and leaves no moves file,
+// whole or partial, and no temporary.  (The plot, thinned to what a picture
+// shows, is written in a moment; it stops the same way.)
+TEST_F(PipelineTest, AStopWhileSideFilesAreWrittenEndsTheRun) {
+    std::string program;
+    for (int i = 0; i < 400'000; ++i) program += i % 2 == 0 ? "G01X1.Y2.F100.\n" : "G01X-1.Y-2.\n";
+    WriteFile(dir_ / "P.NC", program);
+    for (const char* side : {"--moves=P.jsonl"}) {
+        fs::remove(dir_ / "P.MIN");
+        const std::string input = (dir_ / "P.NC").string();
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PrepareStoppedChild(tmp_);
+            if (::chdir(dir_.c_str()) != 0 || !std::freopen((root_ / "err").c_str(), "w", stderr)) ::_exit(127);
+            ::execl(MIRELTO_CLI, MIRELTO_CLI, "-q", side, input.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Wait until the output is in place: the side file comes after it.
+        for (int tries = 0; tries < 20000 && !fs::exists(dir_ / "P.MIN"); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(fs::exists(dir_ / "P.MIN")) << side;
+        ::kill(child, SIGINT);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << side;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT) << side << ": " << ReadFile(root_ / "err");
+        EXPECT_NE(ReadFile(root_ / "err").find("stopped by SIGINT: "), std::string::npos) << ReadFile(root_ / "err");
+        EXPECT_EQ(Listing(dir_), (Names{"P.MIN", "P.NC"})) << side;
+        EXPECT_EQ(Listing(tmp_), Names{}) << side;
+    }
+}
+
 // A completion message that cannot be written is a failure, not a success.
 TEST_F(PipelineTest, UnwritableMessageFails) {
     WriteFile(dir_ / "P.NC", "G49\n");
