@@ -1,6 +1,7 @@
 #include "io/ProgramInput.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,7 +52,15 @@ int NamelessTemporary() {
 
 ProgramInput::ProgramInput(const std::string& path, const std::function<bool()>& stopRequested)
     : path_(path), name_(path == kStandardStream ? kStandardInputName : path) {
-    if (!NeedsCopy(path)) return;
+    if (!NeedsCopy(path)) {
+        bytes_ = OpenInputFile(path);
+        struct stat info {};
+        if (::fstat(bytes_, &info) == 0) {
+            openedSize_ = info.st_size;
+            openedTime_ = static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+        }
+        return;
+    }
     int from = STDIN_FILENO;
     if (path != kStandardStream) {
         // Opening a FIFO waits for its writer; an interruption may end that.
@@ -73,12 +82,21 @@ ProgramInput::ProgramInput(const std::string& path, const std::function<bool()>&
 }
 
 ProgramInput::~ProgramInput() {
-    if (copy_ >= 0) ::close(copy_);
+    if (bytes_ >= 0) ::close(bytes_);
+}
+
+bool ProgramInput::ChangedSinceOpened() const {
+    if (isCopy_ || bytes_ < 0) return false;
+    struct stat info {};
+    if (::fstat(bytes_, &info) != 0) return true;
+    const long long time = static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return info.st_size != openedSize_ || time != openedTime_;
 }
 
 void ProgramInput::Spool(int from, const std::function<bool()>& stopRequested) {
-    copy_ = NamelessTemporary();
-    if (copy_ < 0) Fail(name_, Msg::CannotCopyTo, TemporaryFolder());
+    bytes_ = NamelessTemporary();
+    if (bytes_ < 0) Fail(name_, Msg::CannotCopyTo, TemporaryFolder());
+    isCopy_ = true;
     std::string piece(kPiece, '\0');
     // A stop comes as a signal, which ends a read that waits on a pipe.
     const auto carryOn = [&] { return !stopRequested(); };
@@ -94,22 +112,20 @@ void ProgramInput::Spool(int from, const std::function<bool()>& stopRequested) {
         }
         if (got < 0) Fail(name_, Msg::CannotRead);
         if (got == 0) return;
-        if (!WriteAll(copy_, piece.data(), static_cast<size_t>(got))) Fail(name_, Msg::CannotCopy);
+        if (!WriteAll(bytes_, piece.data(), static_cast<size_t>(got))) Fail(name_, Msg::CannotCopy);
     }
 }
 
 std::unique_ptr<LineReader> ProgramInput::Open(const std::string& encoding) const {
-    if (copy_ < 0) return std::make_unique<LineReader>(path_, encoding);
     return std::make_unique<LineReader>(OpenBytes(), name_, encoding);
 }
 
 int ProgramInput::OpenBytes() const {
-    if (copy_ < 0) return OpenInputFile(path_);
     // The readers take turns, so one shared offset, rewound, serves them all.
-    int fd = ::fcntl(copy_, F_DUPFD_CLOEXEC, 0);
+    int fd = ::fcntl(bytes_, F_DUPFD_CLOEXEC, 0);
     if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
         if (fd >= 0) ::close(fd);
-        Fail(name_, Msg::CannotReadCopy);
+        Fail(name_, isCopy_ ? Msg::CannotReadCopy : Msg::CannotRead);
     }
     return fd;
 }

@@ -1,10 +1,12 @@
-// The program to convert, as the pass reads it: twice, once to count its
-// lines and once to convert them.
+// The program to convert, as the pass reads it: several times, to choose its
+// encoding, to count its lines and to convert them.
 //
-// A regular file is simply opened twice.  Anything else (standard input,
-// a pipe, a FIFO, a device) gives its bytes only once, so it is first copied
-// into a temporary file that is unlinked from the start: the copy can be read
-// as often as needed and vanishes with the process, however it ends.
+// A regular file is opened once, and every reading reads that descriptor
+// from its start: a program saved over by a rename while it is converted is
+// read as it was when opened, whole.  Anything else (standard input, a pipe,
+// a FIFO, a device) gives its bytes only once, so it is first copied into a
+// temporary file that is unlinked from the start: the copy can be read as
+// often as needed and vanishes with the process, however it ends.
 #pragma once
 
 #include <functional>
@@ -38,13 +40,20 @@ public:
     // A descriptor of the program's bytes from the first one, for the
     // caller to read and close (the encoding detection).
     int OpenBytes() const;
+    // Whether the program file was written to in place (its size or time
+    // changed) since it was opened: what was read of it may be of two
+    // versions.
+    bool ChangedSinceOpened() const;
 
 private:
     void Spool(int from, const std::function<bool()>& stopRequested);
 
     std::string path_;
     std::string name_;
-    int copy_ = -1;  // the unlinked copy of a stream; -1 for a regular file
+    int bytes_ = -1;  // the regular file opened, or the unlinked copy of a stream
+    bool isCopy_ = false;
+    long long openedSize_ = 0;
+    long long openedTime_ = 0;  // nanoseconds
     bool stopped_ = false;
 };
 

@@ -161,6 +161,12 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
 
 namespace {
 
+// A program written to in place while it was read may have given lines of
+// two versions: no output is made of it.
+void RefuseChanged(const ProgramInput& input) {
+    if (input.ChangedSinceOpened()) throw InputFileError(Msg::ProgramChanged, {}, {input.Name()});
+}
+
 // The encoding the program is read in: the detection chain, or the forced one.
 InputEncoding EncodingOf(const ProgramInput& input, const EncodingOptions& encodings) {
     auto open = [&input] { return input.OpenBytes(); };
@@ -195,12 +201,14 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
         if (RunPass(*reader, shape, output, interpreter, progress, input.Name(), watcher, options) ==
             ConvertOutcome::Aborted)
             return ConvertOutcome::Aborted;
+        RefuseChanged(input);
         output.Finish();
     } else {
         OutputFile output(target.path, outputEncoding);
         if (RunPass(*reader, shape, output, interpreter, progress, input.Name(), watcher, options) ==
             ConvertOutcome::Aborted)
             return ConvertOutcome::Aborted;
+        RefuseChanged(input);
         if (!output.Commit(replace, inputPath)) return ConvertOutcome::Skipped;
     }
     return ConvertOutcome::Completed;

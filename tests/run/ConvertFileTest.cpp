@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -49,6 +50,55 @@ TEST_F(ConvertFileTest, APassAfterAFailedPassGivesTheBytesOfAFreshPass) {
         ConvertFile(Write("B.NC", kProgramB), (dir_ / "B.MIN").string(), interpreter, progress_);
         EXPECT_EQ(Read((dir_ / "B.MIN").string()), fresh) << failure.what;
     }
+}
+
+// A program saved over while it is converted: by a rename (as editors save),
+// the conversion reads the program it opened, whole; written to in place,
+// it makes no output and says the program changed.
+TEST_F(ConvertFileTest, AProgramSavedOverWhileConvertedIsReadWholeOrRefused) {
+    std::string program;
+    for (int n = 1; n <= 1000; ++n) program += "G01X" + std::to_string(n) + ".\n";
+    program += "M30\n";
+    // Saves the program over once its encoding is chosen (before its lines
+    // are counted), or at the first line the pass shows.
+    class SaveOver : public PassProgress {
+    public:
+        SaveOver(std::function<void()> save, bool atFirstLine) : save_(std::move(save)), atFirstLine_(atFirstLine) {}
+        bool Cancelled() override { return false; }
+        void ShowEncoding(const InputEncoding&) override {
+            if (!atFirstLine_) save_();
+        }
+        void ShowProgress(long index, long) override {
+            if (atFirstLine_ && index == 0) save_();
+        }
+
+    private:
+        std::function<void()> save_;
+        bool atFirstLine_;
+    };
+    const std::string input = Write("P.NC", program), output = (dir_ / "P.MIN").string();
+    SaveOver byRename(
+        [&] {
+            Write("NEW.NC", "G00X9.\n");
+            fs::rename(dir_ / "NEW.NC", input);
+        },
+        false);
+    BlockInterpreter interpreter;
+    ASSERT_EQ(ConvertFile(input, output, interpreter, byRename), ConvertOutcome::Completed);
+    const std::string converted = Read(output);
+    EXPECT_NE(converted.find("G01X1000.\r\nM30\r\n"), std::string::npos) << converted.substr(converted.size() - 40);
+
+    Write("P.NC", program);
+    Write("P.MIN", "earlier output");
+    SaveOver inPlace([&] { std::ofstream(input, std::ios::app) << "G00X9.\n"; }, true);
+    try {
+        ConvertFile(input, output, interpreter, inPlace);
+        ADD_FAILURE() << "converted a program that changed while it was read";
+    } catch (const InputFileError& error) {
+        EXPECT_EQ(error.Id(), Msg::ProgramChanged);
+        EXPECT_EQ(error.File(), input);
+    }
+    EXPECT_EQ(Read(output), "earlier output");
 }
 
 TEST_F(ConvertFileTest, CommentSyntaxErrorOnTheLastLineWritesNothing) {
