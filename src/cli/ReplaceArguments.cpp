@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <memory>
 
 #include "library/RunFiles.h"
@@ -27,7 +28,8 @@ ReplaceOptions ResolveReplace(const ReplaceArguments& arguments, const std::vect
     const std::optional<BackupControl> control =
         arguments.control.empty() ? DefaultBackupControl() : ParseBackupControl(arguments.control);
     if (!control) {
-        const std::string word = arguments.control.empty() ? "$VERSION_CONTROL" : arguments.control;
+        const char* inEnvironment = std::getenv("VERSION_CONTROL");  // what DefaultBackupControl read
+        const std::string word = !arguments.control.empty() ? arguments.control : inEnvironment ? inEnvironment : "";
         throw CLI::ValidationError("--backup", MessageText(Msg::InvalidBackupControl, {word}));
     }
     replace.backup = *control;

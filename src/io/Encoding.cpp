@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "util/Errors.h"
 
@@ -137,6 +138,9 @@ bool KeepsAscii(const std::string& encoding) {
 
 IconvHandle::IconvHandle(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {
     if (cd_ != reinterpret_cast<iconv_t>(-1)) return;
+    // iconv loads its tables when a conversion is opened: short of memory,
+    // a known encoding fails to open too, and that is what to say.
+    if (errno == ENOMEM) throw std::bad_alloc();
     const std::string& unknown = IsUtf8Name(from) ? to : from;
     throw UnknownEncodingError(Msg::UnknownEncoding, {unknown});
 }

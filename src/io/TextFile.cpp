@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -263,8 +264,13 @@ int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
     PathParts parts;
     SplitPath(path, parts);
     RemoveAbandonedTemporaries(parts.folder);
-    temporary = parts.folder + "." + parts.name + parts.extension + std::string(OutputFile::kTemporaryMark) +
-                std::to_string(::getpid()) + "-XXXXXX";
+    const std::string tail = std::string(OutputFile::kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX";
+    // The temporary's name must fit wherever the output's does: a long name
+    // is cut to leave room for the mark (the mark, not the name, tells a
+    // temporary of ours).
+    std::string own = parts.name + parts.extension;
+    if (1 + own.size() + tail.size() > static_cast<size_t>(NAME_MAX)) own.resize(NAME_MAX - 1 - tail.size());
+    temporary = parts.folder + "." + own + tail;
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         temporary.clear();

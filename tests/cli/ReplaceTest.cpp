@@ -133,13 +133,14 @@ TEST_F(ReplaceTest, UsageErrors) {
         std::vector<std::string> args;
         const char* versionControl;
         int exitCode;
+        const char* said = "";  // in the message
     };
     const std::vector<Case> cases{
         {{"-n", "--backup", "B.NC"}, nullptr, 2},
         {{"--backup=numbered", "--no-clobber", "B.NC"}, nullptr, 2},
-        {{"--backup=sometimes", "B.NC"}, nullptr, 2},
+        {{"--backup=sometimes", "B.NC"}, nullptr, 2, "invalid CONTROL 'sometimes'"},
         {{"--backup=n", "B.NC"}, nullptr, 2},  // none, nil, numbered or never
-        {{"--backup", "B.NC"}, "sometimes", 2},
+        {{"--backup", "B.NC"}, "sometimes", 2, "invalid CONTROL 'sometimes'"},  // the variable's value, named
         {{"B.NC"}, "sometimes", 0},  // without --backup the variable is not read
     };
     for (const Case& c : cases) {
@@ -148,6 +149,7 @@ TEST_F(ReplaceTest, UsageErrors) {
         const CliRun run = RunCli(root_, c.args);
         const std::string label = ::testing::PrintToString(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << label << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << label << run.err;
         if (c.exitCode != 0) {
             EXPECT_EQ(ReadFile(root_ / "B.MIN"), "old") << label;
         }

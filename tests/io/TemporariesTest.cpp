@@ -74,3 +74,26 @@ TEST_F(TemporariesTest, OnlyThoseOfGoneProcessesAreRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+// An output whose name fits fits its temporary too, whatever its length:
+// the temporary is made, marked as ours, and the output takes its place.
+TEST_F(TemporariesTest, ALongNameFitsItsTemporary) {
+    for (size_t length : {200u, 230u, 251u, 255u}) {
+        const std::string name = std::string(length - 4, 'P') + ".MIN";
+        const std::string path = (dir_ / name).string();
+        {
+            OutputFile output(path, "UTF-8");
+            const std::set<std::string> during = Listing();
+            ASSERT_EQ(during.size(), 1u) << length;
+            EXPECT_NE(during.begin()->find(OutputFile::kTemporaryMark), std::string::npos) << length;
+            output.AddLine("M30");
+            ASSERT_TRUE(output.Commit()) << length;
+        }
+        EXPECT_EQ(Listing(), std::set<std::string>{name}) << length;
+        fs::remove(path);
+    }
+}
+
+}  // namespace
