@@ -66,6 +66,7 @@ TEST_F(NothingLostRoundTwoTest, BackupsLinksAndProgramsAreNeverOwnFiles) {
         {{"p.nc", "--report=p.nc"}, "the program"},
         {{"q.nc", "--report=q.nc"}, "the program"},
         {{"-r", ".", "--report=q.nc"}, "the program"},
+        {{"-r", ".", "--report=hard.rep"}, "the program"},  // a hard link to a.nc: one file, two paths
     };
     for (const auto& c : cases) {
         WriteFile(root_ / "a.MIN", kEdited);
@@ -73,6 +74,8 @@ TEST_F(NothingLostRoundTwoTest, BackupsLinksAndProgramsAreNeverOwnFiles) {
         WriteFile(root_ / "q.nc", reportLike);
         fs::remove(root_ / "rep.txt");
         fs::create_hard_link(root_ / "a.MIN", root_ / "rep.txt");
+        fs::remove(root_ / "hard.rep");
+        fs::create_hard_link(root_ / "a.nc", root_ / "hard.rep");
         const std::string what = ::testing::PrintToString(c.args);
         CliRun run = RunCli(root_, c.args);
         EXPECT_EQ(run.exitCode, 2) << what << run.err;
@@ -82,6 +85,7 @@ TEST_F(NothingLostRoundTwoTest, BackupsLinksAndProgramsAreNeverOwnFiles) {
         EXPECT_EQ(ReadFile(root_ / "a.MIN"), kEdited) << what;
         EXPECT_EQ(ReadFile(root_ / "p.nc"), jsonLike) << what;
         EXPECT_EQ(ReadFile(root_ / "q.nc"), reportLike) << what;
+        EXPECT_EQ(ReadFile(root_ / "a.nc"), kProgram) << what;
         for (const char* backup : {"a.MIN~", "a.MIN.~1~", "p.MIN", "q.MIN"})
             EXPECT_FALSE(fs::exists(root_ / backup)) << what << ": " << backup;
     }

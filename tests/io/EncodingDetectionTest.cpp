@@ -90,6 +90,39 @@ TEST(EncodingChainTest, EachStep) {
 }
 
 // The zero bytes that make UTF-16 of NC text, and those that do not.
+// A comment whose every byte above ASCII is the last of an 8-byte word of
+// the file (CP932 characters whose second byte is ASCII, spaced so): the
+// detector is fed its lines, as it is fed those of any other comment.
+TEST(EncodingChainTest, HighBytesAnywhereInAWordAreSeen) {
+    const std::string characters[] = {"\x83\x41", "\x83\x4A", "\x83\x5E", "\x83\x7E", "\x83\x4C",
+                                      "\x83\x69", "\x83\x6E", "\x83\x52", "\x83\x54", "\x83\x58"};  // アカタミキニヌコシス
+    std::string program;
+    size_t next = 0;
+    for (int line = 0; line < 12; ++line) {
+        program += "G01X1.(";
+        while (program.size() % 8 != 7) program += 'A';
+        for (int k = 0; k < 6; ++k) program += characters[next++ % std::size(characters)] + (k < 5 ? "      " : "");
+        program += ")\n";
+    }
+    for (size_t i = 0; i < program.size(); ++i) {
+        if (static_cast<unsigned char>(program[i]) >= 0x80) {
+            ASSERT_EQ(i % 8, 7u) << i;
+        }
+    }
+    const InputEncoding got = DetectEncoding(program, "CP1252");
+    EXPECT_EQ(got.name, "CP932");
+    EXPECT_EQ(got.source, EncodingSource::Detected);
+}
+
+// A file that ends inside a UTF-8 character is not valid UTF-8, however
+// valid what comes before.
+TEST(EncodingChainTest, AFileEndingInsideACharacterIsNotValidUtf8) {
+    for (const std::string& end : {std::string("\xE5"), std::string("\xE5\x8A"), std::string("\xF0\x9F\x98")}) {
+        const InputEncoding got = DetectEncoding(Program("(\xE5\x8A\xA0\xE5\xB7\xA5)") + "(" + end, "CP1252");
+        EXPECT_NE(got.source, EncodingSource::ValidUtf8) << got.name;
+    }
+}
+
 TEST(EncodingChainTest, Utf16WithoutMark) {
     struct Case {
         const char* what;
