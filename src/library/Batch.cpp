@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "run/ConversionWatcher.h"
+#include "util/FileIo.h"
 #include "review/Review.h"
 #include "library/RunFiles.h"
 #include "io/TextFile.h"
@@ -76,6 +77,9 @@ void ConvertChecked(BatchItem& item, size_t index, const BatchOptions& options, 
     std::unique_ptr<MotionCheck> check;
     PassWatcher* watcher = ConversionWatcher(review.get(), options.checkMotion, plot.get(), check);
     CreateOutputFolder(file.output);
+    // A FIFO or a device found where an output goes would hold the run up
+    // (a FIFO without a reader) or take a program meant for a file.
+    if (IsStreamPath(file.output)) throw OutputFileError(Msg::OutputNotAFile, {}, {file.output});
     const ConvertOutcome outcome = ConvertFile(file.input, file.output, interpreter, progress, options.encodings,
                                                watcher, options.pass, options.replace);
     if (outcome != ConvertOutcome::Completed) {

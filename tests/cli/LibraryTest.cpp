@@ -3,6 +3,7 @@
 // a stop signal part-way, and read-only outputs.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -232,6 +233,26 @@ TEST_F(LibraryTest, ReadOnlyOutputKeepsItsPermissions) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadFile(root_ / "lib" / "P.MIN"), "G53\r\n");
     EXPECT_EQ(fs::status(root_ / "lib" / "P.MIN").permissions(), fs::perms::owner_read | fs::perms::group_read);
+}
+
+// An output that is not a regular file (a FIFO no one reads) is that file's
+// failure: the run neither waits for a reader nor writes into it, and the
+// other files are converted.
+TEST_F(LibraryTest, AnOutputThatIsNoFileFailsItsFile) {
+    Put("P.NC", "G49\n");
+    Put("Q.NC", "G49\n");
+    ASSERT_EQ(::mkfifo((root_ / "lib" / "P.MIN").c_str(), 0600), 0);
+    // A reader, so that a run that wrote into the FIFO would not wait for one.
+    const int reader = ::open((root_ / "lib" / "P.MIN").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    CliRun run = RunCli(root_ / "lib", {"-q", "-r", "."});
+    char got[16];
+    EXPECT_LE(::read(reader, got, sizeof got), 0) << "written into the FIFO";
+    ::close(reader);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("P.MIN: the output is not a regular file"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_fifo(root_ / "lib" / "P.MIN"));
+    EXPECT_EQ(ReadFile(root_ / "lib" / "Q.MIN"), "G53\r\n");
 }
 
 // A stop signal part-way through a run: the finished outputs stay whole,
