@@ -235,6 +235,7 @@ int RunLibrary(CliOptions& options, std::vector<LibraryFile> files) {
         // The summary is written on a stop too: it says what was not done.
         if (!ReplaceContent(options.summaryFile, SummaryJson(items, totals, batch.review, batch.checkMotion))) {
             Report(MessageText(Msg::CannotWriteOwnFile, {options.summaryJson, "summary", SystemReason()}));
+            if (options.summaryFile != stdout) RemoveIncomplete(options.summaryJson, options.summaryFile);
             written = false;
         }
         if (options.summaryFile != stdout && std::fclose(options.summaryFile) != 0) written = false;

@@ -29,6 +29,14 @@ nlohmann::ordered_json JsonEntry(const std::string& input, const std::string& ou
 
 }  // namespace
 
+void RemoveIncomplete(const std::string& path, std::FILE* file) {
+    struct stat named {}, written {};
+    if (path.empty() || ::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+    if (::fstat(::fileno(file), &written) != 0 || written.st_dev != named.st_dev || written.st_ino != named.st_ino)
+        return;
+    ::unlink(path.c_str());
+}
+
 ReportWriter::ReportWriter(const CliOptions& options)
     : enabled_(!options.report.empty()),
       json_(options.reportJson),
@@ -132,6 +140,7 @@ bool ReportWriter::Finish(const std::string& stoppedBy) {
         errno = error_;
         Report(MessageText(Msg::CannotWriteOwnFile,
                            {path_.empty() ? std::string("standard error") : path_, "report", SystemReason()}));
+        if (file_ != stderr) RemoveIncomplete(path_, file_);
         return false;
     }
     return true;

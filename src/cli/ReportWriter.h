@@ -62,4 +62,9 @@ private:
     int error_ = 0;  // errno of the first write that failed
 };
 
+// Removes the report or summary `path` that `file` could not write whole,
+// when it is the regular file written to (never a device, nor a link, nor
+// another file since put in its place).
+void RemoveIncomplete(const std::string& path, std::FILE* file);
+
 }  // namespace mirelto::cli

@@ -123,6 +123,20 @@ TEST_F(NothingLostRoundTwoTest, ASideFileThatCannotBeWrittenLeavesWhatWasThere) 
     EXPECT_TRUE(fs::exists("/dev/full"));
 }
 
+// A report that cannot be written whole (past a file size limit) is not
+// left behind, cut short or empty; the run fails.
+TEST_F(NothingLostRoundTwoTest, AReportNotWrittenWholeIsNotLeft) {
+    std::string program;
+    for (int i = 0; i < 400; ++i) program += "G53G00Z0.\n";  // a line to check each
+    WriteFile(root_ / "big.nc", program);
+    for (const char* format : {"--report-format=text", "--report-format=json"}) {
+        CliRun run = RunShell("ulimit -f 4", {"-q", "big.nc", "-o", "/dev/null", "--report=r.txt", format});
+        EXPECT_EQ(run.exitCode, 1) << format << run.err;
+        EXPECT_NE(run.err.find("r.txt: cannot write the report"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(root_ / "r.txt")) << format;
+    }
+}
+
 // A closed standard input names no program: the output is left alone. A
 // closed standard output or error is not the output's descriptor.
 TEST_F(NothingLostRoundTwoTest, ClosedStandardStreamsAreNoFiles) {
