@@ -40,8 +40,9 @@ public:
     CliProgress(bool quiet, bool messageToStderr)
         : quiet_(quiet), messageToStderr_(messageToStderr), progress_(stderr, !quiet) {}
 
-    // -v: the input's encoding, before its progress.
-    std::string verboseInput;
+    // The input, as messages name it; -v: its encoding is told before its progress.
+    std::string input;
+    bool verbose = false;
     // The encoding the input was read in.
     InputEncoding read;
 
@@ -49,7 +50,10 @@ public:
     void ShowProgress(long index, long count) override { progress_.Show(index, count); }
     void ShowEncoding(const InputEncoding& encoding) override {
         read = encoding;
-        if (!verboseInput.empty()) Report(verboseInput + ": encoding " + DescribeEncoding(encoding));
+        if (verbose)
+            Report(input + ": encoding " + DescribeEncoding(encoding));
+        else if (encoding.source == EncodingSource::LastResort)  // its text may not be what was meant: said once
+            Report(input + ": " + MessageText(Msg::ReadAsLastResort, {encoding.name}));
     }
     // Gives false when the message could not be written (a full disk).
     bool ShowCompletion(const std::string& text) {
@@ -104,8 +108,8 @@ RunFiles RunOf(const std::vector<LibraryFile>& files, const ReplaceOptions& repl
 // A side file (the moves, the plot), one asked for or one beside each
 // output, checked as the reports are.
 bool CheckSideFiles(const CliOptions& options, const SideFile& side, const char* what,
-                    std::string (*pathFor)(const CliOptions&, const std::string&), const std::vector<LibraryFile>& files,
-                    const RunFiles& run) {
+                    std::string (*pathFor)(const CliOptions&, const std::string&),
+                    const std::vector<LibraryFile>& files, const RunFiles& run) {
     if (!side.asked || side.OnStandardOutput()) return true;
     for (const LibraryFile& file : files)
         if (!CheckOwnFile(pathFor(options, file.output), what, run)) return false;
@@ -294,7 +298,8 @@ FileEnd RunListedFile(const CliFiles& run, size_t i) {
     const CliOptions& options = run.options;
     CliProgress progress(options.quiet, OutputIsStream(file.output) || options.moves.OnStandardOutput() ||
                                             options.plot.OnStandardOutput());
-    if (options.verbose) progress.verboseInput = file.input;
+    progress.input = file.input;
+    progress.verbose = options.verbose;
     const auto failed = [&](const std::string& message, const std::string& where, long line) {
         progress.Finish();
         Report(message);

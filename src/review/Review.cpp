@@ -203,7 +203,8 @@ void Review::WriteJson(const Piece& write) const {
     write(",\"motion\":{\"counts\":" + JsonText(counts) + ",\"blocks\":[");
     first = true;
     motion_.ForEachFinding([&](const MotionFinding& f) {
-        nlohmann::ordered_json block{{"line", f.line}, {"text", f.text}, {"verdict", VerdictName(f.verdict)}, {"why", f.Why()}};
+        nlohmann::ordered_json block{
+            {"line", f.line}, {"text", f.text}, {"verdict", VerdictName(f.verdict)}, {"why", f.Why()}};
         write((first ? "" : ",") + JsonText(block));
         first = false;
     });

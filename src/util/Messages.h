@@ -24,7 +24,7 @@ inline constexpr int kExitStoppedBase = 128;    // stopped by a signal: 128 + it
 enum class Msg {
     // the program file
     NoInputFile, InputIsFolder, CannotOpen, CannotRead, EndsInsideCharacter, NulCharacter, InvalidText,
-    CannotCopyTo, CannotCopy, CannotReadCopy, ProgramChanged, NotText, FolderWithoutProgram, StandardInputClosed,
+    CannotCopyTo, CannotCopy, CannotReadCopy, ProgramChanged, NotText, FolderWithoutProgram, StandardInputClosed, ReadAsLastResort,
     // the program text
     CommentSyntax, UnreadableNumber, NumberOutOfRange, MemoryRanOut,
     // the output
@@ -62,6 +62,7 @@ inline constexpr std::array kMessageTable = std::to_array<MessageRow>({
     {Msg::FolderWithoutProgram, kExitFileFailed,
      "is a folder without {}: use \"Convert a folder…\" to convert the programs in it"},
     {Msg::StandardInputClosed, kExitFileFailed, "{} is closed, so it holds no program"},
+    {Msg::ReadAsLastResort, kExitConverted, "no encoding fits all its bytes, so it was read as {} (--encoding names one)"},
     {Msg::CommentSyntax, kExitCommentSyntax, "コメント構文エラー"},
     {Msg::UnreadableNumber, kExitFileFailed, "unreadable number \"{}\""},
     {Msg::NumberOutOfRange, kExitFileFailed, "number out of range: {}"},

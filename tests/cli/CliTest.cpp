@@ -178,8 +178,13 @@ TEST_F(CliTest, EncodingOptions) {
             EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         }
     }
-    // Without -v nothing is said.
-    EXPECT_EQ(Cli({"-q", Program("P.NC", "G01" + cp932 + "\n").string()}).err, "");
+    // Without -v nothing is said of an encoding, but once of the last resort:
+    // the comments may not read as they were written.
+    EXPECT_EQ(Cli({"-q", Program("P.NC", "G01(\xE5\x8A\xA0)\n").string()}).err, "");
+    const fs::path unfit = Program("P.NC", "G01(\x81\x7F\x81)\n");
+    EXPECT_EQ(Cli({"-q", "--fallback-encoding", "CP932", unfit.string()}).err,
+              "mirelto-cli: " + unfit.string() +
+                  ": no encoding fits all its bytes, so it was read as ISO-8859-1 (--encoding names one)\n");
 }
 
 // An output named through a link replaces the file the link names, and the
