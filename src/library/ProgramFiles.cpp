@@ -13,7 +13,9 @@
 
 #include "naming/FileNaming.h"
 #include "io/EncodingDetection.h"
+#include "io/OutputReplace.h"
 #include "io/TextFile.h"
+#include "motion/ProgramMoves.h"
 #include "util/Errors.h"
 #include "util/Paths.h"
 
@@ -131,12 +133,32 @@ std::vector<std::pair<fs::path, fs::path>> ProgramsUnder(const std::string& root
     return found;
 }
 
+// The files a run writes beside its outputs, whatever --include says: a
+// backup of an output (NAME.MIN~, NAME.MIN.~2~, or the suffix
+// $SIMPLE_BACKUP_SUFFIX names), a moves file (NAME.MIN.moves.jsonl), a plot
+// (NAME.svg).
+bool IsFileOfARun(const std::string& name) {
+    const std::string lower = Lower(name);
+    if (lower.ends_with(".svg") || lower.ends_with(Lower(DefaultMovesPath("")))) return true;
+    const std::string suffix = Lower(DefaultBackupSuffix());
+    if (!suffix.empty() && lower.size() > suffix.size() && lower.ends_with(suffix) &&
+        lower.substr(0, lower.size() - suffix.size()).ends_with(kOutputExtensionLower))
+        return true;
+    // NAME.MIN.~N~
+    const size_t tilde = lower.rfind(".~");
+    if (tilde == std::string::npos || !lower.ends_with("~") || tilde + 3 > lower.size()) return false;
+    const std::string number = lower.substr(tilde + 2, lower.size() - tilde - 3);
+    const bool digits =
+        !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits && lower.substr(0, tilde).ends_with(kOutputExtensionLower);
+}
+
 }  // namespace
 
 bool IsProgramFile(const std::string& path, const std::string& relative, const ProgramChoice& choice) {
     const std::string name = GetFileName(path);
     const std::string extension = Lower(ExtensionOf(name));
-    if (extension == kOutputExtensionLower) return false;
+    if (extension == kOutputExtensionLower || IsFileOfARun(name)) return false;
     if (!choice.includeGlobs.empty()) return MatchesAGlob(name, relative, choice.includeGlobs);
     if (extension.empty() || extension == kTextExtension) return FirstLineStartsAProgram(path, choice.encoding);
     return std::find(kProgramExtensions.begin(), kProgramExtensions.end(), extension) != kProgramExtensions.end();

@@ -224,6 +224,19 @@ TEST_F(LibraryTest, IncludeGlobs) {
     EXPECT_EQ(ReadFile(root_ / "lib/sub/O3.MIN"), "G49\n");  // never an input
 }
 
+// The files a run writes beside its outputs are never inputs, whatever
+// --include says: an edited output's backups are not converted over it.
+TEST_F(LibraryTest, BackupsAndSideFilesAreNeverInputs) {
+    Put("a.nc", "G49\n");
+    for (const char* name : {"a.MIN", "a.MIN~", "a.MIN.~2~", "a.MIN.moves.jsonl", "a.svg"}) Put(name, "G43H1\n");
+    CliRun run = Cli({"-q", "-r", "--include", "*", "."});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Tree(root_ / "lib"),
+              (std::vector<std::string>{"a.MIN", "a.MIN.moves.jsonl", "a.MIN.~2~", "a.MIN~", "a.nc", "a.svg"}));
+    EXPECT_EQ(ReadFile(root_ / "lib/a.MIN"), "G53\r\n");  // a.nc's, not a backup's
+    EXPECT_EQ(ReadFile(root_ / "lib/a.MIN~"), "G43H1\n");
+}
+
 // An existing output that is read-only is replaced, and stays read-only.
 TEST_F(LibraryTest, ReadOnlyOutputKeepsItsPermissions) {
     Put("P.NC", "G49\n");
