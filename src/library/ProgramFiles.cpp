@@ -15,7 +15,6 @@
 #include "io/EncodingDetection.h"
 #include "io/OutputReplace.h"
 #include "io/TextFile.h"
-#include "motion/ProgramMoves.h"
 #include "util/Errors.h"
 #include "util/Paths.h"
 
@@ -133,13 +132,13 @@ std::vector<std::pair<fs::path, fs::path>> ProgramsUnder(const std::string& root
     return found;
 }
 
-// The files a run writes beside its outputs, whatever --include says: a
-// backup of an output (NAME.MIN~, NAME.MIN.~2~, or the suffix
-// $SIMPLE_BACKUP_SUFFIX names), a moves file (NAME.MIN.moves.jsonl), a plot
-// (NAME.svg).
-bool IsFileOfARun(const std::string& name) {
+// A backup a run made of an output (NAME.MIN~, NAME.MIN.~2~, or the suffix
+// $SIMPLE_BACKUP_SUFFIX names): the old output, never a program, whatever
+// --include says; converted, it would replace the output it was kept for.
+// (A moves file or a plot that --include takes for a program stays one: the
+// run then refuses to write over it.)
+bool IsBackupOfAnOutput(const std::string& name) {
     const std::string lower = Lower(name);
-    if (lower.ends_with(".svg") || lower.ends_with(Lower(DefaultMovesPath("")))) return true;
     const std::string suffix = Lower(DefaultBackupSuffix());
     if (!suffix.empty() && lower.size() > suffix.size() && lower.ends_with(suffix) &&
         lower.substr(0, lower.size() - suffix.size()).ends_with(kOutputExtensionLower))
@@ -158,7 +157,7 @@ bool IsFileOfARun(const std::string& name) {
 bool IsProgramFile(const std::string& path, const std::string& relative, const ProgramChoice& choice) {
     const std::string name = GetFileName(path);
     const std::string extension = Lower(ExtensionOf(name));
-    if (extension == kOutputExtensionLower || IsFileOfARun(name)) return false;
+    if (extension == kOutputExtensionLower || IsBackupOfAnOutput(name)) return false;
     if (!choice.includeGlobs.empty()) return MatchesAGlob(name, relative, choice.includeGlobs);
     if (extension.empty() || extension == kTextExtension) return FirstLineStartsAProgram(path, choice.encoding);
     return std::find(kProgramExtensions.begin(), kProgramExtensions.end(), extension) != kProgramExtensions.end();

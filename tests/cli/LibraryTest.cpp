@@ -224,15 +224,14 @@ TEST_F(LibraryTest, IncludeGlobs) {
     EXPECT_EQ(ReadFile(root_ / "lib/sub/O3.MIN"), "G49\n");  // never an input
 }
 
-// The files a run writes beside its outputs are never inputs, whatever
-// --include says: an edited output's backups are not converted over it.
-TEST_F(LibraryTest, BackupsAndSideFilesAreNeverInputs) {
+// An output's backups are never inputs, whatever --include says: they are
+// not converted over the output they were kept for.
+TEST_F(LibraryTest, BackupsAreNeverInputs) {
     Put("a.nc", "G49\n");
-    for (const char* name : {"a.MIN", "a.MIN~", "a.MIN.~2~", "a.MIN.moves.jsonl", "a.svg"}) Put(name, "G43H1\n");
+    for (const char* name : {"a.MIN", "a.MIN~", "a.MIN.~2~", "b.min.~10~"}) Put(name, "G43H1\n");
     CliRun run = Cli({"-q", "-r", "--include", "*", "."});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(Tree(root_ / "lib"),
-              (std::vector<std::string>{"a.MIN", "a.MIN.moves.jsonl", "a.MIN.~2~", "a.MIN~", "a.nc", "a.svg"}));
+    EXPECT_EQ(Tree(root_ / "lib"), (std::vector<std::string>{"a.MIN", "a.MIN.~2~", "a.MIN~", "a.nc", "b.min.~10~"}));
     EXPECT_EQ(ReadFile(root_ / "lib/a.MIN"), "G53\r\n");  // a.nc's, not a backup's
     EXPECT_EQ(ReadFile(root_ / "lib/a.MIN~"), "G43H1\n");
 }
