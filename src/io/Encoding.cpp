@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 
+#include "io/DuplicateCodes.h"
 #include "util/Errors.h"
 
 namespace mirelto {
@@ -147,8 +149,11 @@ IconvHandle::IconvHandle(const std::string& to, const std::string& from) : cd_(i
 
 // ---- Decoder ----
 
-Decoder::Decoder(const std::string& encoding) {
+bool HasDuplicateCodes(const std::string& encoding) { return IsCp932Name(encoding); }
+
+Decoder::Decoder(const std::string& encoding, bool keepCodes) {
     if (!IsUtf8Name(encoding)) iconv_ = std::make_unique<IconvHandle>(kUtf8, encoding);
+    keepCodes_ = keepCodes && HasDuplicateCodes(encoding);
 }
 
 bool Decoder::Feed(const char* data, size_t size, std::string& out) {
@@ -156,9 +161,32 @@ bool Decoder::Feed(const char* data, size_t size, std::string& out) {
         std::string joined = carry_;
         joined.append(data, size);
         carry_.clear();
-        return iconv_ ? FeedIconv(joined.data(), joined.size(), out) : FeedUtf8(joined.data(), joined.size(), out);
+        return Feed(joined.data(), joined.size(), out);
     }
+    if (keepCodes_) return FeedKeepingCodes(data, size, out);
     return iconv_ ? FeedIconv(data, size, out) : FeedUtf8(data, size, out);
+}
+
+// The bytes between two duplicate codes go through iconv; each duplicate
+// code becomes its own character.  A lead byte at the very end waits for
+// its trail in the next piece (iconv carries it).
+bool Decoder::FeedKeepingCodes(const char* data, size_t size, std::string& out) {
+    const auto* s = reinterpret_cast<const unsigned char*>(data);
+    size_t start = 0;
+    for (size_t i = 0; i < size;) {
+        if (!IsCp932Lead(s[i]) || i + 1 == size) {
+            ++i;
+            continue;
+        }
+        const std::string_view kept = KeptCodeCharacter(s[i], s[i + 1]);
+        if (!kept.empty()) {
+            if (!FeedIconv(data + start, i - start, out)) return false;
+            out.append(kept);
+            start = i + 2;
+        }
+        i += 2;
+    }
+    return FeedIconv(data + start, size - start, out);
 }
 
 bool Decoder::FeedUtf8(const char* data, size_t size, std::string& out) {
@@ -187,6 +215,7 @@ bool Decoder::FeedIconv(const char* data, size_t size, std::string& out) {
 
 Encoder::Encoder(const std::string& encoding) {
     if (!IsUtf8Name(encoding)) iconv_ = std::make_unique<IconvHandle>(encoding, kUtf8);
+    keepCodes_ = HasDuplicateCodes(encoding);
 }
 
 bool Encoder::Encode(std::string_view text, std::string& out) {
@@ -194,6 +223,29 @@ bool Encoder::Encode(std::string_view text, std::string& out) {
         out.append(text);
         return true;
     }
+    if (!keepCodes_ || text.find('\xF3') == std::string_view::npos) return EncodeIconv(text, out);
+    // The characters that stand for duplicate codes are written as those codes.
+    const size_t before = out.size();
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t length = 0;
+        const std::optional<std::uint16_t> code = KeptCodeOf(text.substr(i), length);
+        if (!code) continue;
+        if (!EncodeIconv(text.substr(start, i - start), out)) {
+            out.resize(before);
+            return false;
+        }
+        out += static_cast<char>(*code >> 8);
+        out += static_cast<char>(*code & 0xFF);
+        i += length - 1;
+        start = i + 1;
+    }
+    if (EncodeIconv(text.substr(start), out)) return true;
+    out.resize(before);
+    return false;
+}
+
+bool Encoder::EncodeIconv(std::string_view text, std::string& out) {
     const iconv_t cd = iconv_->Get();
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     size_t start = out.size();

@@ -41,11 +41,23 @@ private:
     iconv_t cd_;
 };
 
+// CP932 gives some characters two codes (NEC's row 13 and the IBM
+// extensions, beside JIS X 0208 and beside each other): iconv reads both as
+// one character and writes one of them back.  So that a program's text
+// comes out with the bytes it came in with, a decoder that keeps codes reads
+// each code iconv would not write back as a character of its own, in
+// Unicode's plane-15 private use area, and the encoder writes that
+// character back as its code.
+bool HasDuplicateCodes(const std::string& encoding);
+
 // Turns bytes of one encoding into UTF-8, piece by piece: a character cut at
 // the end of one piece is completed by the next.
 class Decoder {
 public:
-    explicit Decoder(const std::string& encoding);
+    // `keepCodes`: read a duplicate code as its own character (see
+    // HasDuplicateCodes), for text that is written back; a reader that only
+    // shows the text reads the character itself.
+    explicit Decoder(const std::string& encoding, bool keepCodes = true);
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
@@ -58,8 +70,10 @@ public:
 private:
     bool FeedUtf8(const char* data, size_t size, std::string& out);
     bool FeedIconv(const char* data, size_t size, std::string& out);
+    bool FeedKeepingCodes(const char* data, size_t size, std::string& out);
 
     std::unique_ptr<IconvHandle> iconv_;  // none for UTF-8, which is only checked
+    bool keepCodes_ = false;
     std::string carry_;  // the start of a character cut at the end of a piece
 };
 
@@ -75,7 +89,10 @@ public:
     bool Encode(std::string_view text, std::string& out);
 
 private:
+    bool EncodeIconv(std::string_view text, std::string& out);
+
     std::unique_ptr<IconvHandle> iconv_;  // none for UTF-8, which passes as it is
+    bool keepCodes_ = false;
 };
 
 }  // namespace mirelto

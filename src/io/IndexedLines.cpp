@@ -102,7 +102,7 @@ std::string IndexedLines::Line(long index) const {
     std::string bytes = Bytes(starts_[static_cast<size_t>(index)], starts_[static_cast<size_t>(index) + 1]);
     while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
     std::string text;
-    Decoder decoder(encoding_);
+    Decoder decoder(encoding_, false);  // shown, never written back
     // The conversion has read these bytes, so they decode; a file changed
     // since shows where it stops decoding.
     if (!decoder.Feed(bytes.data(), bytes.size(), text) || !decoder.Finish()) text += kReplacement;

@@ -1,0 +1,27 @@
+// The codes of CP932 that iconv reads but does not write back (it writes
+// the same character's other code), found once from iconv itself, and the
+// private-use characters that stand for them (io/Encoding.h,
+// HasDuplicateCodes).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mirelto {
+
+// Whether the encoding is CP932 under one of its names.
+bool IsCp932Name(std::string_view encoding);
+
+// A lead byte of a two-byte CP932 code.
+inline bool IsCp932Lead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+// The UTF-8 of the character that stands for the two-byte code, when it is
+// one iconv does not write back; else empty.
+std::string_view KeptCodeCharacter(unsigned char lead, unsigned char trail);
+// The code a character at the start of `text` stands for (its UTF-8 being
+// `length` bytes), when it is one of them.
+std::optional<std::uint16_t> KeptCodeOf(std::string_view text, size_t& length);
+
+}  // namespace mirelto
