@@ -18,12 +18,14 @@ void AddReplaceOptions(CLI::App& app, ReplaceArguments& arguments) {
         "simple/never (default: $VERSION_CONTROL, else existing)");
     CLI::Option* noClobber =
         app.add_flag("-n,--no-clobber", arguments.noClobber, "never replace an existing output (it is skipped)");
+    app.add_flag("-f,--force", arguments.force, "replace an existing output that is read-only too (it stays read-only)");
     arguments.backup->excludes(noClobber);
 }
 
 ReplaceOptions ResolveReplace(const ReplaceArguments& arguments, const std::vector<std::string>& inputs) {
     ReplaceOptions replace;
     replace.noClobber = arguments.noClobber;
+    replace.force = arguments.force;
     if (arguments.backup == nullptr || arguments.backup->count() == 0) return replace;
     const std::optional<BackupControl> control =
         arguments.control.empty() ? DefaultBackupControl() : ParseBackupControl(arguments.control);

@@ -18,9 +18,10 @@ struct ReplaceArguments {
     CLI::Option* backup = nullptr;
     std::string control;  // empty: --backup alone ($VERSION_CONTROL, else existing)
     bool noClobber = false;
+    bool force = false;
 };
 
-// Adds the two options; they exclude each other.
+// Adds the options; --backup and --no-clobber exclude each other.
 void AddReplaceOptions(CLI::App& app, ReplaceArguments& arguments);
 
 // What the options ask for.  `inputs` are the programs of a run of single

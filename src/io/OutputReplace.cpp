@@ -179,6 +179,11 @@ bool PathTaken(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
+}
+
 std::string NextFreeName(const std::string& path) {
     if (!PathTaken(path)) return path;
     PathParts parts;

@@ -29,6 +29,7 @@ public:
 
 struct ReplaceOptions {
     bool noClobber = false;  // an existing output is never replaced
+    bool force = false;      // an existing output that is read-only is replaced too
     BackupControl backup = BackupControl::None;
     std::string suffix = "~";  // of simple backups
     // The programs the run reads, when it reads more than the one converted.
@@ -59,6 +60,9 @@ bool PlaceOutput(const std::string& temporary, const std::string& path, const Re
 
 // Whether a file (or a link, even a broken one) is at `path`.
 bool PathTaken(const std::string& path);
+// Whether `path` is an existing regular file that nobody may write (0444):
+// as cp does, a run replaces it only when forced.
+bool IsReadOnlyFile(const std::string& path);
 
 // "B.MIN" when free, else "B (2).MIN", "B (3).MIN" ...: the first free name,
 // for keeping an edited output beside the new one.

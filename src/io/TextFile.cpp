@@ -322,6 +322,10 @@ void OutputFile::Flush() {
 
 bool OutputFile::Commit(const ReplaceOptions& replace, const std::string& input) {
     Flush();
+    // A replaced output keeps its owner where the system lets us (a run as
+    // root); elsewhere the new one is the writer's, as a new file is.
+    struct stat existing {};
+    if (::stat(path_.c_str(), &existing) == 0 && ::fchown(fd_, existing.st_uid, existing.st_gid) != 0) errno = 0;
     if (::fchmod(fd_, ModeForReplacing(path_)) != 0 || ::fsync(fd_) != 0) Fail(Msg::CannotWriteOutput);
     const PendingRecord record(fd_, path_, &written_);
     if (::close(fd_) != 0) {

@@ -182,6 +182,7 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
     RefuseSameFile(inputPath, outputPath);
     // A stream (a device, a FIFO) is written to, never replaced.
     if (replace.noClobber && !OutputIsStream(outputPath) && PathTaken(outputPath)) return ConvertOutcome::Skipped;
+    if (!replace.force && IsReadOnlyFile(outputPath)) throw OutputFileError(Msg::OutputReadOnly, {}, {outputPath});
     ProgramInput input(inputPath, [&progress] { return progress.Cancelled(); });
     if (input.Stopped()) return ConvertOutcome::Aborted;
     const InputEncoding encoding = EncodingOf(input, encodings);

@@ -28,7 +28,7 @@ enum class Msg {
     // the program text
     CommentSyntax, UnreadableNumber, NumberOutOfRange, MemoryRanOut,
     // the output
-    OutputIsInput, OutputNotAFile, CannotOpenForWriting, CannotCreateOutput, CannotEmptyOutput, CannotWriteOutput,
+    OutputIsInput, OutputNotAFile, OutputReadOnly, CannotOpenForWriting, CannotCreateOutput, CannotEmptyOutput, CannotWriteOutput,
     CannotWriteStream, Unencodable, CannotMoveIntoPlace, CannotReplaceOutput, CannotMakeBackup,
     BackupReplacesProgram, CannotCreateFolder, NotReplaced,
     // the files of a run
@@ -69,6 +69,7 @@ inline constexpr std::array kMessageTable = std::to_array<MessageRow>({
     {Msg::MemoryRanOut, kExitFileFailed, "memory ran out while converting it; its output was not written"},
     {Msg::OutputIsInput, kExitFileFailed, "the output would replace the input file itself"},
     {Msg::OutputNotAFile, kExitFileFailed, "the output is not a regular file, and a library run writes only files"},
+    {Msg::OutputReadOnly, kExitFileFailed, "the output is read-only, so it was not replaced (--force replaces it)"},
     {Msg::CannotOpenForWriting, kExitFileFailed, "cannot open for writing: {}"},
     {Msg::CannotCreateOutput, kExitFileFailed, "cannot create the output file: {}"},
     {Msg::CannotEmptyOutput, kExitFileFailed, "cannot empty the output file: {}"},

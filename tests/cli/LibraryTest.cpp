@@ -236,13 +236,20 @@ TEST_F(LibraryTest, BackupsAreNeverInputs) {
     EXPECT_EQ(ReadFile(root_ / "lib/a.MIN~"), "G43H1\n");
 }
 
-// An existing output that is read-only is replaced, and stays read-only.
+// An existing output that is read-only is replaced only when forced, and stays read-only.
 TEST_F(LibraryTest, ReadOnlyOutputKeepsItsPermissions) {
     Put("P.NC", "G49\n");
     Put("P.MIN", "earlier");
     fs::permissions(root_ / "lib" / "P.MIN", fs::perms::owner_read | fs::perms::group_read);
-    CliRun run = Cli({"-q", "-r", "."});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // As cp does, a read-only output is replaced only when forced.
+    CliRun refused = Cli({"-q", "-r", "."});
+    EXPECT_EQ(refused.exitCode, 1) << refused.err;
+    EXPECT_NE(refused.err.find("P.MIN: the output is read-only, so it was not replaced (--force replaces it)"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFile(root_ / "lib" / "P.MIN"), "earlier");
+    CliRun forced = Cli({"-q", "-r", "--force", "."});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
     EXPECT_EQ(ReadFile(root_ / "lib" / "P.MIN"), "G53\r\n");
     EXPECT_EQ(fs::status(root_ / "lib" / "P.MIN").permissions(), fs::perms::owner_read | fs::perms::group_read);
 }
