@@ -23,7 +23,7 @@ public:
     }
     // Starts the next block's lines.
     void Clear() override { used_ = 0; }
-    // The lines since the last Clear.
+    // The lines since the last Clear; valid until the next AddLine or Clear.
     const std::vector<std::string>& Lines() {
         lines_.resize(used_);
         return lines_;

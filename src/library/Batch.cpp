@@ -89,7 +89,7 @@ void ConvertChecked(BatchItem& item, size_t index, const BatchOptions& options, 
     item.status = BatchStatus::Converted;
     if (options.checkMotion) item.motion = MotionCounts(review ? review->Motion() : *check);
     if (review) {
-        item.linesToCheck = static_cast<long>(review->Entries().size());
+        item.linesToCheck = review->EntryCount();
         observer.Reviewed(index, item, *review);
         if (options.keepReviews) item.reviewed = review;
     }

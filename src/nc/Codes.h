@@ -251,7 +251,8 @@ constexpr bool ReadsIn(const CodeRow& row, Dialect dialect) {
 
 // The row of a code as the program read holds it, or null.  Codes compare
 // by value, tenths kept: G0 = G00 = G0.0, G54.1 is not G54, and a value
-// with hundredths (G54.15) is no row's.
+// with hundredths (G54.15) is no row's; a code of no motion action only as
+// its very number.
 const CodeRow* FindCode(char letter, double value, Dialect dialect);
 
 // The whole-number value of a code, as the modal groups compare them.

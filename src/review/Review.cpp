@@ -82,7 +82,8 @@ void Review::Check(const WatchedBlock& watched, const std::vector<std::string>& 
         const ReviewCheck& check = checks[i];
         if (check.showsKeptState && kept.empty()) continue;
         const ReviewedBlock& seen = check.showsKeptState ? keptBlock : block;
-        // Past its share a check's lines are only counted: no sentence is made.
+        // Past its share a check's lines are only counted: no entry is made,
+        // nor a sentence for a check that says whether it fires without one.
         if (kept_[i] >= kKeptOfEachKind) {
             if (check.fires != nullptr ? check.fires(seen) : !check.why(seen).empty()) ++notKept_[i];
             continue;

@@ -49,7 +49,7 @@ CheckListModel::CheckListModel(std::shared_ptr<const Review> review, QObject* pa
 
 long CheckListModel::EntryCount() const {
     long count = 0;
-    for (const Group& g : groups_) count += static_cast<long>(g.entries.size());
+    for (const Group& g : groups_) count += static_cast<long>(g.entries.size()) + g.notKept;
     return count;
 }
 

@@ -35,7 +35,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Every line to check listed, in all groups, hidden ones too.
+    // Every line to check, in all groups, hidden ones and those past the
+    // review's share too.
     long EntryCount() const;
     // A group's lines listed, hidden or not.
     long GroupSize(int group) const;

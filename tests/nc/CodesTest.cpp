@@ -70,6 +70,11 @@ TEST(Codes, EachProgramReadsItsOwnMotion) {
     }
     EXPECT_EQ(FindCode('G', 28, Dialect::Osp), nullptr);
     EXPECT_EQ(FindCode('M', 53, Dialect::Fanuc), nullptr);
+    // A code the models follow compares in tenths; one they do not, as its very number.
+    ASSERT_NE(FindCode('G', 1.00000001, Dialect::Osp), nullptr);
+    EXPECT_EQ(FindCode('G', 1.00000001, Dialect::Osp)->action, MotionAction::Feed);
+    EXPECT_EQ(FindCode('G', 33.00000001, Dialect::Osp), nullptr);
+    EXPECT_EQ(FindCode('G', 92.00000001, Dialect::Osp), nullptr);
 }
 
 // A code reads as one row in each program: rows that share a code in one

@@ -78,6 +78,7 @@ private slots:
         CheckList list(ReviewedAsTheWindow(program));
         const CheckListModel& model = *list.Model;
         QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.EntryCount(), 2 * lines);
         for (int row = 0; row < 2; ++row) {
             const QModelIndex group = model.index(row, 0);
             QVERIFY2(group.data().toString().endsWith(QStringLiteral("(%1, the first %2 listed)").arg(lines).arg(mirelto::kKeptOfEachKind)),
