@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -100,6 +101,14 @@ int ConvertAll(iconv_t cd, char*& in, size_t& inLeft, std::string& out) {
     return 0;
 }
 
+// Whether a megabyte, about what iconv's largest tables take, cannot be had.
+bool MemoryIsShort() {
+    void* probe = std::malloc(std::size_t{1} << 20);
+    const bool isShort = probe == nullptr;
+    std::free(probe);
+    return isShort;
+}
+
 }  // namespace
 
 bool IsUtf8Name(std::string_view name) {
@@ -141,8 +150,9 @@ bool KeepsAscii(const std::string& encoding) {
 IconvHandle::IconvHandle(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {
     if (cd_ != reinterpret_cast<iconv_t>(-1)) return;
     // iconv loads its tables when a conversion is opened: short of memory,
-    // a known encoding fails to open too, and that is what to say.
-    if (errno == ENOMEM) throw std::bad_alloc();
+    // a known encoding fails to open too, most often as one it does not
+    // know.  An allocation of the tables' size that fails too tells it.
+    if (errno == ENOMEM || MemoryIsShort()) throw std::bad_alloc();
     const std::string& unknown = IsUtf8Name(from) ? to : from;
     throw UnknownEncodingError(Msg::UnknownEncoding, {unknown});
 }
