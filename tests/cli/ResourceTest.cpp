@@ -198,4 +198,32 @@ TEST_F(ResourceTest, AManyThreadedRunAtAMemoryLimitIsNeverAborted) {
     }
 }
 
+// A review needs no thread of its own: where no thread can be had (a
+// process limit of one), a single file's review is still read and written.
+// The limit binds only a user who is not root, so the run drops to nobody.
+TEST_F(ResourceTest, AReviewNeedsNoThread) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the conversion as a user the limit binds";
+    std::string program = "G90G54G00X0Y0\nG43H01Z50.\n";
+    for (int i = 0; i < 2000; ++i) program += "G01X1.Y1.F100.\n";  // long enough for a second thread, once
+    WriteFile(root_ / "P.NC", program + "G53G00Z0.\nM30\n");
+    const uid_t nobody = 65534;
+    for (const fs::path& path : {root_, root_ / fs::path("P.NC")}) ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
+    const std::string report = "--report=" + (root_ / "r.txt").string(), input = (root_ / "P.NC").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit one{1, 1};
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0) ::_exit(126);
+        if (!std::freopen((root_ / "err").c_str(), "w", stderr)) ::_exit(126);
+        ::execl(MIRELTO_CLI, MIRELTO_CLI, "-q", report.c_str(), input.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 126) << "the child could not drop to nobody";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(root_ / "err");
+    EXPECT_NE(ReadFile(root_ / "r.txt").find("[osp-meaning]"), std::string::npos) << ReadFile(root_ / "r.txt");
+}
+
 }  // namespace
