@@ -203,6 +203,7 @@ TEST_F(ResourceTest, AManyThreadedRunAtAMemoryLimitIsNeverAborted) {
 // The limit binds only a user who is not root, so the run drops to nobody.
 TEST_F(ResourceTest, AReviewNeedsNoThread) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the conversion as a user the limit binds";
+    if (Sanitized()) GTEST_SKIP() << "the leak checker needs a thread of its own at the end";
     std::string program = "G90G54G00X0Y0\nG43H01Z50.\n";
     for (int i = 0; i < 2000; ++i) program += "G01X1.Y1.F100.\n";  // long enough for a second thread, once
     WriteFile(root_ / "P.NC", program + "G53G00Z0.\nM30\n");
