@@ -1,11 +1,11 @@
 #include "io/DuplicateCodes.h"
 
-#include <algorithm>
+#include <iconv.h>
+
 #include <array>
 #include <cctype>
 #include <vector>
 
-#include "io/Encoding.h"
 
 namespace mirelto {
 
@@ -38,11 +38,29 @@ struct KeptCodes {
     std::vector<std::string> characters;
 };
 
-// Every two-byte code, read and written back.
+// One iconv conversion for the search below.
+class Conversion {
+public:
+    Conversion(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Conversion() {
+        if (Usable()) iconv_close(cd_);
+    }
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
+    bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+// Every two-byte code, read and written back.  Where iconv cannot convert
+// CP932 (the decoder that asks would have failed already) none is kept.
 KeptCodes FindKeptCodes() {
     KeptCodes kept;
     kept.indexOfCode.fill(-1);
-    const IconvHandle decode("UTF-8", "CP932"), encode("CP932", "UTF-8");
+    const Conversion decode("UTF-8", "CP932"), encode("CP932", "UTF-8");
+    if (!decode.Usable() || !encode.Usable()) return kept;
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
         if (!IsCp932Lead(static_cast<unsigned char>(lead))) continue;
         for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
