@@ -215,6 +215,7 @@ TEST_F(ResourceTest, AReviewNeedsNoThread) {
     if (child == 0) {
         const rlimit one{1, 1};
         if (::setgid(nobody) != 0 || ::setuid(nobody) != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0) ::_exit(126);
+        if (::access(MIRELTO_CLI, X_OK) != 0 || ::access(input.c_str(), R_OK) != 0) ::_exit(125);
         if (!std::freopen((root_ / "err").c_str(), "w", stderr)) ::_exit(126);
         ::execl(MIRELTO_CLI, MIRELTO_CLI, "-q", report.c_str(), input.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
@@ -223,6 +224,7 @@ TEST_F(ResourceTest, AReviewNeedsNoThread) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_NE(WEXITSTATUS(status), 126) << "the child could not drop to nobody";
+    if (WEXITSTATUS(status) == 125) GTEST_SKIP() << "the build or its folder is not open to nobody";
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(root_ / "err");
     EXPECT_NE(ReadFile(root_ / "r.txt").find("[osp-meaning]"), std::string::npos) << ReadFile(root_ / "r.txt");
 }
