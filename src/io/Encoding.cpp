@@ -1,10 +1,11 @@
 #include "io/Encoding.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -101,12 +102,15 @@ int ConvertAll(iconv_t cd, char*& in, size_t& inLeft, std::string& out) {
     return 0;
 }
 
-// Whether a megabyte, about what iconv's largest tables take, cannot be had.
+// Whether a megabyte of new address space, about what loading iconv's
+// largest tables maps, cannot be had.  Mapped, not allocated: memory freed
+// earlier could serve an allocation and hide the shortage.
 bool MemoryIsShort() {
-    void* probe = std::malloc(std::size_t{1} << 20);
-    const bool isShort = probe == nullptr;
-    std::free(probe);
-    return isShort;
+    constexpr std::size_t kProbe = std::size_t{1} << 20;
+    void* probe = ::mmap(nullptr, kProbe, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED) return true;
+    ::munmap(probe, kProbe);
+    return false;
 }
 
 }  // namespace

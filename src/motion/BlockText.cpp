@@ -46,10 +46,10 @@ bool HasMacroSign(std::string_view line) {
 // comment is in one.
 bool ReadWords(std::string_view rest, BlockText& out) {
     bool macroSign = false;
-    WordScan scan(rest, {.dollarNumbers = false});
+    WordScan scan(rest, {.dollarNumbers = false, .blanksBeforeNumber = true});
     for (TextPiece piece; scan.Next(piece);) {
         if (piece.kind == TextPiece::Kind::Word) {
-            out.words.push_back({piece.letter, piece.number.value, piece.number.text});
+            out.words.push_back({piece.letter, piece.number.value, piece.text});
             out.last[static_cast<size_t>(piece.letter - 'A')] = static_cast<std::uint32_t>(out.words.size());
         } else if (piece.kind == TextPiece::Kind::Other) {
             out.junk.push_back(piece.text);

@@ -12,7 +12,7 @@ namespace mirelto::motion {
 struct Word {
     char letter;
     double value;
-    std::string_view text;  // the number as written, right after its letter in the line
+    std::string_view text;  // the word as written: its letter, then its number (blanks between kept)
 };
 
 enum class LineKind {

@@ -17,6 +17,9 @@ inline constexpr std::string_view kModalCallMove = "a move under G66 (a macro ca
 inline constexpr std::string_view kMacroCall = "G65 (a macro call)";
 inline constexpr std::string_view kSubprogram = "M98 or M99 (a subprogram)";
 
+inline constexpr std::string_view kMachineIncremental =
+    "G53 in incremental mode (G91) is read as no move: a control moves by the increment or ignores it";
+
 inline constexpr std::string_view kArcWithoutEnd = "an arc by R whose end is its start moves nothing";
 inline constexpr std::string_view kArcWithoutCentre = "an arc without its centre (I, J, K or R) is read as a feed line";
 // radius, half the chord

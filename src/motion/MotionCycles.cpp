@@ -91,7 +91,9 @@ void MotionModel::DrillDown() {
     const bool pecks = (cycle_.code == kHighSpeedPeck || cycle_.code == kPeck) && cycle_.peck > 0 &&
                        r.Known() && depth.Known() && r.base == depth.base;
     const double total = pecks ? std::fabs(depth.mm - r.mm) : 0.0;
-    const double count = pecks ? std::ceil(total / cycle_.peck) : 0.0;
+    // A control compares in its least increment: what floating point leaves
+    // of the depth after the last whole peck is no peck of its own.
+    const double count = pecks ? std::max(0.0, std::ceil((total - kSamePlaceTolerance) / cycle_.peck)) : 0.0;
     if (!pecks || !(count <= static_cast<double>(pecksLeft_))) {
         if (pecks && pecksLeft_ >= 0) {
             Find(std::string(texts::kTooManyPecks[0]) + std::to_string(kMaxPecks) +
@@ -106,8 +108,8 @@ void MotionModel::DrillDown() {
     const double down = depth.mm < r.mm ? -1.0 : 1.0;
     // The level `done` mm into the hole from R; a retract never rises above R.
     const auto into = [&](double done) { return r.Plus(down * std::max(0.0, done)); };
-    for (double done = 0.0; done < total;) {
-        done = std::min(total, done + cycle_.peck);
+    for (double done = 0.0; done < total - kSamePlaceTolerance;) {
+        done = done + cycle_.peck >= total - kSamePlaceTolerance ? total : done + cycle_.peck;
         at[kZ] = into(done);
         StraightIfMoves(MoveKind::Feed, at);
         if (done >= total) break;  // the last peck reached the depth

@@ -95,9 +95,7 @@ void MotionModel::ReadCodes(BlockCodes& codes) {
         if (word.letter != 'G' && word.letter != 'M') continue;
         const CodeRow* row = FindCode(word.letter, word.value, dialect_);
         if (row == nullptr || row->action == MotionAction::Unknown) {
-            // The code as written, "G" and its number, without a heap string.
-            const std::string_view written(word.text.data() - 1, word.text.size() + 1);
-            Name(written, texts::kUnknownCode[0], texts::kUnknownCode[1]);
+            Name(word.text, texts::kUnknownCode[0], texts::kUnknownCode[1]);
             if (word.letter == 'G') codes.unknownG = true;
             continue;
         }
@@ -192,6 +190,13 @@ bool MotionModel::ApplyNonModal(const BlockCodes& codes) {
                 if (GivesAxis(a)) localShift_[a] = Mm(block_.Last(kAxisLetters[a])->value);
             return true;
         case MotionAction::MachineCoordinates: {
+            // G53 is an absolute command: in incremental mode a control moves
+            // by the increment or ignores it, and never to machine zero for
+            // "Z0.".  Which, the model cannot tell: no move, said.
+            if (incremental_) {
+                if (GivesAxis(kX) || GivesAxis(kY) || GivesAxis(kZ)) Find(std::string(texts::kMachineIncremental));
+                return true;
+            }
             Point to = position_;
             for (int a = 0; a < kAxisCount; ++a)
                 if (GivesAxis(a)) to[a] = kReferenceCoord.Plus(Mm(block_.Last(kAxisLetters[a])->value));

@@ -34,6 +34,9 @@ struct TextPiece {
 struct WordRule {
     bool dollarNumbers;
     std::string_view letters = {};  // empty: every letter
+    // Blanks between a capital and its number are stepped over, as a
+    // control reads a block ("X 10." is X10.); the word's text then holds them.
+    bool blanksBeforeNumber = false;
 };
 
 class WordScan {

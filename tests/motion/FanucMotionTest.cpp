@@ -37,7 +37,15 @@ const PathCase kFanucPaths[] = {
     {"G92AtHome", {"G92X0.Y0.Z0.", "G90G00X5.Z-2."}, 0, "rapid ref+5 ref ref-2"},
     {"G52Shift", {"G52X100.", "G90G00X5.", "G52X0.", "X5."}, 0, "rapid w1+105 ref ref | rapid w1+5 ref ref"},
     {"G53Machine", {"G90G00Z10.", "G53X-100.Z0."}, 1, "rapid ref-100 ref ref"},
-    {"G53IgnoresG91", {"G91G53Z-5."}, 0, "rapid ref ref ref-5"},
+    // G53 is absolute: under G91 it moves nothing (said), and what follows
+    // moves from where the tool stands.
+    {"G53UnderG91IsNoMove", {"G21G90G54G0X10.Y10.Z5.", "G91G53Z0.", "G90X20."}, 1, "rapid w1+20 w1+10 w1+5"},
+    // A control ignores blanks inside a block's words.
+    {"BlanksInsideWords", {"G0 X 10. Y 5. Z 3.", "G1\tX\t20."}, 0, "rapid w1+10 w1+5 w1+3 | feed w1+20 w1+5 w1+3"},
+    // Pecks that end at the depth but for floating point: no peck of no depth.
+    {"PecksToTheDepthWithinItsIncrement", {"G21G90G54G0X0Y0Z39.252F100.", "G91G99G73Z-10.048R-8.754Q5.024"}, 1,
+     "rapid w1 w1 w1+30.498 | feed w1 w1 w1+25.474 | rapid w1 w1 w1+25.728 | feed w1 w1 w1+20.45 | "
+     "rapid w1 w1 w1+30.498"},
     // Reference returns: the intermediate point, then the reference point
     {"G28Incremental", {"G90G00X10.Y10.Z10.", "G91G28Z0."}, 1,
      "rapid w1+10 w1+10 w1+10 | rapid w1+10 w1+10 ref"},
@@ -203,6 +211,7 @@ const FindingCase kFindings[] = {
     {"MacroStatement", {"#1=5", "IF[#1GT2]GOTO5"}, "macro statement", 1, 1},
     {"ModalCall", {"G66P9000X1.", "G00X5."}, "G66", 1, 2},
     {"TooManyPecks", {"G90G00Z50.", "G83Z-1000.R0.Q0.0001"}, "pecks", 1, 2},
+    {"G53UnderG91", {"G90G00Z10.", "G91G53Z0.", "G53Z0."}, "G53 in incremental mode", 2, 2},
 };
 
 class FanucFinding : public testing::TestWithParam<FindingCase> {};
