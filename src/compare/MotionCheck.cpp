@@ -54,6 +54,14 @@ void Follow(motion::MotionModel& model, const Lines& lines, long lineNumber, Blo
     path.end = model.Position();
 }
 
+// A FANUC coordinate as the conversion writes its frame: G54 ... G59 become
+// G15 H1 ... H6, and G54.1 P n becomes G15 H n.  The two programs' positions
+// are held against each other in the OSP program's frames.
+Coord AsConverted(const Coord& fanuc) {
+    if (fanuc.base.kind != motion::BaseKind::Frame || fanuc.base.index <= 6) return fanuc;
+    return {motion::FrameBase(motion::ConvertedFrame(fanuc.base.index)), fanuc.mm};
+}
+
 // Whether either program moved the axis in the block.  A difference that
 // neither moved is an earlier block's, judged there.
 bool Moved(const BlockPath& fanuc, const BlockPath& osp, int axis) {
@@ -76,7 +84,7 @@ struct Axes {
 Axes AxesApart(const BlockPath& fanuc, const BlockPath& osp) {
     Axes axes;
     for (int axis = 0; axis < motion::kAxisCount; ++axis)
-        if (Moved(fanuc, osp, axis) && !motion::SamePlace(fanuc.end[axis], osp.end[axis]))
+        if (Moved(fanuc, osp, axis) && !motion::SamePlace(AsConverted(fanuc.end[axis]), osp.end[axis]))
             axes.list[axes.count++] = axis;
     return axes;
 }
@@ -101,7 +109,7 @@ const Coord* Lowest(const std::vector<Coord>& heights) {
 const Coord* RapidBelowFanuc(const BlockPath& fanuc, const BlockPath& osp) {
     for (const Coord& rapid : osp.rapidHeights) {
         const bool belowAll = std::all_of(fanuc.heights.begin(), fanuc.heights.end(), [&](const Coord& z) {
-            return motion::CompareHeight(rapid, z) == Height::Lower;
+            return motion::CompareHeight(rapid, AsConverted(z)) == Height::Lower;
         });
         if (belowAll) return &rapid;
     }
@@ -142,7 +150,7 @@ bool OnlyLevelRounding(const std::vector<std::string>& output, const BlockPath& 
     return std::all_of(apart.begin(), apart.end(), [&](int axis) {
         const Coord& f = fanuc.end[axis];
         const Coord& o = osp.end[axis];
-        return f.base == o.base && std::abs(f.mm - o.mm) < kLevelRounding;
+        return AsConverted(f).base == o.base && std::abs(f.mm - o.mm) < kLevelRounding;
     });
 }
 
@@ -152,7 +160,7 @@ bool OnlyLevelRounding(const std::vector<std::string>& output, const BlockPath& 
 MotionVerdict Judge(const std::string& input, const std::vector<std::string>& output, const BlockPath& fanuc,
                     const BlockPath& osp, const WantedFacts& facts) {
     const bool zMoved = Moved(fanuc, osp, motion::kZ);
-    if (zMoved && motion::CompareHeight(osp.end[motion::kZ], fanuc.end[motion::kZ]) == Height::Lower) {
+    if (zMoved && motion::CompareHeight(osp.end[motion::kZ], AsConverted(fanuc.end[motion::kZ])) == Height::Lower) {
         if (facts.Wanted(MotionVerdict::Unsafe))
             *facts.into = EndsFacts(MotionReason::EndsLower, fanuc, osp, std::array<int, 1>{motion::kZ});
         return MotionVerdict::Unsafe;
@@ -198,6 +206,9 @@ void MotionCheck::OutputCleared() {
     // The lines before the first "%" are not part of either program.
     fanuc_ = motion::MotionModel(Dialect::Fanuc, motion::Findings::Dropped);
     osp_ = motion::MotionModel(Dialect::Osp, motion::Findings::Dropped);
+    fanucFrameOf_ = {{1, 1}};
+    mergedSaid_.clear();
+    lastFanucFrame_ = 1;
     counts_ = {};
     kept_ = {};
     findings_.clear();
@@ -206,7 +217,11 @@ void MotionCheck::OutputCleared() {
 
 MotionVerdict MotionCheck::Compare(long line, const std::string& input, const std::vector<std::string>& output) {
     MotionFacts facts;
-    const MotionVerdict verdict = Judged(line, input, output, keepFindings_ ? &facts : nullptr);
+    MotionVerdict verdict = Judged(line, input, output, keepFindings_ ? &facts : nullptr);
+    if (const int other = FrameMergedWith(); other != 0 && verdict != MotionVerdict::Unsafe) {
+        verdict = MotionVerdict::Different;
+        if (keepFindings_) facts = FramesMergedFacts(other, fanuc_.Frame());
+    }
     ++counts_[static_cast<size_t>(verdict)];
     if (observer_ != nullptr) observer_->Judged(line, verdict);
     if (verdict == MotionVerdict::Same || !keepFindings_) return verdict;
@@ -216,6 +231,16 @@ MotionVerdict MotionCheck::Compare(long line, const std::string& input, const st
         ++kept;
     }
     return verdict;
+}
+
+int MotionCheck::FrameMergedWith() {
+    const int frame = fanuc_.Frame();
+    if (frame == lastFanucFrame_) return 0;  // most blocks: the frame in force stays
+    lastFanucFrame_ = frame;
+    const int osp = motion::ConvertedFrame(frame);
+    const auto [at, first] = fanucFrameOf_.emplace(osp, frame);
+    if (first || at->second == frame || !mergedSaid_.insert(osp).second) return 0;  // said once
+    return at->second;
 }
 
 bool MotionCheck::CompareAll(ProgramSource& source, const std::atomic<bool>& cancelled) {

@@ -22,6 +22,8 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -112,6 +114,10 @@ public:
     std::string CountsText() const;
 
 private:
+    // The FANUC frame that the conversion writes into the same OSP frame as
+    // the one the latest block selected, when the block selected a frame and
+    // another took that OSP frame first; else 0.
+    int FrameMergedWith();
     // Follows the block in both models and judges it; its facts put in
     // `facts` when given.
     MotionVerdict Judged(long line, const std::string& input, const std::vector<std::string>& output,
@@ -126,6 +132,9 @@ private:
     BlockPath fanucPath_, ospPath_;  // the block being compared; their storage reused
     motion::BlockText sameLine_;     // a block the rules left alone, read once for both models
     MotionObserver* observer_ = nullptr;
+    std::map<int, int> fanucFrameOf_{{1, 1}};  // OSP frame: the FANUC frame first written into it
+    std::set<int> mergedSaid_;                 // OSP frames already said to take two FANUC frames
+    int lastFanucFrame_ = 1;
 };
 
 }  // namespace mirelto

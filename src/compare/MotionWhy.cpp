@@ -128,6 +128,23 @@ MotionFacts MovesFacts(const std::vector<motion::MoveKind>& fanuc, const std::ve
     return facts;
 }
 
+MotionFacts FramesMergedFacts(int first, int second) {
+    MotionFacts facts = ReasonFacts(MotionReason::FramesMerged);
+    facts.firstFrame = first;
+    facts.secondFrame = second;
+    return facts;
+}
+
+namespace {
+
+// "G55", "G54.1 P2": a FANUC frame as the sentence of merged frames names it.
+std::string FanucFrameWords(int frame) {
+    if (frame <= 6) return "G" + std::to_string(CodeValue(CodeRole::WorkOffset1) + frame - 1);
+    return std::string(Code(CodeRole::ExtendedWorkOffset).text) + " P" + std::to_string(frame - 6);
+}
+
+}  // namespace
+
 std::string MotionWhy(const MotionFacts& facts) {
     std::string why;
     switch (facts.reason) {
@@ -161,6 +178,11 @@ std::string MotionWhy(const MotionFacts& facts) {
             why = "It ends elsewhere. ";
             AppendBothEnds(why, facts.ends);
             break;
+        case MotionReason::FramesMerged:
+            // The sentence is whole: no full stop is added.
+            return "FANUC frames " + FanucFrameWords(facts.firstFrame) + " and " + FanucFrameWords(facts.secondFrame) +
+                   " both become " + std::string(Code(CodeRole::OspWorkOffset).text) + " H" +
+                   std::to_string(motion::ConvertedFrame(facts.secondFrame));
     }
     return why + '.';
 }

@@ -27,6 +27,7 @@ enum class MotionReason : unsigned char {
     LevelRounding,    // intended: the cycle's return level rounded
     MovesOtherwise,   // different: the same end, other moves
     EndsElsewhere,    // different
+    FramesMerged,     // different: two FANUC frames become one OSP frame
 };
 
 // Where the two tools end on one axis, and whether each moved there.
@@ -42,6 +43,7 @@ struct MotionFacts {
     std::vector<AxisEnds> ends;                           // EndsLower, LevelRounding, EndsElsewhere
     motion::Coord fanucLowest, ospRapid;                  // RapidBelow
     std::vector<motion::MoveKind> fanucMoves, ospMoves;   // MovesOtherwise
+    int firstFrame = 0, secondFrame = 0;                  // FramesMerged: the FANUC frames, in order
 };
 
 // A reason that needs no facts beyond itself (not followed, a reference return).
@@ -52,6 +54,9 @@ MotionFacts EndsFacts(MotionReason reason, const BlockEnds& fanuc, const BlockEn
 MotionFacts RapidBelowFacts(const motion::Coord& fanucLowest, const motion::Coord& ospRapid);
 // The kinds of the two programs' moves in the block.
 MotionFacts MovesFacts(const std::vector<motion::MoveKind>& fanuc, const std::vector<motion::MoveKind>& osp);
+// Two FANUC frames (1 ... 6 for G54 ... G59, 6 + n for G54.1 P n) that the
+// conversion writes as one OSP frame, the one selected first first.
+MotionFacts FramesMergedFacts(int first, int second);
 
 // The sentence the facts were kept for: "It ends elsewhere. FANUC: X12.000
 // in G54; OSP: X10.000 in G15H1."

@@ -30,6 +30,9 @@ struct Base {
 inline constexpr Base kReferenceBase{BaseKind::Reference, 0};
 inline constexpr Base kUnknownBase{BaseKind::Unknown, 0};
 inline Base FrameBase(int frame) { return {BaseKind::Frame, frame}; }
+// The OSP frame the conversion writes a FANUC frame as: G54 ... G59 (1 to 6)
+// as G15 H1 ... H6, G54.1 P n (6 + n) as G15 H n.
+inline int ConvertedFrame(int fanucFrame) { return fanucFrame <= 6 ? fanucFrame : fanucFrame - 6; }
 
 struct Coord {
     Base base;

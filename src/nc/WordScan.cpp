@@ -12,7 +12,8 @@ bool WordScan::Capital(TextPiece& piece, char letter) {
     const std::string_view rest = text_.substr(from);
     const bool wanted = rule_.letters.empty() || rule_.letters.find(letter) != std::string_view::npos;
     const WordNumber number = BlockWords::DecodeNumber(rest);
-    const bool hasDigit = std::any_of(number.text.begin(), number.text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const bool hasDigit = std::any_of(number.text.begin(), number.text.end(), isDigit);
     const bool readable = hasDigit && (rule_.dollarNumbers || number.text.front() != '$');
     if (!readable) return Take(piece, TextPiece::Kind::Other, start + 1);
     Take(piece, wanted ? TextPiece::Kind::Word : TextPiece::Kind::Other, from + number.text.size());

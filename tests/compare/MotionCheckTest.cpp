@@ -140,5 +140,20 @@ TEST(MotionCheck, KeepsTheFirstFindingsOfEachVerdictAndCountsTheRest) {
     EXPECT_TRUE(findings.back().Why().starts_with("It ends elsewhere.")) << findings.back().Why();
 }
 
+// The frames are held against each other as the conversion writes them:
+// G54.1 P n is G15 H n, so a program in an extended frame moves alike; two
+// FANUC frames that become one OSP frame are said once, at the block that
+// selects the second.
+TEST(MotionCheck, FramesAsTheConversionWritesThem) {
+    const MotionCheck extended = Check({"G90G54.1P2G00X10.Y10.Z50.", "G01Z-1.F100.", "X20.", "G00Z50."});
+    EXPECT_EQ(extended.CountsText(), "same 4, intended 0, different 0, unsafe 0, not followed 0")
+        << (extended.Findings().empty() ? "" : extended.Findings().front().Why());
+
+    const MotionCheck merged =
+        Check({"G90G55G00X10.Y10.Z50.", "G54.1P2G00X20.", "G55X30.", "G54.1P2X40.", "G56X5."});
+    ASSERT_EQ(Verdicts(merged), (std::map<long, MotionVerdict>{{2, MotionVerdict::Different}}));
+    EXPECT_EQ(merged.Findings()[0].Why(), "FANUC frames G55 and G54.1 P2 both become G15 H2");
+}
+
 }  // namespace
 }  // namespace mirelto

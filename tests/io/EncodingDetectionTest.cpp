@@ -94,8 +94,9 @@ TEST(EncodingChainTest, EachStep) {
 // the file (CP932 characters whose second byte is ASCII, spaced so): the
 // detector is fed its lines, as it is fed those of any other comment.
 TEST(EncodingChainTest, HighBytesAnywhereInAWordAreSeen) {
+    // アカタミキニヌコシス
     const std::string characters[] = {"\x83\x41", "\x83\x4A", "\x83\x5E", "\x83\x7E", "\x83\x4C",
-                                      "\x83\x69", "\x83\x6E", "\x83\x52", "\x83\x54", "\x83\x58"};  // アカタミキニヌコシス
+                                      "\x83\x69", "\x83\x6E", "\x83\x52", "\x83\x54", "\x83\x58"};
     std::string program;
     size_t next = 0;
     for (int line = 0; line < 12; ++line) {
