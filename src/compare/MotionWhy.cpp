@@ -74,18 +74,24 @@ void AppendWhere(std::string& out, int axis, const Coord& c, bool moved, Dialect
     out += ')';
 }
 
+// One program's ends on the axes: "X3.000 in G15H1, Z home".
+void AppendEnds(std::string& out, const std::vector<AxisEnds>& ends, Dialect dialect) {
+    for (size_t i = 0; i < ends.size(); ++i) {
+        const AxisEnds& e = ends[i];
+        if (i != 0) out += ", ";
+        if (dialect == Dialect::Fanuc)
+            AppendWhere(out, e.axis, e.fanuc, e.fanucMoved, dialect);
+        else
+            AppendWhere(out, e.axis, e.osp, e.ospMoved, dialect);
+    }
+}
+
 // "FANUC: Z home; OSP: Z0.000 in G15H1".
 void AppendBothEnds(std::string& out, const std::vector<AxisEnds>& ends) {
     out += "FANUC: ";
-    for (size_t i = 0; i < ends.size(); ++i) {
-        if (i != 0) out += ", ";
-        AppendWhere(out, ends[i].axis, ends[i].fanuc, ends[i].fanucMoved, Dialect::Fanuc);
-    }
+    AppendEnds(out, ends, Dialect::Fanuc);
     out += "; OSP: ";
-    for (size_t i = 0; i < ends.size(); ++i) {
-        if (i != 0) out += ", ";
-        AppendWhere(out, ends[i].axis, ends[i].osp, ends[i].ospMoved, Dialect::Osp);
-    }
+    AppendEnds(out, ends, Dialect::Osp);
 }
 
 // "rapid, feed", or "no move".

@@ -34,14 +34,6 @@ public:
     // far; OutputCleared when the first "%" drops them.
     virtual void LineEnd(long /*lineNumber*/, long /*outputLines*/) {}
     virtual void OutputCleared() {}
-    // After the last line, when the pass went through to the end: whatever
-    // the watcher works out beside the pass is done when this returns.
-    virtual void PassEnded() {}
-    // When the pass ends early instead (stopped, or failed at a line):
-    // whatever the watcher works out beside the pass stops, and it tells
-    // its own watchers nothing more.  What it holds is then not the whole
-    // program's.
-    virtual void PassStopped() noexcept {}
 };
 
 }  // namespace mirelto

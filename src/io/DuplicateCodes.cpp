@@ -95,14 +95,13 @@ std::string_view KeptCodeCharacter(unsigned char lead, unsigned char trail) {
     return index < 0 ? std::string_view() : std::string_view(kept.characters[static_cast<size_t>(index)]);
 }
 
-std::optional<std::uint16_t> KeptCodeOf(std::string_view text, size_t& length) {
+std::optional<std::uint16_t> KeptCodeOf(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    if (text.size() < 4 || s[0] != 0xF3 || (s[1] & 0xF0) != 0xB0) return std::nullopt;  // U+F0000 to U+FFFFF
+    if (text.size() < kKeptCodeLength || s[0] != 0xF3 || (s[1] & 0xF0) != 0xB0) return std::nullopt;  // U+F0000 to U+FFFFF
     const std::uint32_t c = (std::uint32_t{s[0]} & 0x07) << 18 | (std::uint32_t{s[1]} & 0x3F) << 12 |
                             (std::uint32_t{s[2]} & 0x3F) << 6 | (std::uint32_t{s[3]} & 0x3F);
     const KeptCodes& kept = Kept();
     if (c < kFirstCharacter || c - kFirstCharacter >= kept.codes.size()) return std::nullopt;
-    length = 4;
     return kept.codes[c - kFirstCharacter];
 }
 

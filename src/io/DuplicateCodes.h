@@ -20,8 +20,9 @@ inline bool IsCp932Lead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x
 // The UTF-8 of the character that stands for the two-byte code, when it is
 // one iconv does not write back; else empty.
 std::string_view KeptCodeCharacter(unsigned char lead, unsigned char trail);
-// The code a character at the start of `text` stands for (its UTF-8 being
-// `length` bytes), when it is one of them.
-std::optional<std::uint16_t> KeptCodeOf(std::string_view text, size_t& length);
+// The UTF-8 length of every character that stands for a code.
+inline constexpr size_t kKeptCodeLength = 4;
+// The code a character at the start of `text` stands for, when it is one of them.
+std::optional<std::uint16_t> KeptCodeOf(std::string_view text);
 
 }  // namespace mirelto

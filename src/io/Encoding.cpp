@@ -242,8 +242,7 @@ bool Encoder::Encode(std::string_view text, std::string& out) {
     const size_t before = out.size();
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        size_t length = 0;
-        const std::optional<std::uint16_t> code = KeptCodeOf(text.substr(i), length);
+        const std::optional<std::uint16_t> code = KeptCodeOf(text.substr(i));
         if (!code) continue;
         if (!EncodeIconv(text.substr(start, i - start), out)) {
             out.resize(before);
@@ -251,7 +250,7 @@ bool Encoder::Encode(std::string_view text, std::string& out) {
         }
         out += static_cast<char>(*code >> 8);
         out += static_cast<char>(*code & 0xFF);
-        i += length - 1;
+        i += kKeptCodeLength - 1;
         start = i + 1;
     }
     if (EncodeIconv(text.substr(start), out)) return true;

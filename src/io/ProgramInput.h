@@ -17,10 +17,6 @@
 
 namespace mirelto {
 
-// The path that means standard input, and its name in messages.
-inline constexpr const char* kStandardStream = "-";
-inline constexpr const char* kStandardInputName = "standard input";
-
 class ProgramInput {
 public:
     // Copies a stream in full before returning; `stopRequested` is asked

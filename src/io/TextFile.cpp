@@ -260,6 +260,17 @@ ProgramShape ScanProgramShape(LineReader& reader, LineMarkTest isMark) {
 
 // ---- OutputFile ----
 
+OutputTarget TargetOf(const std::string& path) {
+    if (path == kStandardStream || IsStreamPath(path)) return {path, true};
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {path, false};
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return {path, false};
+    std::string resolved(real);
+    std::free(real);
+    return {resolved, false};
+}
+
 int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
     PathParts parts;
     SplitPath(path, parts);

@@ -27,6 +27,10 @@
 
 namespace mirelto {
 
+// The path that means standard input (or output), and its name in messages.
+inline constexpr const char* kStandardStream = "-";
+inline constexpr const char* kStandardInputName = "standard input";
+
 // Opens a program file for reading; raises InputFileError (with the path)
 // when there is none, it is a folder, or it cannot be opened.
 int OpenInputFile(const std::string& path);
@@ -82,6 +86,16 @@ using LineMarkTest = bool (*)(std::string_view line);
 // first line that `isMark` accepts (when given).
 ProgramShape ScanProgramShape(const std::string& path, const std::string& encoding);
 ProgramShape ScanProgramShape(LineReader& reader, LineMarkTest isMark = nullptr);
+
+// Where a file the run writes goes.  A regular file, or a new one, is
+// replaced whole through a temporary file beside it; a link to one is
+// followed, so that the link stays.  Standard output ("-"), a device or a
+// FIFO is written to in place, as the bytes come.
+struct OutputTarget {
+    std::string path;  // the file a link names, for a regular file
+    bool stream;
+};
+OutputTarget TargetOf(const std::string& path);
 
 // Creates the temporary file a file at `path` is written into before it
 // takes its place: beside it, named after this process (after removing the

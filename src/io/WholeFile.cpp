@@ -4,41 +4,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
-#include "io/ProgramInput.h"
 #include "io/TextFile.h"
 #include "util/FileIo.h"
 
 namespace mirelto {
 
-namespace {
-
-// The regular file a path names through its links, or the path itself.
-std::string Resolved(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr) return path;
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
-}
-
-}  // namespace
-
-WholeFile::WholeFile(const std::string& path) : path_(path), target_(Resolved(path)) {}
+WholeFile::WholeFile(const std::string& path) : path_(path), target_(TargetOf(path)) {}
 
 bool WholeFile::Open() {
     if (path_ == kStandardStream) {
         fd_ = STDOUT_FILENO;
         return true;
     }
-    if (IsStreamPath(path_)) {
+    if (target_.stream) {
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
         return fd_ >= 0;
     }
-    fd_ = CreateTemporaryBeside(target_, temporary_);
+    fd_ = CreateTemporaryBeside(target_.path, temporary_);
     return fd_ >= 0;
 }
 
@@ -54,10 +36,10 @@ bool WholeFile::Commit() {
         committed_ = fd_ >= 0;
         return committed_;
     }
-    const bool written = ::fchmod(fd_, ModeForReplacing(target_)) == 0 && ::fsync(fd_) == 0;
+    const bool written = ::fchmod(fd_, ModeForReplacing(target_.path)) == 0 && ::fsync(fd_) == 0;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    if (!written || !closed || ::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
+    if (!written || !closed || ::rename(temporary_.c_str(), target_.path.c_str()) != 0) return false;
     committed_ = true;
     return true;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/TextFile.h"
+
 namespace mirelto {
 
 // Each step gives false, with errno set, when it fails; the caller names
@@ -29,7 +31,7 @@ public:
 
 private:
     std::string path_;       // as named
-    std::string target_;     // what takes the bytes: the file a link names
+    OutputTarget target_;    // what takes the bytes: the file a link names, or a stream
     std::string temporary_;  // empty when written in place
     int fd_ = -1;
     bool committed_ = false;

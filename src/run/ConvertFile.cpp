@@ -1,14 +1,9 @@
 #include "run/ConvertFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "convert/ConversionPass.h"
 #include "io/ProgramInput.h"
@@ -28,26 +23,6 @@ constexpr std::string_view kCompletedSentence = "\nFile conversion is completed.
 void RefuseSameFile(const std::string& inputPath, const std::string& outputPath) {
     if (inputPath.empty() || inputPath == kStandardStream) return;  // a stream is copied first
     if (inputPath == outputPath || SameFile(inputPath, outputPath)) throw SameFileError(Msg::OutputIsInput, {}, {inputPath});
-}
-
-// Where the output goes.  A regular file, or a new one, is replaced whole
-// through a temporary file beside it; a link to one is followed, so that the
-// link stays.  Standard output, a device or a FIFO is written to as the lines
-// come.
-struct OutputTarget {
-    std::string path;
-    bool stream;
-};
-
-OutputTarget TargetOf(const std::string& path) {
-    if (path == kStandardStream || IsStreamPath(path)) return {path, true};
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {path, false};
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr) return {path, false};
-    std::string resolved(real);
-    std::free(real);
-    return {resolved, false};
 }
 
 // The descriptor a stream output writes to: standard output, or the device
@@ -106,24 +81,6 @@ private:
     long count_ = 0;
 };
 
-// Tells the watcher that the pass ended early, unless it reached the end:
-// whatever works beside the pass stops before the caller unwinds what it
-// reports to (a plot that watches the review's motion check).
-class StopUnlessEnded {
-public:
-    explicit StopUnlessEnded(PassWatcher* watcher) : watcher_(watcher) {}
-    ~StopUnlessEnded() {
-        if (watcher_ != nullptr && !ended_) watcher_->PassStopped();
-    }
-    StopUnlessEnded(const StopUnlessEnded&) = delete;
-    StopUnlessEnded& operator=(const StopUnlessEnded&) = delete;
-    void Ended() { ended_ = true; }
-
-private:
-    PassWatcher* watcher_;
-    bool ended_ = false;
-};
-
 // Every line of the program through the pass; failures get the file and line.
 ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& output, BlockInterpreter& interpreter,
                        PassProgress& progress, const std::string& name, PassWatcher* watcher,
@@ -134,7 +91,6 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
     ConversionPass pass(interpreter, out, shape.lastContentLine);
     pass.SetWatcher(watcher);
     pass.KeepModalState(options.keepModalState);
-    StopUnlessEnded stopUnlessEnded(watcher);
     std::string line;
     for (long i = 0; i < shape.lines; ++i) {
         if (progress.Cancelled()) return ConvertOutcome::Aborted;
@@ -152,8 +108,6 @@ ConvertOutcome RunPass(LineReader& reader, const ProgramShape& shape, LineSink& 
         }
     }
     pass.Finish(name);
-    if (watcher) watcher->PassEnded();
-    stopUnlessEnded.Ended();
     return ConvertOutcome::Completed;
 }
 
