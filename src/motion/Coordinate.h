@@ -64,6 +64,7 @@ Height CompareHeight(const Coord& z, const Coord& other);
 
 enum Axis { kX = 0, kY = 1, kZ = 2 };
 inline constexpr int kAxisCount = 3;
+inline constexpr char kAxisLetters[kAxisCount] = {'X', 'Y', 'Z'};
 using Point = std::array<Coord, kAxisCount>;
 
 // Texts for tests and messages: "w1+10" (frame 1's origin plus 10 mm),

@@ -2,6 +2,11 @@
 // tool is at, down to the R level, down to the depth (in pecks for G73 and
 // G83), back to the R level or the return level.
 //
+// The holes go along the normal of the plane the cycle began in: Z under
+// G17, Y under G18, X under G19.  The block's word of that axis is the
+// depth; R, the initial level and the return level lie on it; the other two
+// axes place the hole.
+//
 // The peck cycles' retracts are machine parameters, taken at one value (see
 // kPeckClearance); G76's and G87's shift is not modelled.
 #include <algorithm>
@@ -41,14 +46,15 @@ constexpr long kMaxPecks = 1000;
 // A block in a cycle: its R, Z and Q change the cycle; its position (or
 // any of X Y Z R) makes the holes, K or L times (K0 or "NCYL": none).
 void MotionModel::CycleBlock() {
+    const int axis = cycle_.axis;
     const Word* r = block_.Last('R');
-    const Word* z = block_.Last('Z');
+    const Word* depth = block_.Last(kAxisLetters[axis]);
     const Word* q = block_.Last('Q');
     // Incremental: R from the initial level, the depth from R.
-    if (r) cycle_.rLevel = (incremental_ ? cycle_.initialLevel : Zero(kZ)).Plus(Mm(r->value));
-    if (z) cycle_.depth = (incremental_ ? cycle_.rLevel : Zero(kZ)).Plus(Mm(z->value));
+    if (r) cycle_.rLevel = (incremental_ ? cycle_.initialLevel : Zero(axis)).Plus(Mm(r->value));
+    if (depth) cycle_.depth = (incremental_ ? cycle_.rLevel : Zero(axis)).Plus(Mm(depth->value));
     if (q) cycle_.peck = std::fabs(Mm(q->value));
-    if (!(GivesAxis(kX) || GivesAxis(kY) || z || r) || block_.noCycle) return;
+    if (!(GivesAxis(kX) || GivesAxis(kY) || GivesAxis(kZ) || r) || block_.noCycle) return;
     const Word* k = block_.Last('K');
     if (k == nullptr) k = block_.Last('L');
     double repeats = k ? std::floor(k->value) : 1.0;
@@ -62,29 +68,31 @@ void MotionModel::CycleBlock() {
     pecksLeft_ = kMaxPecks;
     for (int n = 0; n < static_cast<int>(repeats); ++n) {
         Point hole = Target();  // incremental: from the last hole, each time
-        hole[kZ] = position_[kZ];
+        hole[axis] = position_[axis];
         DrillHole(hole);
     }
 }
 
 void MotionModel::DrillHole(const Point& hole) {
+    const int axis = cycle_.axis;
     StraightIfMoves(MoveKind::Rapid, hole);
     Point at = position_;
-    at[kZ] = cycle_.rLevel;
+    at[axis] = cycle_.rLevel;
     StraightIfMoves(MoveKind::Rapid, at);
     DrillDown();
     const bool feedOut = std::find(std::begin(kFeedOutCycles), std::end(kFeedOutCycles), cycle_.code) !=
                          std::end(kFeedOutCycles);
     if (feedOut) {
-        at[kZ] = cycle_.rLevel;
+        at[axis] = cycle_.rLevel;
         StraightIfMoves(MoveKind::Feed, at);
     }
-    at[kZ] = ReturnLevel();
+    at[axis] = ReturnLevel();
     StraightIfMoves(MoveKind::Rapid, at);
 }
 
 // From the R level to the depth: one feed, or pecks of Q.
 void MotionModel::DrillDown() {
+    const int axis = cycle_.axis;
     Point at = position_;
     const Coord r = cycle_.rLevel;
     const Coord depth = cycle_.depth;
@@ -100,7 +108,7 @@ void MotionModel::DrillDown() {
                  std::string(texts::kTooManyPecks[1]));
             pecksLeft_ = -1;  // said once; the block's later holes are one feed too
         }
-        at[kZ] = depth;
+        at[axis] = depth;
         StraightIfMoves(MoveKind::Feed, at);
         return;
     }
@@ -110,24 +118,28 @@ void MotionModel::DrillDown() {
     const auto into = [&](double done) { return r.Plus(down * std::max(0.0, done)); };
     for (double done = 0.0; done < total - kSamePlaceTolerance;) {
         done = done + cycle_.peck >= total - kSamePlaceTolerance ? total : done + cycle_.peck;
-        at[kZ] = into(done);
+        at[axis] = into(done);
         StraightIfMoves(MoveKind::Feed, at);
         if (done >= total) break;  // the last peck reached the depth
         if (cycle_.code == kPeck) {
-            at[kZ] = r;
+            at[axis] = r;
             StraightIfMoves(MoveKind::Rapid, at);
-            at[kZ] = into(done - kPeckClearance);
+            at[axis] = into(done - kPeckClearance);
         } else {
-            at[kZ] = into(done - kPeckBackOff);
+            at[axis] = into(done - kPeckBackOff);
         }
         StraightIfMoves(MoveKind::Rapid, at);
     }
 }
 
 // FANUC: the initial level (G98) or the R level (G99).  OSP: the G71 level
-// (M53) or the R level (M54, and when neither was given).
+// (M53) or the R level (M54, and when neither was given).  G71 sets a level
+// on Z: what M53 returns to on another axis is not known.
 Coord MotionModel::ReturnLevel() const {
-    if (dialect_ == Dialect::Osp) return cycle_.toSetLevel ? cycle_.setLevel : cycle_.rLevel;
+    if (dialect_ == Dialect::Osp) {
+        if (!cycle_.toSetLevel) return cycle_.rLevel;
+        return cycle_.axis == kZ ? cycle_.setLevel : kUnknownCoord;
+    }
     return cycle_.toInitialLevel ? cycle_.initialLevel : cycle_.rLevel;
 }
 

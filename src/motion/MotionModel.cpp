@@ -17,7 +17,6 @@ constexpr double kRaiseToZHome = 1000.0;  // mm
 // stream of junk cannot grow the model.
 constexpr size_t kMaxNamed = 256;
 constexpr size_t kMaxNamedText = 24;
-constexpr char kAxisLetters[kAxisCount] = {'X', 'Y', 'Z'};
 
 int CodeOf(const CodeRow& row) { return static_cast<int>(row.number); }
 
@@ -167,7 +166,10 @@ void MotionModel::ApplyModes(const BlockCodes& codes) {
         cycleMode_ = false;  // a motion code ends a cycle as G80 does
     }
     if (codes.cycleCode != 0) {
-        if (!cycleMode_) cycle_.initialLevel = position_[kZ];
+        if (!cycleMode_) {
+            cycle_.axis = NormalAxis(plane_);
+            cycle_.initialLevel = position_[cycle_.axis];
+        }
         cycleMode_ = true;
         cycle_.code = codes.cycleCode;
     }

@@ -66,13 +66,14 @@ private:
     // Cycle state (motion/MotionCycles.cpp).
     struct Cycle {
         int code = 0;                // 73 ... 89, 0 when none is in force
-        Coord initialLevel;          // Z when the cycle began
+        int axis = kZ;               // the hole's axis: the normal of the plane the cycle began in
+        Coord initialLevel;          // the tool on that axis when the cycle began
         Coord rLevel = kUnknownCoord;
         Coord depth = kUnknownCoord;
         double peck = 0.0;           // Q, mm
         bool toInitialLevel = true;  // FANUC G98 (the default) or G99
         bool toSetLevel = false;     // OSP M53 (true) or M54 (false, the default)
-        Coord setLevel = kUnknownCoord;  // OSP G71 Z
+        Coord setLevel = kUnknownCoord;  // OSP G71 Z, on the Z axis only
     };
 
     // What the codes of one block ask for.

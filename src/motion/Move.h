@@ -12,6 +12,8 @@ enum class MoveKind { Rapid, Feed, ArcCw, ArcCcw };
 // The active plane by its G code; its first two axes carry the arc, the
 // third is the helix's.
 enum class Plane { XY = 17, ZX = 18, YZ = 19 };
+// The axis normal to the plane: a canned cycle's holes go along it.
+constexpr Axis NormalAxis(Plane plane) { return plane == Plane::ZX ? kY : plane == Plane::YZ ? kX : kZ; }
 
 // The units the program was written in; a move's numbers are always mm.
 enum class Units { Inch = 20, Millimetre = 21 };

@@ -70,6 +70,16 @@ const PathCase kFanucPaths[] = {
      "rapid w1+10 w1 w1+50 | rapid w1+10 w1 w1+2 | feed w1+10 w1 w1-10 | rapid w1+10 w1 w1+50"},
     {"CycleEndsWithG80", {"G90G00X0.Y0.Z50.", "G98G81Z-10.R2.K0", "G80", "X10."}, 1, "rapid w1+10 w1 w1+50"},
     {"CycleEndsWithAMotionCode", {"G90G00X0.Y0.Z50.", "G98G81Z-10.R2.K0", "G01X10."}, 1, "feed w1+10 w1 w1+50"},
+    // A cycle drills along the plane's normal: under G18 it is placed in X
+    // and Z and drills along Y, under G19 placed in Y and Z along X; R and
+    // the return level lie on that axis.
+    {"CycleInPlaneZXDrillsAlongY", {"G21G90G54G0X30.Y30.Z30.F100.", "G18", "G98G81X10.Y12.Z5.R20."}, 2,
+     "rapid w1+10 w1+30 w1+5 | rapid w1+10 w1+20 w1+5 | feed w1+10 w1+12 w1+5 | rapid w1+10 w1+30 w1+5"},
+    {"CycleInPlaneYZDrillsAlongX", {"G21G90G54G0X30.Y30.Z30.F100.", "G19", "G99G81X12.Y10.Z5.R20."}, 2,
+     "rapid w1+30 w1+10 w1+5 | rapid w1+20 w1+10 w1+5 | feed w1+12 w1+10 w1+5 | rapid w1+20 w1+10 w1+5"},
+    {"CycleInPlaneZXIncremental", {"G21G90G54G0X30.Y30.Z30.F100.", "G18G91G98G81X-20.Y-12.Z5.R-5.K2"}, 1,
+     "rapid w1+10 w1+30 w1+35 | rapid w1+10 w1+25 w1+35 | feed w1+10 w1+13 w1+35 | rapid w1+10 w1+30 w1+35 | "
+     "rapid w1-10 w1+30 w1+40 | rapid w1-10 w1+25 w1+40 | feed w1-10 w1+13 w1+40 | rapid w1-10 w1+30 w1+40"},
     {"CycleInitialLevelKept", {"G90G00X0.Y0.Z50.", "G98G81Z-10.R2.K0", "Z1.R5.X10."}, 1,
      "rapid w1+10 w1 w1+50 | rapid w1+10 w1 w1+5 | feed w1+10 w1 w1+1 | rapid w1+10 w1 w1+50"},
 };
