@@ -41,6 +41,7 @@ void Follow(motion::MotionModel& model, const Lines& lines, long lineNumber, Blo
     path.kinds.clear();
     path.heights.clear();
     path.rapidHeights.clear();
+    path.notFollowed.clear();
     path.start = model.Position();
     path.heights.push_back(path.start[motion::kZ]);
     for (const auto& line : lines) {
@@ -49,6 +50,10 @@ void Follow(motion::MotionModel& model, const Lines& lines, long lineNumber, Blo
             path.kinds.push_back(move.kind);
             path.heights.push_back(move.to[motion::kZ]);
             if (move.kind == MoveKind::Rapid) NoteRapid(move, path.rapidHeights);
+        }
+        if (path.notFollowed.empty() && !model.NotFollowedHere().empty()) {
+            path.notFollowed = model.NotFollowedHere();
+            path.unknownCode = model.UnknownCodeHere();
         }
     }
     path.end = model.Position();
@@ -62,11 +67,18 @@ Coord AsConverted(const Coord& fanuc) {
     return {motion::FrameBase(motion::ConvertedFrame(fanuc.base.index)), fanuc.mm};
 }
 
+// Whether a program's tool ends the block elsewhere on the axis than it
+// began.  An axis unknown before and after is one the block did not set: it
+// stays unknown from an earlier block, which was judged for it.
+bool MovedIn(const BlockPath& path, int axis) {
+    if (!path.start[axis].Known() && !path.end[axis].Known()) return false;
+    return !motion::SamePlace(path.end[axis], path.start[axis]);
+}
+
 // Whether either program moved the axis in the block.  A difference that
 // neither moved is an earlier block's, judged there.
 bool Moved(const BlockPath& fanuc, const BlockPath& osp, int axis) {
-    return !motion::SamePlace(fanuc.end[axis], fanuc.start[axis]) ||
-           !motion::SamePlace(osp.end[axis], osp.start[axis]);
+    return MovedIn(fanuc, axis) || MovedIn(osp, axis);
 }
 
 // A few axes, in order, held in place (a block is judged on every line).
@@ -168,6 +180,12 @@ MotionVerdict Judge(const std::string& input, const std::vector<std::string>& ou
     if (const Coord* rapid = RapidBelowFanuc(fanuc, osp)) {
         if (facts.Wanted(MotionVerdict::Unsafe)) *facts.into = RapidBelowFacts(*Lowest(fanuc.heights), *rapid);
         return MotionVerdict::Unsafe;
+    }
+    for (const auto& [path, dialect] : {std::pair{&fanuc, Dialect::Fanuc}, std::pair{&osp, Dialect::Osp}}) {
+        if (path->notFollowed.empty()) continue;
+        if (facts.Wanted(MotionVerdict::NotFollowed))
+            *facts.into = NotFollowedFacts(dialect, path->notFollowed, path->unknownCode);
+        return MotionVerdict::NotFollowed;
     }
     const Axes apart = AxesApart(fanuc, osp);
     if (!Known(fanuc, osp)) {

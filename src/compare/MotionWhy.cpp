@@ -1,7 +1,6 @@
 #include "compare/MotionWhy.h"
 
 #include "nc/Codes.h"
-#include "nc/Codes.h"
 #include "util/Numbers.h"
 
 namespace mirelto {
@@ -134,6 +133,13 @@ MotionFacts MovesFacts(const std::vector<motion::MoveKind>& fanuc, const std::ve
     return facts;
 }
 
+MotionFacts NotFollowedFacts(Dialect dialect, std::string_view what, bool unknownCode) {
+    MotionFacts facts = ReasonFacts(unknownCode ? MotionReason::UnknownCode : MotionReason::NotFollowedCall);
+    facts.what = what;
+    facts.whatIn = dialect;
+    return facts;
+}
+
 MotionFacts FramesMergedFacts(int first, int second) {
     MotionFacts facts = ReasonFacts(MotionReason::FramesMerged);
     facts.firstFrame = first;
@@ -142,6 +148,10 @@ MotionFacts FramesMergedFacts(int first, int second) {
 }
 
 namespace {
+
+const char* InProgram(Dialect dialect) {
+    return dialect == Dialect::Fanuc ? " in the FANUC program" : " in the OSP program";
+}
 
 // "G55", "G54.1 P2": a FANUC frame as the sentence of merged frames names it.
 std::string FanucFrameWords(int frame) {
@@ -166,6 +176,15 @@ std::string MotionWhy(const MotionFacts& facts) {
             break;
         case MotionReason::NotKnown:
             why = "Where a tool stands after this block is not known (a call or value the models do not follow)";
+            break;
+        case MotionReason::UnknownCode:
+            why = facts.what + InProgram(facts.whatIn) +
+                  " is a code the motion model does not know: the axes the block gives are unknown until a block "
+                  "gives them again";
+            break;
+        case MotionReason::NotFollowedCall:
+            why = facts.what + InProgram(facts.whatIn) +
+                  " is not followed: the axes are unknown until a block gives them again";
             break;
         case MotionReason::ReferenceReturn:
             why = "A reference return: both end at Z home, the OSP program by a rapid raise";

@@ -6,10 +6,12 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "motion/Coordinate.h"
 #include "motion/Move.h"
+#include "nc/Codes.h"
 
 namespace mirelto {
 
@@ -22,7 +24,9 @@ struct BlockEnds {
 enum class MotionReason : unsigned char {
     EndsLower,        // unsafe: the OSP tool ends the block lower
     RapidBelow,       // unsafe: an OSP rapid below every FANUC height
-    NotKnown,         // not followed
+    NotKnown,         // not followed: a tool stands where the models cannot tell
+    UnknownCode,      // not followed: a G code one of the models does not know
+    NotFollowedCall,  // not followed: a call or statement one of the models does not follow
     ReferenceReturn,  // intended: both at Z home
     LevelRounding,    // intended: the cycle's return level rounded
     MovesOtherwise,   // different: the same end, other moves
@@ -44,6 +48,8 @@ struct MotionFacts {
     motion::Coord fanucLowest, ospRapid;                  // RapidBelow
     std::vector<motion::MoveKind> fanucMoves, ospMoves;   // MovesOtherwise
     int firstFrame = 0, secondFrame = 0;                  // FramesMerged: the FANUC frames, in order
+    std::string what;                                     // UnknownCode, NotFollowedCall: the code or call
+    Dialect whatIn = Dialect::Fanuc;                      // UnknownCode, NotFollowedCall: the program it is in
 };
 
 // A reason that needs no facts beyond itself (not followed, a reference return).
@@ -54,6 +60,9 @@ MotionFacts EndsFacts(MotionReason reason, const BlockEnds& fanuc, const BlockEn
 MotionFacts RapidBelowFacts(const motion::Coord& fanucLowest, const motion::Coord& ospRapid);
 // The kinds of the two programs' moves in the block.
 MotionFacts MovesFacts(const std::vector<motion::MoveKind>& fanuc, const std::vector<motion::MoveKind>& osp);
+// A block the motion model of `dialect` did not follow: for `what`, a G code
+// it does not know (as written) or a call it does not follow.
+MotionFacts NotFollowedFacts(Dialect dialect, std::string_view what, bool unknownCode);
 // Two FANUC frames (1 ... 6 for G54 ... G59, 6 + n for G54.1 P n) that the
 // conversion writes as one OSP frame, the one selected first first.
 MotionFacts FramesMergedFacts(int first, int second);

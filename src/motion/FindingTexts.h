@@ -9,6 +9,8 @@ namespace mirelto::motion::texts {
 inline constexpr std::string_view kUnreadableLine[] = {"the line could not be read (", "); the axes are unknown"};
 inline constexpr std::string_view kUnreadableText[] = {"unreadable text \"", "\" is left out"};
 inline constexpr std::string_view kUnknownCode[] = {"unknown code \"", "\" moves nothing"};
+inline constexpr std::string_view kUnknownGCode[] = {
+    "unknown code \"", "\": its block is not followed, and the axes it gives are unknown until a block gives them again"};
 inline constexpr std::string_view kNotFollowed = " is not followed: the axes are unknown until a block gives them again";
 
 // What is not followed.

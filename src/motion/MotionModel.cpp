@@ -37,7 +37,7 @@ struct MotionModel::BlockCodes {
     std::optional<bool> toSetLevel;
     std::optional<bool> modalCall;
     std::string_view notFollowed;  // the call the block makes, if any
-    bool unknownG = false;         // a G code of no row: the axis words are not moves
+    bool unknownG = false;         // a G code of no row: what the axis words do is not known
 };
 
 MotionModel::MotionModel(Dialect dialect, Findings findings) : dialect_(dialect), findingsKind_(findings) {}
@@ -53,6 +53,8 @@ std::span<const Move> MotionModel::Feed(const BlockText& block, long lineNumber)
 std::span<const Move> MotionModel::FeedLine(std::string_view line, const BlockText* given, long lineNumber) noexcept {
     moves_.clear();
     findings_.clear();
+    notFollowedHere_.clear();
+    unknownCodeHere_ = false;
     line_ = lineNumber;
     try {
         if (given != nullptr) block_ = *given;
@@ -94,8 +96,16 @@ void MotionModel::ReadCodes(BlockCodes& codes) {
         if (word.letter != 'G' && word.letter != 'M') continue;
         const CodeRow* row = FindCode(word.letter, word.value, dialect_);
         if (row == nullptr || row->action == MotionAction::Unknown) {
-            Name(word.text, texts::kUnknownCode[0], texts::kUnknownCode[1]);
-            if (word.letter == 'G') codes.unknownG = true;
+            if (word.letter != 'G') {
+                Name(word.text, texts::kUnknownCode[0], texts::kUnknownCode[1]);
+                continue;
+            }
+            Name(word.text, texts::kUnknownGCode[0], texts::kUnknownGCode[1]);
+            if (!codes.unknownG) {
+                notFollowedHere_ = word.text.substr(0, kMaxNamedText);
+                unknownCodeHere_ = true;
+            }
+            codes.unknownG = true;
             continue;
         }
         switch (row->action) {
@@ -177,7 +187,11 @@ void MotionModel::ApplyModes(const BlockCodes& codes) {
 
 // Gives whether the block's axis words were the non-modal code's.
 bool MotionModel::ApplyNonModal(const BlockCodes& codes) {
-    if (codes.unknownG) return true;
+    if (codes.unknownG) {
+        for (int a = 0; a < kAxisCount; ++a)
+            if (GivesAxis(a)) position_[a] = kUnknownCoord;
+        return true;
+    }
     if (!codes.nonModal) return false;
     switch (*codes.nonModal) {
         case MotionAction::SetCoordinates:
@@ -304,6 +318,7 @@ void MotionModel::ForgetAxes() { position_ = {kUnknownCoord, kUnknownCoord, kUnk
 
 void MotionModel::NotFollowed(std::string_view what) {
     ForgetAxes();
+    if (notFollowedHere_.empty()) notFollowedHere_ = what;
     if (notFollowedSaid_) return;
     notFollowedSaid_ = true;
     Find(std::string(what) + std::string(texts::kNotFollowed));

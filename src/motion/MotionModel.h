@@ -6,9 +6,10 @@
 // catalogue (nc/Codes.h), read in the dialect followed.  Both start with the
 // tool at the machine's home: Z home, X and Y at the reference point.
 //
-// Bad or unknown input never stops it: an unknown code moves nothing and is
-// named once; a line that cannot be read at all is a finding; nothing is
-// thrown.
+// Bad or unknown input never stops it: an unknown M code moves nothing; a
+// G code it does not know leaves its block not followed and the axes the
+// block gives unknown (the code may give them any meaning); either is named
+// once; a line that cannot be read at all is a finding; nothing is thrown.
 //
 // What it takes as read, where the program leaves a choice:
 // - a number is the value written, with or without its point, in both
@@ -57,6 +58,12 @@ public:
     // arcs whose radius does not fit, the first call not followed.  Empty
     // when the findings are dropped; the moves are the same.
     std::span<const Finding> LineFindings() const { return findings_; }
+    // What the last line fed was not followed for: the first G code it gave
+    // that the model does not know, as written ("G68"), or the call or
+    // statement it made ("a macro statement"); empty when it was followed.
+    // Kept when findings are dropped.
+    std::string_view NotFollowedHere() const { return notFollowedHere_; }
+    bool UnknownCodeHere() const { return unknownCodeHere_; }
 
     // The tool's point now.
     const Point& Position() const { return position_; }
@@ -119,6 +126,8 @@ private:
     BlockText block_;
     std::vector<Move> moves_;
     std::vector<Finding> findings_;
+    std::string notFollowedHere_;
+    bool unknownCodeHere_ = false;
     std::set<std::string, std::less<>> named_;  // unknown codes already named
     bool notFollowedSaid_ = false;
 

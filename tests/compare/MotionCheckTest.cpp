@@ -42,6 +42,53 @@ std::map<long, MotionVerdict> Verdicts(const MotionCheck& check) {
     return verdicts;
 }
 
+// A crafted program and what the check says of it: the verdict of every
+// block that is not the same, and words of one block's sentence.
+struct VerdictCase {
+    const char* name;
+    std::vector<std::string> program;
+    std::map<long, MotionVerdict> verdicts;
+    long explained;    // the block whose sentence is looked at
+    const char* says;  // words of that sentence
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
+
+using V = MotionVerdict;
+
+const VerdictCase kVerdicts[] = {
+    // A G code one model does not know leaves its block not followed, and
+    // the axes it gives unknown until a block gives them again.
+    {"G92UnknownOnOsp", {"G90G54G0X10.Y10.Z50.", "G92X0Y0", "G0X5.", "Z10.", "M30"},
+     {{2, V::NotFollowed}, {3, V::Different}}, 2, "G92 in the OSP program is a code the motion model does not know"},
+    {"G98OutsideACycle", {"G90G54G0X10.Y10.Z50.", "G98", "G0X20.", "M30"}, {{2, V::NotFollowed}}, 2,
+     "G98 in the OSP program"},
+    {"RotationUnknownOnFanuc", {"G90G54G0X10.Y10.Z50.", "G68X0Y0R45.", "G0X5.", "Y5.", "M30"},
+     {{2, V::NotFollowed}}, 2, "G68 in the FANUC program"},
+    // After a call the models do not follow, a block that gives an axis
+    // again is judged on it; a block that gives none is not held to it.
+    {"AxesKnownAgainAfterACall", {"G90G54G0X10.Y10.Z50.", "M98P1234", "G0X5.", "M5", "G0Z5.", "M30"},
+     {{2, V::NotFollowed}}, 2, "M98 or M99 (a subprogram) in the FANUC program is not followed"},
+};
+
+class MotionVerdicts : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(MotionVerdicts, EachBlockAsAMachinistWouldJudgeIt) {
+    const VerdictCase& c = GetParam();
+    const MotionCheck check = Check(c.program);
+    EXPECT_EQ(Verdicts(check), c.verdicts) << check.CountsText();
+    bool explained = false;
+    for (const MotionFinding& f : check.Findings()) {
+        if (f.line != c.explained) continue;
+        explained = true;
+        EXPECT_NE(f.Why().find(c.says), std::string::npos) << f.Why();
+    }
+    EXPECT_TRUE(explained) << "no finding at line " << c.explained;
+}
+
+INSTANTIATE_TEST_SUITE_P(Crafted, MotionVerdicts, ::testing::ValuesIn(kVerdicts),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST(MotionCheck, APlainProgramMovesAlikeEverywhere) {
     const MotionCheck check = Check({"%", "O1000", "G90G54G00X10.Y20.", "G43H01Z50.", "G01Z-1.F100",
                                      "G02X20.Y30.R10.", "G03X10.Y20.I-10.J0", "G00Z50.", "G81X0Y0Z-5.R2.F50",
@@ -132,12 +179,14 @@ TEST(MotionCheck, KeepsTheFirstFindingsOfEachVerdictAndCountsTheRest) {
     EXPECT_EQ(check.NotKept(MotionVerdict::Different), more);
     EXPECT_EQ(check.NotKept(MotionVerdict::Unsafe), 0);
     EXPECT_EQ(check.NotKept(MotionVerdict::Same), 0);
+    EXPECT_EQ(check.Count(MotionVerdict::NotFollowed), 1);  // G52, which the OSP control does not know
     const std::vector<MotionFinding> findings = check.Findings();
-    ASSERT_EQ(findings.size(), static_cast<size_t>(kKeptOfEachKind) + 1);
+    ASSERT_EQ(findings.size(), static_cast<size_t>(kKeptOfEachKind) + 2);
     EXPECT_EQ(findings.front().verdict, MotionVerdict::Unsafe);
     EXPECT_EQ(findings.front().text, "G53G00Z0.");
-    EXPECT_EQ(findings.back().line, kKeptOfEachKind + 3);  // the last different block kept
-    EXPECT_TRUE(findings.back().Why().starts_with("It ends elsewhere.")) << findings.back().Why();
+    const MotionFinding& lastDifferent = findings[findings.size() - 2];
+    EXPECT_EQ(lastDifferent.line, kKeptOfEachKind + 3);
+    EXPECT_TRUE(lastDifferent.Why().starts_with("It ends elsewhere.")) << lastDifferent.Why();
 }
 
 // The frames are held against each other as the conversion writes them:

@@ -31,7 +31,8 @@ const PathCase kOspPaths[] = {
     // G71 sets a Z level: where M53 returns a cycle along Y is not known.
     {"M53OffTheZAxisIsUnknown", {"G90G00X30.Y30.Z30.", "G18", "M53G71Z40.000", "G81X10.Y12.Z5.R20.F100."}, 3,
      "rapid w1+10 w1+30 w1+5 | rapid w1+10 w1+20 w1+5 | feed w1+10 w1+12 w1+5 | rapid w1+10 ? w1+5"},
-    {"FanucCodesAreUnknown", {"G92X0.", "G28Z0.", "G90G00X1."}, 0, "rapid w1+1 ref ref"},
+    // G codes the OSP model does not know: their axes are unknown after them.
+    {"FanucCodesAreNotFollowed", {"G92X0.", "G28Z0.", "G90G00X1."}, 0, "rapid w1+1 ref ?"},
 };
 
 class OspPath : public testing::TestWithParam<PathCase> {};

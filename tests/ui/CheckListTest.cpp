@@ -19,7 +19,8 @@ private:
     QTemporaryDir dir_;
 
     // The review of a program with an unsafe and a different block, an
-    // unknown code, G53 and a dozen subprogram calls.
+    // unknown code (G52, which the OSP motion model does not follow either),
+    // G53 and a dozen subprogram calls.
     std::shared_ptr<const mirelto::Review> Reviewed() {
         QByteArray program = "G90G54G00X0.Y0.Z50.\nG52X10.\nG00X0.\nG53Z0.\n";
         for (int i = 0; i < 12; ++i) program += "M98P100\n";
@@ -51,7 +52,7 @@ private slots:
         } expected[] = {
             {"unsafe motion: the OSP tool goes lower (1)", 1},
             {"different motion: the OSP tool ends elsewhere or moves otherwise (1)", 1},
-            {"motion not followed: a call or a value the models cannot follow (12)", 12},
+            {"motion not followed: a call or a value the models cannot follow (13)", 13},
             {"[osp-meaning] G53, G15, G71, M53 or M54 written in the FANUC program (1)", 1},
             {"[subprogram] M98, M99 with P, G65, G66, #-variables, IF, WHILE, GOTO (12)", 12},
             {"[unknown-code] a G or M code passed through that the OSP control is not known to accept (1)", 1},
@@ -61,10 +62,10 @@ private slots:
             const QModelIndex group = model.index(row, 0);
             QCOMPARE(group.data().toString(), QString::fromUtf8(expected[row].heading));
             QCOMPARE(model.rowCount(group), expected[row].entries);
-            // Up to ten lines a group starts open; the dozen calls start closed.
+            // Up to ten lines a group starts open; the calls start closed.
             QCOMPARE(list.isExpanded(group), expected[row].entries <= CheckList::kOpenGroupLimit);
         }
-        QCOMPARE(model.EntryCount(), 28L);
+        QCOMPARE(model.EntryCount(), 29L);
         const QModelIndex different = model.index(0, 0, model.index(1, 0));
         QCOMPARE(different.data().toString(), QStringLiteral("3: G00X0."));
         QVERIFY(different.data(Qt::ToolTipRole).toString().startsWith("It ends elsewhere."));
@@ -102,7 +103,7 @@ private slots:
         QCOMPARE(model.rowCount(calls), 0);
         QVERIFY(calls.data().toString().endsWith("(12, hidden)"));
         QCOMPARE(calls.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-        QCOMPARE(model.EntryCount(), 28L);
+        QCOMPARE(model.EntryCount(), 29L);
         QVERIFY(model.setData(calls, Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(model.rowCount(calls), 12);
         QVERIFY(!model.setData(model.index(0, 0, calls), Qt::Unchecked, Qt::CheckStateRole));  // a line is no group
