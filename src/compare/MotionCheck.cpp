@@ -42,6 +42,7 @@ void Follow(motion::MotionModel& model, const Lines& lines, long lineNumber, Blo
     path.heights.clear();
     path.rapidHeights.clear();
     path.notFollowed.clear();
+    path.otherMeanings.clear();
     path.start = model.Position();
     path.heights.push_back(path.start[motion::kZ]);
     for (const auto& line : lines) {
@@ -51,6 +52,7 @@ void Follow(motion::MotionModel& model, const Lines& lines, long lineNumber, Blo
             path.heights.push_back(move.to[motion::kZ]);
             if (move.kind == MoveKind::Rapid) NoteRapid(move, path.rapidHeights);
         }
+        for (const CodeRow* row : model.OtherMeaningsHere()) path.otherMeanings.push_back(row);
         if (path.notFollowed.empty() && !model.NotFollowedHere().empty()) {
             path.notFollowed = model.NotFollowedHere();
             path.unknownCode = model.UnknownCodeHere();
@@ -137,6 +139,20 @@ bool IsReferenceReturn(const std::string& input) {
     }
 }
 
+// The first code of the OSP lines that means something else in the FANUC
+// block, when that block gives the same code: the conversion passed it
+// through.  (A code the rules write for another, G15 H for G54, is not
+// in the FANUC block.)
+const CodeRow* PassedThrough(const std::string& input, const BlockPath& osp) {
+    if (osp.otherMeanings.empty()) return nullptr;  // most blocks
+    motion::BlockText fanuc;
+    motion::ReadBlockText(input, false, fanuc);
+    for (const CodeRow* row : osp.otherMeanings)
+        for (const motion::Word& word : fanuc.words)
+            if (word.letter == row->letter && FindCode(word.letter, word.value, Dialect::Osp) == row) return row;
+    return nullptr;
+}
+
 // Where a block's facts go: nowhere when the check keeps no more findings
 // of its verdict.
 struct WantedFacts {
@@ -170,7 +186,11 @@ bool OnlyLevelRounding(const std::vector<std::string>& output, const BlockPath& 
 // on is put there (most blocks of a check that keeps nothing would be
 // explained to nobody).
 MotionVerdict Judge(const std::string& input, const std::vector<std::string>& output, const BlockPath& fanuc,
-                    const BlockPath& osp, const WantedFacts& facts) {
+                    const BlockPath& osp, const CodeRow* passed, const WantedFacts& facts) {
+    if (passed != nullptr) {
+        if (facts.Wanted(MotionVerdict::Unsafe)) *facts.into = PassedThroughFacts(*passed);
+        return MotionVerdict::Unsafe;
+    }
     const bool zMoved = Moved(fanuc, osp, motion::kZ);
     if (zMoved && motion::CompareHeight(osp.end[motion::kZ], AsConverted(fanuc.end[motion::kZ])) == Height::Lower) {
         if (facts.Wanted(MotionVerdict::Unsafe))
@@ -227,6 +247,7 @@ void MotionCheck::OutputCleared() {
     fanucFrameOf_ = {{1, 1}};
     mergedSaid_.clear();
     lastFanucFrame_ = 1;
+    passedThrough_.clear();
     counts_ = {};
     kept_ = {};
     findings_.clear();
@@ -241,6 +262,7 @@ MotionVerdict MotionCheck::Compare(long line, const std::string& input, const st
         if (keepFindings_) facts = FramesMergedFacts(other, fanuc_.Frame());
     }
     ++counts_[static_cast<size_t>(verdict)];
+    if (passedHere_ != nullptr) CountPassedThrough(passedHere_->text);
     if (observer_ != nullptr) observer_->Judged(line, verdict);
     if (verdict == MotionVerdict::Same || !keepFindings_) return verdict;
     long& kept = kept_[static_cast<size_t>(verdict)];
@@ -288,13 +310,29 @@ MotionVerdict MotionCheck::Judged(long line, const std::string& input, const std
         Follow(fanuc_, std::array<std::string_view, 1>{input}, line, fanucPath_, observer_, Dialect::Fanuc);
         Follow(osp_, output, line, ospPath_, observer_, Dialect::Osp);
     }
-    return Judge(input, output, fanucPath_, ospPath_, {facts, kept_});
+    passedHere_ = PassedThrough(input, ospPath_);
+    return Judge(input, output, fanucPath_, ospPath_, passedHere_, {facts, kept_});
+}
+
+void MotionCheck::CountPassedThrough(std::string_view code) {
+    for (auto& [known, count] : passedThrough_)
+        if (known == code) {
+            ++count;
+            return;
+        }
+    passedThrough_.emplace_back(code, 1);
 }
 
 void MotionCheck::ForEachFinding(const std::function<void(const MotionFinding&)>& visit) const {
-    for (MotionVerdict verdict : kFindingOrder)
+    const auto passed = [](const MotionFinding& f) { return f.facts.reason == MotionReason::PassedThrough; };
+    for (MotionVerdict verdict : kFindingOrder) {
         for (const MotionFinding& finding : findings_)
-            if (finding.verdict == verdict) visit(finding);
+            if (finding.verdict == verdict && !passed(finding)) visit(finding);
+        if (verdict != MotionVerdict::Unsafe) continue;
+        for (const auto& [code, count] : PassedThroughCodes())
+            for (const MotionFinding& finding : findings_)
+                if (passed(finding) && finding.facts.what == code) visit(finding);
+    }
 }
 
 std::vector<MotionFinding> MotionCheck::Findings() const {

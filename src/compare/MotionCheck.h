@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/PassWatcher.h"
@@ -66,6 +67,7 @@ struct BlockPath : BlockEnds {
     std::vector<motion::Coord> rapidHeights;  // the heights each rapid move travels at or goes down to
     std::string notFollowed;                  // what the block was not followed for (MotionModel::NotFollowedHere)
     bool unknownCode = false;                 // that is a G code the model does not know
+    std::vector<const CodeRow*> otherMeanings;  // codes read that mean something else in FANUC
 };
 
 // What the check tells whoever watches it, block by block: the FANUC
@@ -105,13 +107,17 @@ public:
         if (!keepFindings_ || verdict == MotionVerdict::Same) return 0;
         return Count(verdict) - kept_[static_cast<size_t>(verdict)];
     }
-    // The blocks that are not the same, the unsafe ones first, each group in
+    // The blocks that are not the same, the unsafe ones first (those of the
+    // FANUC codes passed through after the others, by code), each group in
     // line order: given one by one, or as a copy.
     void ForEachFinding(const std::function<void(const MotionFinding&)>& visit) const;
     std::vector<MotionFinding> Findings() const;
     // The same in line order, as kept: valid until the check is told
     // another block or the first "%" (a finished review's stay).
     std::span<const MotionFinding> FindingsInLineOrder() const { return findings_; }
+    // The FANUC codes passed through that mean something else on OSP, in the
+    // order first met, with the unsafe blocks of each, kept or not: ("M98", 99).
+    const std::vector<std::pair<std::string, long>>& PassedThroughCodes() const { return passedThrough_; }
     // "same 10, intended 1, different 0, unsafe 2, not followed 0".
     std::string CountsText() const;
 
@@ -124,6 +130,7 @@ private:
     // `facts` when given.
     MotionVerdict Judged(long line, const std::string& input, const std::vector<std::string>& output,
                          MotionFacts* facts);
+    void CountPassedThrough(std::string_view code);
 
     motion::MotionModel fanuc_{Dialect::Fanuc, motion::Findings::Dropped};
     motion::MotionModel osp_{Dialect::Osp, motion::Findings::Dropped};
@@ -137,6 +144,8 @@ private:
     std::map<int, int> fanucFrameOf_{{1, 1}};  // OSP frame: the FANUC frame first written into it
     std::set<int> mergedSaid_;                 // OSP frames already said to take two FANUC frames
     int lastFanucFrame_ = 1;
+    const CodeRow* passedHere_ = nullptr;  // the code the block being judged passed through
+    std::vector<std::pair<std::string, long>> passedThrough_;
 };
 
 }  // namespace mirelto

@@ -140,6 +140,14 @@ MotionFacts NotFollowedFacts(Dialect dialect, std::string_view what, bool unknow
     return facts;
 }
 
+MotionFacts PassedThroughFacts(const CodeRow& osp) {
+    MotionFacts facts = ReasonFacts(MotionReason::PassedThrough);
+    facts.what = osp.text;
+    facts.whatIn = Dialect::Osp;
+    facts.ospMeaning = osp.ospMeaning;
+    return facts;
+}
+
 MotionFacts FramesMergedFacts(int first, int second) {
     MotionFacts facts = ReasonFacts(MotionReason::FramesMerged);
     facts.firstFrame = first;
@@ -164,6 +172,9 @@ std::string FanucFrameWords(int frame) {
 std::string MotionWhy(const MotionFacts& facts) {
     std::string why;
     switch (facts.reason) {
+        case MotionReason::PassedThrough:
+            // The sentence is whole: no full stop is added.
+            return facts.what + " passed through: on an OSP control " + facts.what + " " + std::string(facts.ospMeaning);
         case MotionReason::EndsLower:
             why = "The OSP tool ends this block lower than the FANUC tool. ";
             AppendBothEnds(why, facts.ends);

@@ -22,6 +22,7 @@ struct BlockEnds {
 
 // Which sentence explains a verdict.
 enum class MotionReason : unsigned char {
+    PassedThrough,    // unsafe: a FANUC code passed through means something else on OSP
     EndsLower,        // unsafe: the OSP tool ends the block lower
     RapidBelow,       // unsafe: an OSP rapid below every FANUC height
     NotKnown,         // not followed: a tool stands where the models cannot tell
@@ -48,8 +49,9 @@ struct MotionFacts {
     motion::Coord fanucLowest, ospRapid;                  // RapidBelow
     std::vector<motion::MoveKind> fanucMoves, ospMoves;   // MovesOtherwise
     int firstFrame = 0, secondFrame = 0;                  // FramesMerged: the FANUC frames, in order
-    std::string what;                                     // UnknownCode, NotFollowedCall: the code or call
+    std::string what;                                     // UnknownCode, NotFollowedCall, PassedThrough: the code or call
     Dialect whatIn = Dialect::Fanuc;                      // UnknownCode, NotFollowedCall: the program it is in
+    std::string_view ospMeaning;                          // PassedThrough: the catalogue's words
 };
 
 // A reason that needs no facts beyond itself (not followed, a reference return).
@@ -63,6 +65,9 @@ MotionFacts MovesFacts(const std::vector<motion::MoveKind>& fanuc, const std::ve
 // A block the motion model of `dialect` did not follow: for `what`, a G code
 // it does not know (as written) or a call it does not follow.
 MotionFacts NotFollowedFacts(Dialect dialect, std::string_view what, bool unknownCode);
+// A FANUC code passed through that means something else on OSP (its row
+// in the OSP program).
+MotionFacts PassedThroughFacts(const CodeRow& osp);
 // Two FANUC frames (1 ... 6 for G54 ... G59, 6 + n for G54.1 P n) that the
 // conversion writes as one OSP frame, the one selected first first.
 MotionFacts FramesMergedFacts(int first, int second);

@@ -55,6 +55,7 @@ std::span<const Move> MotionModel::FeedLine(std::string_view line, const BlockTe
     findings_.clear();
     notFollowedHere_.clear();
     unknownCodeHere_ = false;
+    otherMeaningsHere_.clear();
     line_ = lineNumber;
     try {
         if (given != nullptr) block_ = *given;
@@ -95,6 +96,7 @@ void MotionModel::ReadCodes(BlockCodes& codes) {
     for (const Word& word : block_.words) {
         if (word.letter != 'G' && word.letter != 'M') continue;
         const CodeRow* row = FindCode(word.letter, word.value, dialect_);
+        if (row != nullptr && !row->ospMeaning.empty() && dialect_ == Dialect::Osp) otherMeaningsHere_.push_back(row);
         if (row == nullptr || row->action == MotionAction::Unknown) {
             if (word.letter != 'G') {
                 Name(word.text, texts::kUnknownCode[0], texts::kUnknownCode[1]);

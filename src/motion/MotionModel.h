@@ -64,6 +64,9 @@ public:
     // Kept when findings are dropped.
     std::string_view NotFollowedHere() const { return notFollowedHere_; }
     bool UnknownCodeHere() const { return unknownCodeHere_; }
+    // The rows of the codes the last line gave that mean something else in
+    // a FANUC program (their `ospMeaning`); only the OSP model gives any.
+    std::span<const CodeRow* const> OtherMeaningsHere() const { return otherMeaningsHere_; }
 
     // The tool's point now.
     const Point& Position() const { return position_; }
@@ -128,6 +131,7 @@ private:
     std::vector<Finding> findings_;
     std::string notFollowedHere_;
     bool unknownCodeHere_ = false;
+    std::vector<const CodeRow*> otherMeaningsHere_;
     std::set<std::string, std::less<>> named_;  // unknown codes already named
     bool notFollowedSaid_ = false;
 

@@ -122,6 +122,9 @@ struct CodeRow {
     MotionAction action;
     std::string_view text = "";     // as searched for and written
     std::string_view address = "";  // the text a number word follows, when one is written behind it
+    // OSP rows of a code that means something else in a FANUC program: what
+    // it does on the OSP control when a FANUC block passes it through.
+    std::string_view ospMeaning = "";
 };
 
 // One row per code and role, and one per code the motion models know beside
@@ -129,8 +132,9 @@ struct CodeRow {
 // the conversion's own: G53 there cancels the tool length, and the raise to
 // the top of travel is written as an incremental Z move too long for any
 // machine.  FANUC codes the conversion does not translate (G28, G52, G92,
-// G98 ...) mean nothing for motion in the OSP program: read there, they are
-// unknown, and named.
+// G98 ...) mean nothing known for motion in the OSP program: read there,
+// they are unknown, and named; those known to mean something else there
+// say what (`ospMeaning`).
 inline constexpr std::array kCodeCatalogue = std::to_array<CodeRow>({
     {'G', 0, Group::Motion, CodeRole::Rapid, Reads::Both, MotionAction::Rapid, "G00", ""},
     {'G', 1, Group::Motion, CodeRole::Feed, Reads::Both, MotionAction::Feed, "G01", ""},
@@ -185,11 +189,14 @@ inline constexpr std::array kCodeCatalogue = std::to_array<CodeRow>({
     {'G', 5, std::nullopt, CodeRole::HighSpeedMachining, Reads::Fanuc, MotionAction::NoMotion, "G05", ""},
     {'G', 8, std::nullopt, CodeRole::LookAhead, Reads::Fanuc, MotionAction::NoMotion, "G08", ""},
     {'M', 6, std::nullopt, CodeRole::ToolChange, Reads::Both, MotionAction::NoMotion, "M06", ""},
-    {'M', 98, std::nullopt, CodeRole::SubprogramCall, Reads::Both, MotionAction::NotFollowed, "M98", ""},
-    {'M', 99, std::nullopt, CodeRole::SubprogramEnd, Reads::Both, MotionAction::NotFollowed, "M99", ""},
-    {'G', 15, std::nullopt, CodeRole::OspWorkOffset, Reads::Osp, MotionAction::SelectFrame, "G15", "G15H"},
-    {'G', 56, std::nullopt, CodeRole::OspLengthOffset, Reads::Osp, MotionAction::LengthComp, "G56", ""},
-    {'G', 53, std::nullopt, CodeRole::OspLengthCancel, Reads::Osp, MotionAction::LengthCancel, "G53", ""},
+    {'M', 98, std::nullopt, CodeRole::SubprogramCall, Reads::Fanuc, MotionAction::NotFollowed, "M98", ""},
+    {'M', 99, std::nullopt, CodeRole::SubprogramEnd, Reads::Fanuc, MotionAction::NotFollowed, "M99", ""},
+    {'G', 15, std::nullopt, CodeRole::OspWorkOffset, Reads::Osp, MotionAction::SelectFrame, "G15", "G15H",
+     "selects a work coordinate system"},
+    {'G', 56, std::nullopt, CodeRole::OspLengthOffset, Reads::Osp, MotionAction::LengthComp, "G56", "",
+     "is the tool length offset, not a work coordinate system"},
+    {'G', 53, std::nullopt, CodeRole::OspLengthCancel, Reads::Osp, MotionAction::LengthCancel, "G53", "",
+     "cancels the tool length offset: every move after it is off by the tool's length"},
     {'G', 4, std::nullopt, CodeRole::OspDwell, Reads::Osp, MotionAction::Dwell, "G04", "G04P"},
     {'G', 91, std::nullopt, CodeRole::OspRaise, Reads::Osp, MotionAction::Incremental, "G91Z1000.", ""},
     {'G', 71, std::nullopt, CodeRole::OspCycleLevel, Reads::Osp, MotionAction::SetReturnLevel, "G71", "G71Z"},
@@ -200,6 +207,38 @@ inline constexpr std::array kCodeCatalogue = std::to_array<CodeRow>({
     // The OSP control knows G92 too; the motion models follow it only in the
     // FANUC program.
     {'G', 92, std::nullopt, std::nullopt, Reads::Osp, MotionAction::Unknown},
+    // FANUC codes that mean something else on the OSP control, where the
+    // conversion passes them through.  What they do there is known only so
+    // far: the OSP motion model follows none of them.  (G52 is in no OSP
+    // code table, and has no OSP row: it is unknown.)
+    {'M', 98, std::nullopt, std::nullopt, Reads::Osp, MotionAction::NoMotion, "M98", "",
+     "is not a subprogram call, so the subprogram never runs"},
+    {'M', 99, std::nullopt, std::nullopt, Reads::Osp, MotionAction::Unknown, "M99", "",
+     "is not the end of a subprogram (an OSP subprogram ends with RTS)"},
+    {'G', 65, std::nullopt, std::nullopt, Reads::Osp, MotionAction::Unknown, "G65", "",
+     "is not a macro call (an OSP program calls with CALL), so the macro never runs"},
+    {'G', 66, std::nullopt, std::nullopt, Reads::Osp, MotionAction::Unknown, "G66", "",
+     "is not a modal macro call (an OSP program calls with MODIN), so the macro never runs"},
+    {'G', 16, std::nullopt, std::nullopt, Reads::Osp, MotionAction::Unknown, "G16", "",
+     "selects a work coordinate system for one block"},
+    {'G', 10, std::nullopt, std::nullopt, Reads::Osp, MotionAction::Unknown, "G10", "",
+     "cancels a coordinate rotation"},
+    {'G', 68, std::nullopt, std::nullopt, Reads::Osp, MotionAction::Unknown, "G68", "",
+     "cancels a 3-D coordinate conversion"},
+    {'G', 69, std::nullopt, std::nullopt, Reads::Osp, MotionAction::Unknown, "G69", "",
+     "sets up a 3-D coordinate conversion"},
+    {'G', 44, std::nullopt, std::nullopt, Reads::Osp, MotionAction::Unknown, "G44", "",
+     "is a 3-D tool compensation code, not a tool length offset"},
+    {'G', 54, std::nullopt, std::nullopt, Reads::Osp, MotionAction::Unknown, "G54", "",
+     "is a tool length offset on another axis, not a work coordinate system"},
+    {'G', 55, std::nullopt, std::nullopt, Reads::Osp, MotionAction::Unknown, "G55", "",
+     "is a tool length offset on another axis, not a work coordinate system"},
+    {'G', 57, std::nullopt, std::nullopt, Reads::Osp, MotionAction::Unknown, "G57", "",
+     "is a tool length offset on another axis, not a work coordinate system"},
+    {'G', 58, std::nullopt, std::nullopt, Reads::Osp, MotionAction::Unknown, "G58", "",
+     "is a tool length offset on another axis, not a work coordinate system"},
+    {'G', 59, std::nullopt, std::nullopt, Reads::Osp, MotionAction::Unknown, "G59", "",
+     "is a tool length offset on another axis, not a work coordinate system"},
     // Codes only the motion models read: units, feed modes, the FANUC
     // program's look-ahead and mirror modes, the programs' M codes.
     {'G', 20, std::nullopt, std::nullopt, Reads::Both, MotionAction::Inch},

@@ -153,7 +153,15 @@ void Review::WriteText(const Piece& write) const {
     for (size_t c = 0; c < checks.size(); ++c)
         if (NotKept(c) > 0) write(NotKeptLine(NotKept(c), "lines of [" + std::string(checks[c].id) + "]"));
     write("Motion check: " + motion_.CountsText() + "\n");
+    // The codes passed through come grouped, each under its count.
+    const std::vector<std::pair<std::string, long>> passed = motion_.PassedThroughCodes();
+    std::string group;
     motion_.ForEachFinding([&](const MotionFinding& f) {
+        if (f.facts.reason == MotionReason::PassedThrough && f.facts.what != group) {
+            group = f.facts.what;
+            const auto at = std::find_if(passed.begin(), passed.end(), [&](const auto& c) { return c.first == group; });
+            write("  " + group + " passed through: " + std::to_string(at->second) + (at->second == 1 ? " line\n" : " lines\n"));
+        }
         out = "  " + inputPath_ + ":" + std::to_string(f.line) + ": ";
         out.append(f.text).append("\n    [").append(VerdictName(f.verdict)).append("] ").append(f.Why()).append("\n");
         write(out);

@@ -32,8 +32,12 @@ CheckListModel::CheckListModel(std::shared_ptr<const Review> review, QObject* pa
     for (const MotionGroup& m : kMotionGroups) {
         Group group{QString::fromUtf8(m.label), true, {}, motion.NotKept(m.verdict)};
         for (size_t i = 0; i < findings_.size(); ++i)
-            if (findings_[i].verdict == m.verdict) group.entries.push_back(i);
+            if (findings_[i].verdict == m.verdict && findings_[i].facts.reason != MotionReason::PassedThrough)
+                group.entries.push_back(i);
+        std::vector<Group> byCode = m.verdict == MotionVerdict::Unsafe ? PassedThroughGroups() : std::vector<Group>{};
+        for (const Group& code : byCode) group.notKept -= code.notKept;
         if (!group.entries.empty()) groups_.push_back(std::move(group));
+        for (Group& code : byCode) groups_.push_back(std::move(code));
     }
     const std::vector<ReviewEntry>& entries = review_->Entries();
     const std::vector<ReviewCheck>& checks = ReviewChecks();
@@ -45,6 +49,21 @@ CheckListModel::CheckListModel(std::shared_ptr<const Review> review, QObject* pa
             if (entries[i].check == c) group.entries.push_back(i);
         if (!group.entries.empty()) groups_.push_back(std::move(group));
     }
+}
+
+// The FANUC codes passed through that mean something else on OSP, one
+// group each, listed after the unsafe moves.
+std::vector<CheckListModel::Group> CheckListModel::PassedThroughGroups() const {
+    std::vector<Group> groups;
+    for (const auto& [code, count] : review_->Motion().PassedThroughCodes()) {
+        Group group{QStringLiteral("unsafe: %1 passed through").arg(FromUtf8(code)), true, {}, 0};
+        for (size_t i = 0; i < findings_.size(); ++i)
+            if (findings_[i].facts.reason == MotionReason::PassedThrough && findings_[i].facts.what == code)
+                group.entries.push_back(i);
+        group.notKept = count - static_cast<long>(group.entries.size());
+        groups.push_back(std::move(group));
+    }
+    return groups;
 }
 
 long CheckListModel::EntryCount() const {

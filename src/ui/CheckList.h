@@ -50,6 +50,7 @@ private:
         long notKept;                  // counted, beyond what a review keeps
         bool hidden = false;
     };
+    std::vector<Group> PassedThroughGroups() const;
     QString EntryText(const Group& group, size_t entry) const;
     QString EntryWhy(const Group& group, size_t entry) const;
     long EntryLine(const Group& group, size_t entry) const;

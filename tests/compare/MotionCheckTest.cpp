@@ -63,12 +63,14 @@ const VerdictCase kVerdicts[] = {
      {{2, V::NotFollowed}, {3, V::Different}}, 2, "G92 in the OSP program is a code the motion model does not know"},
     {"G98OutsideACycle", {"G90G54G0X10.Y10.Z50.", "G98", "G0X20.", "M30"}, {{2, V::NotFollowed}}, 2,
      "G98 in the OSP program"},
-    {"RotationUnknownOnFanuc", {"G90G54G0X10.Y10.Z50.", "G68X0Y0R45.", "G0X5.", "Y5.", "M30"},
-     {{2, V::NotFollowed}}, 2, "G68 in the FANUC program"},
+    {"ScalingUnknownToBoth", {"G90G54G0X10.Y10.Z50.", "G51X0Y0P2.", "G0X5.", "Y5.", "M30"},
+     {{2, V::NotFollowed}}, 2, "G51 in the FANUC program is a code the motion model does not know"},
+    {"MacroStatement", {"G90G54G0X10.Y10.Z50.", "#1=5.", "G0X5.", "M30"}, {{2, V::NotFollowed}}, 2,
+     "a macro statement in the FANUC program is not followed"},
     // After a call the models do not follow, a block that gives an axis
     // again is judged on it; a block that gives none is not held to it.
     {"AxesKnownAgainAfterACall", {"G90G54G0X10.Y10.Z50.", "M98P1234", "G0X5.", "M5", "G0Z5.", "M30"},
-     {{2, V::NotFollowed}}, 2, "M98 or M99 (a subprogram) in the FANUC program is not followed"},
+     {{2, V::Unsafe}}, 2, "M98 passed through"},
 };
 
 class MotionVerdicts : public ::testing::TestWithParam<VerdictCase> {};
@@ -89,6 +91,56 @@ TEST_P(MotionVerdicts, EachBlockAsAMachinistWouldJudgeIt) {
 INSTANTIATE_TEST_SUITE_P(Crafted, MotionVerdicts, ::testing::ValuesIn(kVerdicts),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// A FANUC code that reaches the OSP program unchanged and means something
+// else there is unsafe, said with what it does there; one the rules write
+// for another code (G53 for G49, G15 H for G54) is not.
+TEST(MotionCheck, CodesPassedThroughThatMeanSomethingElseOnOsp) {
+    const struct {
+        const char* block;
+        const char* says;  // the whole sentence, or "" when the block is not unsafe
+    } cases[] = {
+        {"M98P1234", "M98 passed through: on an OSP control M98 is not a subprogram call, so the subprogram never runs"},
+        {"M99", "M99 passed through: on an OSP control M99 is not the end of a subprogram"},
+        {"G65P9810X1.", "G65 passed through: on an OSP control G65 is not a macro call"},
+        {"G66P9000", "G66 passed through: on an OSP control G66 is not a modal macro call"},
+        {"G15", "G15 passed through: on an OSP control G15 selects a work coordinate system"},
+        {"G16", "G16 passed through: on an OSP control G16 selects a work coordinate system for one block"},
+        {"G10L2P1X0Y0", "G10 passed through: on an OSP control G10 cancels a coordinate rotation"},
+        {"G68X0Y0R45.", "G68 passed through: on an OSP control G68 cancels a 3-D coordinate conversion"},
+        {"G69", "G69 passed through: on an OSP control G69 sets up a 3-D coordinate conversion"},
+        {"G44H2Z60.", "G44 passed through: on an OSP control G44 is a 3-D tool compensation code"},
+        {"G53G00Z0.",
+         "G53 passed through: on an OSP control G53 cancels the tool length offset: every move after it is off by "
+         "the tool's length"},
+        {"G49Z60.", ""},
+        {"G55X1.", ""},
+        {"G43H1Z60.", ""},
+    };
+    for (const auto& c : cases) {
+        const MotionCheck check = Check({"G90G54G00X0Y0Z50.", c.block, "M30"});
+        const auto verdicts = Verdicts(check);
+        const auto at = verdicts.find(2);
+        if (*c.says == '\0') {
+            EXPECT_TRUE(at == verdicts.end() || at->second != V::Unsafe) << c.block;
+            continue;
+        }
+        ASSERT_TRUE(at != verdicts.end() && at->second == V::Unsafe) << c.block << ": " << check.CountsText();
+        EXPECT_TRUE(check.Findings().front().Why().starts_with(c.says)) << check.Findings().front().Why();
+    }
+}
+
+// The blocks of each code passed through are listed together, after the
+// other unsafe blocks, each code once with its count.
+TEST(MotionCheck, CodesPassedThroughAreGroupedByCode) {
+    const MotionCheck check = Check({"G90G54G00X0Y0Z50.", "M98P1", "G69", "M98P2", "G01Z-1.F100.", "G53G00Z0.",
+                                     "M98P3", "G69", "M30"});
+    EXPECT_EQ(check.PassedThroughCodes(),
+              (std::vector<std::pair<std::string, long>>{{"M98", 3}, {"G69", 2}, {"G53", 1}}));
+    std::vector<long> order;
+    check.ForEachFinding([&](const MotionFinding& f) { order.push_back(f.line); });
+    EXPECT_EQ(order, (std::vector<long>{2, 4, 7, 3, 8, 6}));
+}
+
 TEST(MotionCheck, APlainProgramMovesAlikeEverywhere) {
     const MotionCheck check = Check({"%", "O1000", "G90G54G00X10.Y20.", "G43H01Z50.", "G01Z-1.F100",
                                      "G02X20.Y30.R10.", "G03X10.Y20.I-10.J0", "G00Z50.", "G81X0Y0Z-5.R2.F50",
@@ -103,8 +155,7 @@ TEST(MotionCheck, APlainProgramMovesAlikeEverywhere) {
 TEST(MotionCheck, AMachineCoordinateRetractIsUnsafe) {
     const MotionCheck check = Check({"G90G54G00X0Y0", "G43H01Z50.", "G01Z-2.F100", "G53G00Z0.", "M30"});
     ASSERT_EQ(Verdicts(check), (std::map<long, MotionVerdict>{{4, MotionVerdict::Unsafe}}));
-    EXPECT_EQ(check.Findings()[0].Why(),
-              "The OSP tool ends this block lower than the FANUC tool. FANUC: Z home; OSP: Z0.000 in G15H1.");
+    EXPECT_TRUE(check.Findings()[0].Why().starts_with("G53 passed through")) << check.Findings()[0].Why();
 }
 
 TEST(MotionCheck, AReferenceReturnIsIntendedInZAndDifferentInXY) {

@@ -46,8 +46,8 @@ TEST(Codes, FindReadsTheCodeAsTheDialectDoes) {
 }
 
 // What a code means for motion, in the program that holds it: G15 is the
-// OSP frame and moves nothing in FANUC; G28 and G92 the OSP models name;
-// G33 neither follows.
+// OSP frame and moves nothing in FANUC; M98 calls in FANUC only; G28 and
+// G92 the OSP models name; G33 neither follows.
 TEST(Codes, EachProgramReadsItsOwnMotion) {
     const struct {
         char letter;
@@ -60,7 +60,8 @@ TEST(Codes, EachProgramReadsItsOwnMotion) {
         {'G', 53, Dialect::Osp, MotionAction::LengthCancel}, {'G', 4, Dialect::Osp, MotionAction::Dwell},
         {'G', 0.0, Dialect::Osp, MotionAction::Rapid},       {'G', 54.1, Dialect::Fanuc, MotionAction::ExtendedWorkOffset},
         {'G', 92, Dialect::Fanuc, MotionAction::SetCoordinates}, {'G', 92, Dialect::Osp, MotionAction::Unknown},
-        {'G', 33, Dialect::Fanuc, MotionAction::Unknown},    {'M', 98, Dialect::Osp, MotionAction::NotFollowed},
+        {'G', 33, Dialect::Fanuc, MotionAction::Unknown},    {'M', 98, Dialect::Fanuc, MotionAction::NotFollowed},
+        {'M', 98, Dialect::Osp, MotionAction::NoMotion},
         {'M', 53, Dialect::Osp, MotionAction::ReturnToSetLevel},
     };
     for (const auto& c : cases) {

@@ -70,9 +70,12 @@ TEST(Review, EachCheckFiresOnItsProgramOnly) {
         // A code the OSP control is not known to read, passed through; a
         // twin whose code is rewritten, commented out or known stays silent.
         {"unknown-code", {"G05.1Q1"}, {"G05P10000"}},
-        {"unknown-code", {"G10L2P1X0."}, {"G92X0."}},
-        {"unknown-code", {"G68X0.Y0.R45."}, {"G17X0.Y0."}},
-        {"unknown-code", {"G16"}, {"G80"}},
+        {"unknown-code", {"G12.1"}, {"G17"}},
+        {"unknown-code", {"G50.1X0."}, {"G92X0."}},
+        // One whose meaning on OSP is known is an unsafe block of the
+        // motion check instead, said with that meaning.
+        {"", {"G68X0.Y0.R45."}, {"G17X0.Y0."}},
+        {"", {"G16"}, {"G80"}},
         {"unknown-code", {"G51X0.Y0.P2."}, {"G43H1Z5."}},
         {"unknown-code", {"M29S500"}, {"M03S500"}},
         {"unknown-code", {"G01X1.M49"}, {"G01X1.M09(M49)"}},
@@ -80,7 +83,8 @@ TEST(Review, EachCheckFiresOnItsProgramOnly) {
     };
     for (const Case& c : cases) {
         auto fired = ConvertReviewed(c.program);
-        EXPECT_EQ(Fired(fired->review), std::set<std::string>{c.check}) << c.check << ": " << c.program.back();
+        const std::set<std::string> expected = *c.check == '\0' ? std::set<std::string>{} : std::set<std::string>{c.check};
+        EXPECT_EQ(Fired(fired->review), expected) << c.check << ": " << c.program.back();
         auto clean = ConvertReviewed(c.twin);
         EXPECT_TRUE(clean->review.Entries().empty()) << c.check << " twin: " << c.twin.back();
     }
@@ -93,8 +97,8 @@ TEST(Review, UnknownCodesAreNamedAsWritten) {
         const char* codes;
     } cases[] = {
         {"G05.1Q1", "G05.1"},
-        {"G68X0.Y0.R45.M29", "G68, M29"},
-        {"G10L2P1X0.G10", "G10"},
+        {"G51X0.Y0.P2.M29", "G51, M29"},
+        {"G12.1G12.1", "G12.1"},
     };
     for (const Case& c : cases) {
         auto reviewed = ConvertReviewed({c.line});

@@ -18,9 +18,9 @@ class CheckListTest : public QObject {
 private:
     QTemporaryDir dir_;
 
-    // The review of a program with an unsafe and a different block, an
-    // unknown code (G52, which the OSP motion model does not follow either),
-    // G53 and a dozen subprogram calls.
+    // The review of a program with a different block, an unknown code (G52,
+    // which the OSP motion model does not follow either), G53 and a dozen
+    // subprogram calls passed through.
     std::shared_ptr<const mirelto::Review> Reviewed() {
         QByteArray program = "G90G54G00X0.Y0.Z50.\nG52X10.\nG00X0.\nG53Z0.\n";
         for (int i = 0; i < 12; ++i) program += "M98P100\n";
@@ -50,9 +50,10 @@ private slots:
             const char* heading;
             int entries;
         } expected[] = {
-            {"unsafe motion: the OSP tool goes lower (1)", 1},
+            {"unsafe: G53 passed through (1)", 1},
+            {"unsafe: M98 passed through (12)", 12},
             {"different motion: the OSP tool ends elsewhere or moves otherwise (1)", 1},
-            {"motion not followed: a call or a value the models cannot follow (13)", 13},
+            {"motion not followed: a call or a value the models cannot follow (1)", 1},
             {"[osp-meaning] G53, G15, G71, M53 or M54 written in the FANUC program (1)", 1},
             {"[subprogram] M98, M99 with P, G65, G66, #-variables, IF, WHILE, GOTO (12)", 12},
             {"[unknown-code] a G or M code passed through that the OSP control is not known to accept (1)", 1},
@@ -66,7 +67,7 @@ private slots:
             QCOMPARE(list.isExpanded(group), expected[row].entries <= CheckList::kOpenGroupLimit);
         }
         QCOMPARE(model.EntryCount(), 29L);
-        const QModelIndex different = model.index(0, 0, model.index(1, 0));
+        const QModelIndex different = model.index(0, 0, model.index(2, 0));
         QCOMPARE(different.data().toString(), QStringLiteral("3: G00X0."));
         QVERIFY(different.data(Qt::ToolTipRole).toString().startsWith("It ends elsewhere."));
     }
@@ -97,7 +98,7 @@ private slots:
     void aGroupHides() {
         CheckList list(Reviewed());
         CheckListModel& model = *list.Model;
-        const QModelIndex calls = model.index(4, 0);
+        const QModelIndex calls = model.index(5, 0);
         QCOMPARE(calls.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QVERIFY(model.setData(calls, Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(model.rowCount(calls), 0);
@@ -115,7 +116,7 @@ private slots:
         QSignalSpy chosen(&list, &CheckList::InputLineChosen);
         list.setCurrentIndex(list.Model->index(2, 0));
         QCOMPARE(chosen.size(), 0);
-        list.setCurrentIndex(list.Model->index(0, 0, list.Model->index(3, 0)));
+        list.setCurrentIndex(list.Model->index(0, 0, list.Model->index(4, 0)));
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.first().first().toLongLong(), 4LL);
     }

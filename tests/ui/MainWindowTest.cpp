@@ -573,10 +573,12 @@ private slots:
         QVERIFY(!cell(6, ReviewModel::InputNumber, Qt::DecorationRole).isNull());
         QVERIFY(cell(6, ReviewModel::InputNumber, Qt::ToolTipRole).toString().contains("G53 passes through"));
 
-        // The unsafe moves first, then the G53 sentence; choosing it shows its line.
+        // The unsafe moves first, then the G53 passed through, then the G53
+        // sentence; choosing it shows its line.
         QAbstractItemModel* checks = window.Checks->model();
-        QCOMPARE(checks->rowCount(), 2);
-        const QModelIndex meaning = checks->index(0, 0, checks->index(1, 0));
+        QCOMPARE(checks->rowCount(), 3);
+        QCOMPARE(checks->index(1, 0).data().toString(), QStringLiteral("unsafe: G53 passed through (1)"));
+        const QModelIndex meaning = checks->index(0, 0, checks->index(2, 0));
         QCOMPARE(meaning.data().toString(), QStringLiteral("6: G53Z0."));
         window.Checks->setCurrentIndex(meaning);
         QCOMPARE(window.Table->currentIndex().row(), 6);
@@ -603,7 +605,7 @@ private slots:
         asLines.AskReportPath = [this] { return Path("lines.txt"); };
         asLines.SaveReport->click();
         QCOMPARE(ReadAll(Path("lines.txt")), QByteArray::fromStdString(review->Text()));
-        QVERIFY(ReadAll(Path("lines.txt")).contains("[unsafe] The OSP tool ends this block lower"));
+        QVERIFY(ReadAll(Path("lines.txt")).contains("[unsafe] G53 passed through: on an OSP control G53 cancels"));
     }
 
     // The option is remembered, and a program whose G91 the re-seed forgets
