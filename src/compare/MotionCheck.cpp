@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "interp/BlockInterpreter.h"
@@ -41,6 +42,7 @@ void Follow(motion::MotionModel& model, const Lines& lines, long lineNumber, Blo
     path.kinds.clear();
     path.heights.clear();
     path.rapidHeights.clear();
+    path.rapidEnds.clear();
     path.notFollowed.clear();
     path.otherMeanings.clear();
     path.start = model.Position();
@@ -50,7 +52,10 @@ void Follow(motion::MotionModel& model, const Lines& lines, long lineNumber, Blo
             if (observer != nullptr) observer->Moved(dialect, move);
             path.kinds.push_back(move.kind);
             path.heights.push_back(move.to[motion::kZ]);
-            if (move.kind == MoveKind::Rapid) NoteRapid(move, path.rapidHeights);
+            if (move.kind == MoveKind::Rapid) {
+                NoteRapid(move, path.rapidHeights);
+                path.rapidEnds.push_back(move.to[motion::kZ]);
+            }
         }
         for (const CodeRow* row : model.OtherMeaningsHere()) path.otherMeanings.push_back(row);
         if (path.notFollowed.empty() && !model.NotFollowedHere().empty()) {
@@ -130,6 +135,46 @@ const Coord* RapidBelowFanuc(const BlockPath& fanuc, const BlockPath& osp) {
     return nullptr;
 }
 
+// Whether two ends on an axis can be held against each other: on one base
+// (the FANUC one as the conversion writes its frame), or for Z one at Z
+// home, above which nothing lies.
+bool Comparable(int axis, const Coord& fanuc, const Coord& osp) {
+    if (axis == motion::kZ) return motion::CompareHeight(osp, AsConverted(fanuc)) != Height::Undecided;
+    return AsConverted(fanuc).base == osp.base;
+}
+
+// Whether a program's tool changed height in the block.
+bool ZMovesIn(const BlockPath& path) {
+    return std::any_of(path.heights.begin(), path.heights.end(),
+                       [&](const Coord& z) { return !motion::SamePlace(z, path.heights.front()); });
+}
+
+// Whether `z` lies below every height of `heights` (the two programs'
+// bases held against each other as the conversion writes them).
+bool BelowAll(const Coord& z, const std::vector<Coord>& heights, bool zIsFanuc) {
+    return std::all_of(heights.begin(), heights.end(), [&](const Coord& h) {
+        return zIsFanuc ? motion::CompareHeight(AsConverted(z), h) == Height::Lower
+                        : motion::CompareHeight(z, AsConverted(h)) == Height::Lower;
+    });
+}
+
+// An OSP rapid that ends below the work's Z0 while the FANUC tool ends the
+// block on the Z home base: a plunge the FANUC program does not make, though
+// the two heights stand on bases that cannot be compared.
+const Coord* RapidIntoWork(const BlockPath& fanuc, const BlockPath& osp) {
+    if (fanuc.end[motion::kZ].base.kind != motion::BaseKind::Reference) return nullptr;
+    for (const Coord& z : osp.rapidEnds)
+        if (z.base.kind == motion::BaseKind::Frame && z.mm < -motion::kSamePlaceTolerance) return &z;
+    return nullptr;
+}
+
+// Ends on one axis for a sentence, each counted as moved.
+MotionFacts DepthFacts(MotionReason reason, const Coord& fanuc, const Coord& osp) {
+    MotionFacts facts = ReasonFacts(reason);
+    facts.ends.push_back({motion::kZ, fanuc, osp, true, true});
+    return facts;
+}
+
 bool IsReferenceReturn(const std::string& input) {
     try {
         const CodeRow& code = Code(CodeRole::ReferenceReturn);
@@ -182,6 +227,31 @@ bool OnlyLevelRounding(const std::vector<std::string>& output, const BlockPath& 
     });
 }
 
+// A block whose tools change height on bases that cannot be held against
+// each other (FANUC's Z home and the OSP work, after a return the OSP
+// program does not make) is never the same, whatever its ends: unsafe when
+// either tool ends below every height the other holds, else different.
+// Nothing when the heights compare.
+std::optional<MotionVerdict> JudgeIncomparableHeights(const BlockPath& fanuc, const BlockPath& osp,
+                                                      const WantedFacts& facts) {
+    if (!ZMovesIn(fanuc) && !ZMovesIn(osp)) return std::nullopt;
+    const Coord* fanucLowest = Lowest(fanuc.heights);
+    const Coord* ospLowest = Lowest(osp.heights);
+    if (fanucLowest == nullptr || ospLowest == nullptr || !fanucLowest->Known() || !ospLowest->Known() ||
+        Comparable(motion::kZ, *fanucLowest, *ospLowest))
+        return std::nullopt;
+    const Coord& fanucEnd = fanuc.end[motion::kZ];
+    const Coord& ospEnd = osp.end[motion::kZ];
+    if (BelowAll(ospEnd, fanuc.heights, false) || BelowAll(fanucEnd, osp.heights, true)) {
+        if (facts.Wanted(MotionVerdict::Unsafe))
+            *facts.into = DepthFacts(MotionReason::BelowIncomparable, fanucEnd, ospEnd);
+        return MotionVerdict::Unsafe;
+    }
+    if (facts.Wanted(MotionVerdict::Different))
+        *facts.into = DepthFacts(MotionReason::Incomparable, *fanucLowest, *ospLowest);
+    return MotionVerdict::Different;
+}
+
 // The verdict on a block; when its facts are wanted, what its sentence rests
 // on is put there (most blocks of a check that keeps nothing would be
 // explained to nobody).
@@ -201,6 +271,11 @@ MotionVerdict Judge(const std::string& input, const std::vector<std::string>& ou
         if (facts.Wanted(MotionVerdict::Unsafe)) *facts.into = RapidBelowFacts(*Lowest(fanuc.heights), *rapid);
         return MotionVerdict::Unsafe;
     }
+    if (const Coord* rapid = RapidIntoWork(fanuc, osp)) {
+        if (facts.Wanted(MotionVerdict::Unsafe))
+            *facts.into = DepthFacts(MotionReason::RapidIntoWork, fanuc.end[motion::kZ], *rapid);
+        return MotionVerdict::Unsafe;
+    }
     for (const auto& [path, dialect] : {std::pair{&fanuc, Dialect::Fanuc}, std::pair{&osp, Dialect::Osp}}) {
         if (path->notFollowed.empty()) continue;
         if (facts.Wanted(MotionVerdict::NotFollowed))
@@ -212,6 +287,7 @@ MotionVerdict Judge(const std::string& input, const std::vector<std::string>& ou
         if (facts.Wanted(MotionVerdict::NotFollowed)) *facts.into = ReasonFacts(MotionReason::NotKnown);
         return MotionVerdict::NotFollowed;
     }
+    if (const auto verdict = JudgeIncomparableHeights(fanuc, osp, facts)) return *verdict;
     const bool sameEnd = apart.empty();
     if (sameEnd && fanuc.kinds == osp.kinds) return MotionVerdict::Same;
     if (sameEnd && IsReferenceReturn(input) && motion::AtZHome(osp.end[motion::kZ])) {
@@ -227,8 +303,12 @@ MotionVerdict Judge(const std::string& input, const std::vector<std::string>& ou
         if (facts.Wanted(MotionVerdict::Different)) *facts.into = MovesFacts(fanuc.kinds, osp.kinds);
         return MotionVerdict::Different;
     }
+    const bool comparable = std::all_of(apart.begin(), apart.end(), [&](int axis) {
+        return Comparable(axis, fanuc.end[axis], osp.end[axis]);
+    });
     if (facts.Wanted(MotionVerdict::Different))
-        *facts.into = EndsFacts(MotionReason::EndsElsewhere, fanuc, osp, apart.Span());
+        *facts.into = EndsFacts(comparable ? MotionReason::EndsElsewhere : MotionReason::Incomparable, fanuc, osp,
+                                apart.Span());
     return MotionVerdict::Different;
 }
 

@@ -65,6 +65,7 @@ struct BlockPath : BlockEnds {
     std::vector<motion::MoveKind> kinds;
     std::vector<motion::Coord> heights;       // every Z the tool holds in the block, its start included
     std::vector<motion::Coord> rapidHeights;  // the heights each rapid move travels at or goes down to
+    std::vector<motion::Coord> rapidEnds;     // the height each rapid move ends at
     std::string notFollowed;                  // what the block was not followed for (MotionModel::NotFollowedHere)
     bool unknownCode = false;                 // that is a G code the model does not know
     std::vector<const CodeRow*> otherMeanings;  // codes read that mean something else in FANUC

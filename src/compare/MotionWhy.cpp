@@ -185,6 +185,22 @@ std::string MotionWhy(const MotionFacts& facts) {
             why += "; OSP: ";
             AppendPlace(why, motion::kZ, facts.ospRapid, Dialect::Osp);
             break;
+        case MotionReason::RapidIntoWork:
+            why = "The OSP program makes a rapid move below the work's Z0 where the FANUC tool stands on the Z home "
+                  "base. ";
+            AppendBothEnds(why, facts.ends);
+            break;
+        case MotionReason::BelowIncomparable:
+            why = "The two positions cannot be compared, and one tool ends below every height the other holds in "
+                  "this block (";
+            AppendBothEnds(why, facts.ends);
+            why += ')';
+            break;
+        case MotionReason::Incomparable:
+            why = "The two positions cannot be compared (";
+            AppendBothEnds(why, facts.ends);
+            why += ')';
+            break;
         case MotionReason::NotKnown:
             why = "Where a tool stands after this block is not known (a call or value the models do not follow)";
             break;

@@ -25,6 +25,8 @@ enum class MotionReason : unsigned char {
     PassedThrough,    // unsafe: a FANUC code passed through means something else on OSP
     EndsLower,        // unsafe: the OSP tool ends the block lower
     RapidBelow,       // unsafe: an OSP rapid below every FANUC height
+    RapidIntoWork,    // unsafe: an OSP rapid below the work's Z0, the FANUC tool on the home base
+    BelowIncomparable,  // unsafe: the heights cannot be compared, and one tool ends below all of the other's
     NotKnown,         // not followed: a tool stands where the models cannot tell
     UnknownCode,      // not followed: a G code one of the models does not know
     NotFollowedCall,  // not followed: a call or statement one of the models does not follow
@@ -32,6 +34,7 @@ enum class MotionReason : unsigned char {
     LevelRounding,    // intended: the cycle's return level rounded
     MovesOtherwise,   // different: the same end, other moves
     EndsElsewhere,    // different
+    Incomparable,     // different: the two positions stand on bases that cannot be compared
     FramesMerged,     // different: two FANUC frames become one OSP frame
 };
 
@@ -45,7 +48,7 @@ struct AxisEnds {
 // What a sentence names; each reason fills only its own part.
 struct MotionFacts {
     MotionReason reason = MotionReason::NotKnown;
-    std::vector<AxisEnds> ends;                           // EndsLower, LevelRounding, EndsElsewhere
+    std::vector<AxisEnds> ends;                           // the ends on some axes (EndsLower, Incomparable ...)
     motion::Coord fanucLowest, ospRapid;                  // RapidBelow
     std::vector<motion::MoveKind> fanucMoves, ospMoves;   // MovesOtherwise
     int firstFrame = 0, secondFrame = 0;                  // FramesMerged: the FANUC frames, in order

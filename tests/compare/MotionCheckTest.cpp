@@ -71,6 +71,26 @@ const VerdictCase kVerdicts[] = {
     // again is judged on it; a block that gives none is not held to it.
     {"AxesKnownAgainAfterACall", {"G90G54G0X10.Y10.Z50.", "M98P1234", "G0X5.", "M5", "G0Z5.", "M30"},
      {{2, V::Unsafe}}, 2, "M98 passed through"},
+    // After G91G28Z0. the FANUC program stays in G91 and its heights stand
+    // on Z home, while the conversion writes G90 back: the two tools' heights
+    // cannot be held against each other.  A cycle that ends on either base
+    // is never the same; one that ends below every height of the other, or
+    // an OSP rapid into the work, is unsafe.
+    {"CycleRapidsToRInTheWork", {"G21G90G54G0X0Y0Z50.", "G91G28Z0.", "G99G81X10.Z-5.R-2.F100.", "G80", "M30"},
+     {{2, V::Intended}, {3, V::Unsafe}}, 3, "FANUC: Z home -2.000; OSP: Z-2.000 in G15H1"},
+    {"CycleReturnsBelowTheOtherTool", {"G21G90G54G0X0Y0Z50.", "G91G28Z0.", "G98G81X10.Z-5.R-2.F100.", "G80", "M30"},
+     {{2, V::Intended}, {3, V::Unsafe}}, 3, "The OSP tool ends this block lower"},
+    {"RapidIntoTheWorkFromTheHomeBase", {"G21G90G54G0X0Y0Z50.", "G91G28Z0.", "G0Z-5.", "M30"},
+     {{2, V::Intended}, {3, V::Unsafe}}, 3,
+     "The OSP program makes a rapid move below the work's Z0 where the FANUC tool stands on the Z home base. "
+     "FANUC: Z home -5.000; OSP: Z-5.000 in G15H1"},
+    {"FeedOnBasesThatCannotBeCompared", {"G21G90G54G0X0Y0Z50.", "G91G28Z0.", "G1Z-5.F100.", "M30"},
+     {{2, V::Intended}, {3, V::Different}}, 3,
+     "The two positions cannot be compared (FANUC: Z home -5.000; OSP: Z-5.000 in G15H1)"},
+    {"CycleAboveTheWorkOnBasesThatCannotBeCompared",
+     {"G21G90G54G0X0Y0Z50.", "G91G28Z0.", "G99G81X10.Z-5.R20.F100.", "G80", "M30"},
+     {{2, V::Intended}, {3, V::Different}}, 3,
+     "The two positions cannot be compared (FANUC: Z home +20.000; OSP: Z20.000 in G15H1)"},
 };
 
 class MotionVerdicts : public ::testing::TestWithParam<VerdictCase> {};
@@ -185,7 +205,7 @@ TEST(MotionCheck, AForgottenDistanceModeMovesDifferently) {
     const MotionCheck reseeded = Check(program);
     EXPECT_EQ(Verdicts(reseeded), (std::map<long, MotionVerdict>{{103, MotionVerdict::Different}}));
     EXPECT_EQ(reseeded.Findings()[0].Why(),
-              "It ends elsewhere. FANUC: X at the reference point +101.000; OSP: X1.000 in G15H1.");
+              "The two positions cannot be compared (FANUC: X at the reference point +101.000; OSP: X1.000 in G15H1).");
     EXPECT_EQ(Verdicts(Check(program, true)), (std::map<long, MotionVerdict>{{102, MotionVerdict::Intended}}));
 }
 

@@ -85,6 +85,21 @@ TEST(MotionWhy, TheFactsGiveBackEachSentence) {
          },
          "It ends elsewhere. FANUC: X at reference point 2 -3.500, Y unknown; OSP: X1.000 in G15H1, "
          "Y does not move (Y2.000 in G15H1)."},
+        {[&] {
+             const Coord zLow{motion::kReferenceBase, -40.0};
+             return EndsFacts(MotionReason::BelowIncomparable, Ends({{motion::kZ, {zHome, zLow}}}),
+                     Ends({{motion::kZ, {zHome, Frame(1, 5.0)}}}), std::array{int{motion::kZ}});
+         },
+         "The two positions cannot be compared, and one tool ends below every height the other holds in this block "
+         "(FANUC: Z home -40.000; OSP: Z5.000 in G15H1)."},
+        {[] { return NotFollowedFacts(Dialect::Osp, "G92", true); },
+         "G92 in the OSP program is a code the motion model does not know: the axes the block gives are unknown "
+         "until a block gives them again."},
+        {[] { return NotFollowedFacts(Dialect::Fanuc, "a macro statement", false); },
+         "a macro statement in the FANUC program is not followed: the axes are unknown until a block gives them "
+         "again."},
+        {[] { return PassedThroughFacts(*FindCode('G', 44, Dialect::Osp)); },
+         "G44 passed through: on an OSP control G44 is a 3-D tool compensation code, not a tool length offset"},
     };
     for (const Case& c : cases) EXPECT_EQ(MotionWhy(c.facts()), c.why);
 }
