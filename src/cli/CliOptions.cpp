@@ -7,4 +7,9 @@ void Report(const std::string& text) {
     std::fflush(stderr);
 }
 
+void ReportLines(const std::string& lines) {
+    std::fputs(lines.c_str(), stderr);
+    std::fflush(stderr);
+}
+
 }  // namespace mirelto::cli

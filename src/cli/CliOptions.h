@@ -49,5 +49,7 @@ struct CliOptions {
 
 // A message on standard error.
 void Report(const std::string& text);
+// Lines for standard error as they are, each named by its own place.
+void ReportLines(const std::string& lines);
 
 }  // namespace mirelto::cli

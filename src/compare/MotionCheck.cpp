@@ -203,8 +203,9 @@ const CodeRow* PassedThrough(const std::string& input, const BlockPath& osp) {
 struct WantedFacts {
     MotionFacts* into;
     const std::array<long, kMotionVerdicts>& kept;
+    const std::array<long, kMotionVerdicts>& keep;
     bool Wanted(MotionVerdict verdict) const {
-        return into != nullptr && kept[static_cast<size_t>(verdict)] < kKeptOfEachKind;
+        return into != nullptr && kept[static_cast<size_t>(verdict)] < keep[static_cast<size_t>(verdict)];
     }
 };
 
@@ -316,7 +317,11 @@ MotionVerdict Judge(const std::string& input, const std::vector<std::string>& ou
 
 const char* VerdictName(MotionVerdict verdict) { return kVerdictNames[static_cast<int>(verdict)]; }
 
-MotionCheck::MotionCheck(bool keepFindings) : keepFindings_(keepFindings) {}
+MotionCheck::MotionCheck(bool keepFindings) {
+    if (!keepFindings) return;
+    keep_.fill(kKeptOfEachKind);
+    keep_[static_cast<size_t>(MotionVerdict::Same)] = 0;
+}
 
 void MotionCheck::Block(const WatchedBlock& block) { Compare(block.lineNumber, block.asWritten, block.result); }
 
@@ -336,17 +341,16 @@ void MotionCheck::OutputCleared() {
 
 MotionVerdict MotionCheck::Compare(long line, const std::string& input, const std::vector<std::string>& output) {
     MotionFacts facts;
-    MotionVerdict verdict = Judged(line, input, output, keepFindings_ ? &facts : nullptr);
+    MotionVerdict verdict = Judged(line, input, output, &facts);
     if (const int other = FrameMergedWith(); other != 0 && verdict != MotionVerdict::Unsafe) {
         verdict = MotionVerdict::Different;
-        if (keepFindings_) facts = FramesMergedFacts(other, fanuc_.Frame());
+        facts = FramesMergedFacts(other, fanuc_.Frame());
     }
     ++counts_[static_cast<size_t>(verdict)];
     if (passedHere_ != nullptr) CountPassedThrough(passedHere_->text);
     if (observer_ != nullptr) observer_->Judged(line, verdict);
-    if (verdict == MotionVerdict::Same || !keepFindings_) return verdict;
     long& kept = kept_[static_cast<size_t>(verdict)];
-    if (kept < kKeptOfEachKind) {
+    if (kept < keep_[static_cast<size_t>(verdict)]) {
         findings_.push_back({line, verdict, input, std::move(facts)});
         ++kept;
     }
@@ -391,7 +395,7 @@ MotionVerdict MotionCheck::Judged(long line, const std::string& input, const std
         Follow(osp_, output, line, ospPath_, observer_, Dialect::Osp);
     }
     passedHere_ = PassedThrough(input, ospPath_);
-    return Judge(input, output, fanucPath_, ospPath_, passedHere_, {facts, kept_});
+    return Judge(input, output, fanucPath_, ospPath_, passedHere_, {facts, kept_, keep_});
 }
 
 void MotionCheck::CountPassedThrough(std::string_view code) {

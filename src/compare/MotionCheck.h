@@ -47,6 +47,8 @@ const char* VerdictName(MotionVerdict verdict);
 // check of each check) in full, and counts the rest: no real program comes
 // near it, and a runaway one cannot fill the memory.
 inline constexpr long kKeptOfEachKind = 20000;
+// The unsafe blocks a check without a review names on standard error.
+inline constexpr long kListedUnsafe = 20;
 
 // A block that is not the same: its input line and the facts its sentence
 // rests on; the sentence is made when asked for.
@@ -84,8 +86,11 @@ public:
 
 class MotionCheck : public PassWatcher {
 public:
-    // `keepFindings`: keep every block that is not the same, for a report.
+    // `keepFindings`: keep the blocks that are not the same, for a report
+    // (the first kKeptOfEachKind of each verdict).
     explicit MotionCheck(bool keepFindings);
+    // Keeps the first `count` findings of `verdict`, from the next block on.
+    void KeepFirst(MotionVerdict verdict, long count) { keep_[static_cast<size_t>(verdict)] = count; }
 
     // What the pass tells (see PassWatcher).
     void Block(const WatchedBlock& block) override;
@@ -105,7 +110,7 @@ public:
     long Count(MotionVerdict verdict) const { return counts_[static_cast<size_t>(verdict)]; }
     // The findings of `verdict` counted but not kept (beyond kKeptOfEachKind).
     long NotKept(MotionVerdict verdict) const {
-        if (!keepFindings_ || verdict == MotionVerdict::Same) return 0;
+        if (keep_[static_cast<size_t>(verdict)] == 0) return 0;
         return Count(verdict) - kept_[static_cast<size_t>(verdict)];
     }
     // The blocks that are not the same, the unsafe ones first (those of the
@@ -136,7 +141,7 @@ private:
     motion::MotionModel fanuc_{Dialect::Fanuc, motion::Findings::Dropped};
     motion::MotionModel osp_{Dialect::Osp, motion::Findings::Dropped};
     std::array<long, kMotionVerdicts> counts_{};
-    bool keepFindings_;
+    std::array<long, kMotionVerdicts> keep_{};  // the findings of each verdict kept at most
     std::array<long, kMotionVerdicts> kept_{};
     std::vector<MotionFinding> findings_;
     BlockPath fanucPath_, ospPath_;  // the block being compared; their storage reused

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "compare/UnsafeListing.h"
 #include "run/ConversionWatcher.h"
 #include "util/FileIo.h"
 #include "review/Review.h"
@@ -87,7 +88,11 @@ void ConvertChecked(BatchItem& item, size_t index, const BatchOptions& options, 
         return;
     }
     item.status = BatchStatus::Converted;
-    if (options.checkMotion) item.motion = MotionCounts(review ? review->Motion() : *check);
+    if (options.checkMotion) {
+        const MotionCheck& motion = review ? review->Motion() : *check;
+        item.motion = MotionCounts(motion);
+        item.unsafeListing = UnsafeListing(motion, file.input);
+    }
     if (review) {
         item.linesToCheck = review->EntryCount();
         observer.Reviewed(index, item, *review);

@@ -13,6 +13,7 @@ PassWatcher* ConversionWatcher(Review* review, bool checkMotion, PathPlot* plot,
     }
     if (!checkMotion && plot == nullptr) return nullptr;
     check = std::make_unique<MotionCheck>(false);
+    check->KeepFirst(MotionVerdict::Unsafe, kListedUnsafe);  // named on standard error
     check->SetObserver(plot);
     return check.get();
 }

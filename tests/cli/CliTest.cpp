@@ -58,6 +58,11 @@ TEST_F(CliTest, CheckMotionGatesUnsafeOutputs) {
     EXPECT_NE(run.err.find("motion check: same 3, intended 0, different 0, unsafe 1, not followed 0"),
               std::string::npos)
         << run.err;
+    // Where, as a compiler names a place.
+    EXPECT_NE(run.err.find("P.NC:3: unsafe: G53 passed through: on an OSP control G53 cancels the tool length "
+                           "offset"),
+              std::string::npos)
+        << run.err;
     fs::path safe = Program("Q.NC", "G90G54G00X0.Y0.\nG43H1Z50.\nM30\n");
     EXPECT_EQ(Cli({"-q", "--check-motion", safe.string()}).exitCode, 0);
     EXPECT_EQ(Cli({"-q", safe.string()}).exitCode, 0);
@@ -68,6 +73,31 @@ TEST_F(CliTest, CheckMotionGatesUnsafeOutputs) {
                             "\"not followed\":0},\"blocks\":[{\"line\":3,\"text\":\"G53Z0.\",\"verdict\":\"unsafe\""),
               std::string::npos)
         << json.err;
+}
+
+// A file's unsafe blocks are named up to twenty, in line order, and the
+// rest counted.
+TEST_F(CliTest, CheckMotionNamesTheFirstUnsafeBlocks) {
+    std::string program = "G90G54G00X0.Y0.Z50.\n";
+    for (int i = 0; i < 25; ++i) program += "M98P" + std::to_string(100 + i) + "\n";
+    const fs::path input = Program("C.NC", program);
+    for (const bool withReport : {false, true}) {
+        std::vector<std::string> args{"-q", "--check-motion", input.string()};
+        if (withReport) args.insert(args.begin(), "--report=" + (dir_ / "C.txt").string());
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        std::vector<std::string> named;
+        for (size_t at = run.err.find("C.NC:"); at != std::string::npos; at = run.err.find("C.NC:", at + 1))
+            named.push_back(run.err.substr(at, run.err.find('\n', at) - at));
+        ASSERT_EQ(named.size(), 21u) << run.err;
+        EXPECT_TRUE(named.front().ends_with("C.NC:2: unsafe: M98 passed through: on an OSP control M98 is not a "
+                                            "subprogram call, so the subprogram never runs"))
+            << named.front();
+        EXPECT_TRUE(named[19].ends_with("C.NC:21: unsafe: M98 passed through: on an OSP control M98 is not a "
+                                        "subprogram call, so the subprogram never runs"))
+            << named[19];
+        EXPECT_TRUE(named.back().ends_with("C.NC: and 5 more unsafe blocks")) << named.back();
+    }
 }
 
 TEST_F(CliTest, ReportNamesTheEncoding) {

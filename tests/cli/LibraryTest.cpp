@@ -189,6 +189,8 @@ TEST_F(LibraryTest, CheckMotionCountsTheFilesWithUnsafeBlocks) {
     EXPECT_NE(run.out.find("Unsafe motion (blocks the OSP program moves lower than the FANUC one):\n  ./unsafe.MIN: 2\n"),
               std::string::npos)
         << run.out;
+    EXPECT_NE(run.err.find("./unsafe.nc:3: unsafe: G53 passed through"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("./unsafe.nc:4: unsafe: "), std::string::npos) << run.err;
     nlohmann::json json = nlohmann::json::parse(ReadFile(summary));
     EXPECT_EQ(json["withUnsafeMotion"], 1);
     std::map<std::string, long> unsafe;
