@@ -19,7 +19,7 @@
 #include "cli/ReportWriter.h"
 #include "cli/Signals.h"
 #include "cli/TerminalProgress.h"
-#include "compare/UnsafeListing.h"
+#include "compare/MotionListing.h"
 #include "library/Batch.h"
 #include "naming/FileNaming.h"
 #include "library/ProgramFiles.h"
@@ -247,7 +247,7 @@ int FinishConverted(const CliFiles& run, const LibraryFile& file, CliProgress& p
     if (run.options.checkMotion) {
         const MotionCheck& check = review ? review->Motion() : *motion;
         Report("motion check: " + check.CountsText());
-        ReportLines(UnsafeListing(check, NameInMessages(file.input)));
+        ReportLines(MotionListing(check, NameInMessages(file.input)));
         if (check.Count(MotionVerdict::Unsafe) > 0) exitCode = Joined(exitCode, kExitUnsafeMotion);
     }
     if (review) run.reports.AddConverted(*review);

@@ -227,7 +227,7 @@ int RunLibrary(CliOptions& options, std::vector<LibraryFile> files) {
     const Totals totals =
         Count(items, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     // Where each file is unsafe, in the order of the files.
-    for (const BatchItem& item : items) ReportLines(item.unsafeListing);
+    for (const BatchItem& item : items) ReportLines(item.motionListing);
 
     bool written = reports.Finish(StopSignal() != 0 ? StopSignalName(StopSignal()) : "");
     // When standard output carries the JSON summary, the text one goes aside.

@@ -333,6 +333,7 @@ void MotionCheck::OutputCleared() {
     mergedSaid_.clear();
     lastFanucFrame_ = 1;
     passedThrough_.clear();
+    afterTurning_ = 0;
     counts_ = {};
     kept_ = {};
     findings_.clear();
@@ -340,9 +341,19 @@ void MotionCheck::OutputCleared() {
 }
 
 MotionVerdict MotionCheck::Compare(long line, const std::string& input, const std::vector<std::string>& output) {
+    if (fanuc_.TurningFrom() != 0) {  // a lathe's program: counted, no more
+        ++afterTurning_;
+        ++counts_[static_cast<size_t>(MotionVerdict::NotFollowed)];
+        if (observer_ != nullptr) observer_->Judged(line, MotionVerdict::NotFollowed);
+        return MotionVerdict::NotFollowed;
+    }
     MotionFacts facts;
     MotionVerdict verdict = Judged(line, input, output, &facts);
-    if (const int other = FrameMergedWith(); other != 0 && verdict != MotionVerdict::Unsafe) {
+    if (fanuc_.TurningFrom() != 0) {
+        verdict = MotionVerdict::NotFollowed;
+        facts = ReasonFacts(MotionReason::Turning);
+        passedHere_ = nullptr;
+    } else if (const int other = FrameMergedWith(); other != 0 && verdict != MotionVerdict::Unsafe) {
         verdict = MotionVerdict::Different;
         facts = FramesMergedFacts(other, fanuc_.Frame());
     }

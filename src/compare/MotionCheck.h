@@ -111,8 +111,13 @@ public:
     // The findings of `verdict` counted but not kept (beyond kKeptOfEachKind).
     long NotKept(MotionVerdict verdict) const {
         if (keep_[static_cast<size_t>(verdict)] == 0) return 0;
-        return Count(verdict) - kept_[static_cast<size_t>(verdict)];
+        const long turning = verdict == MotionVerdict::NotFollowed ? afterTurning_ : 0;
+        return Count(verdict) - kept_[static_cast<size_t>(verdict)] - turning;
     }
+    // The line from which the FANUC program reads as a lathe's, 0 when it
+    // does not: that block is a finding, the ones after it are counted as
+    // not followed and not kept.
+    long TurningFrom() const { return fanuc_.TurningFrom(); }
     // The blocks that are not the same, the unsafe ones first (those of the
     // FANUC codes passed through after the others, by code), each group in
     // line order: given one by one, or as a copy.
@@ -152,6 +157,7 @@ private:
     int lastFanucFrame_ = 1;
     const CodeRow* passedHere_ = nullptr;  // the code the block being judged passed through
     std::vector<std::pair<std::string, long>> passedThrough_;
+    long afterTurning_ = 0;  // blocks after the FANUC program showed it is a lathe's
 };
 
 }  // namespace mirelto

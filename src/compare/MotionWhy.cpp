@@ -213,6 +213,10 @@ std::string MotionWhy(const MotionFacts& facts) {
             why = facts.what + InProgram(facts.whatIn) +
                   " is not followed: the axes are unknown until a block gives them again";
             break;
+        case MotionReason::Turning:
+            why = "This looks like a turning program: the conversion and the motion check are made for milling "
+                  "programs; no block is followed from here";
+            break;
         case MotionReason::ReferenceReturn:
             why = "A reference return: both end at Z home, the OSP program by a rapid raise";
             break;

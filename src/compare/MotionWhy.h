@@ -30,6 +30,7 @@ enum class MotionReason : unsigned char {
     NotKnown,         // not followed: a tool stands where the models cannot tell
     UnknownCode,      // not followed: a G code one of the models does not know
     NotFollowedCall,  // not followed: a call or statement one of the models does not follow
+    Turning,          // not followed: from here the FANUC program is plainly a lathe's
     ReferenceReturn,  // intended: both at Z home
     LevelRounding,    // intended: the cycle's return level rounded
     MovesOtherwise,   // different: the same end, other moves

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "compare/UnsafeListing.h"
+#include "compare/MotionListing.h"
 #include "run/ConversionWatcher.h"
 #include "util/FileIo.h"
 #include "review/Review.h"
@@ -91,7 +91,7 @@ void ConvertChecked(BatchItem& item, size_t index, const BatchOptions& options, 
     if (options.checkMotion) {
         const MotionCheck& motion = review ? review->Motion() : *check;
         item.motion = MotionCounts(motion);
-        item.unsafeListing = UnsafeListing(motion, file.input);
+        item.motionListing = MotionListing(motion, file.input);
     }
     if (review) {
         item.linesToCheck = review->EntryCount();

@@ -40,7 +40,7 @@ struct BatchItem {
     std::shared_ptr<const Review> reviewed;  // the review itself, when it is to be kept
     // Its motion check's counts by verdict, when a check was asked for.
     std::optional<std::array<long, kMotionVerdicts>> motion;
-    std::string unsafeListing;  // and its first unsafe blocks, "FILE:LINE: unsafe: ..." (UnsafeListing)
+    std::string motionListing;  // and where it is unsafe, "FILE:LINE: unsafe: ..." (MotionListing)
 };
 
 struct BatchOptions {

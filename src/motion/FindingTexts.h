@@ -19,6 +19,9 @@ inline constexpr std::string_view kModalCallMove = "a move under G66 (a macro ca
 inline constexpr std::string_view kMacroCall = "G65 (a macro call)";
 inline constexpr std::string_view kSubprogram = "M98 or M99 (a subprogram)";
 
+inline constexpr std::string_view kTurningProgram =
+    "this looks like a turning program: the conversion and the motion check are made for milling programs";
+
 inline constexpr std::string_view kMachineIncremental =
     "G53 in incremental mode (G91) is read as no move: a control moves by the increment or ignores it";
 

@@ -80,14 +80,29 @@ void MotionModel::ReadBlock() {
         NotFollowed(texts::kMacroStatement);
         return;
     }
-    // 3. What cannot be read is named, once.
+    // 3. A turning program is not followed from where it shows.
+    if (turningFrom_ != 0) {
+        ForgetAxes();
+        notFollowedHere_ = texts::kTurningProgram;
+        return;
+    }
+    // 4. What cannot be read is named, once.
     for (std::string_view junk : block_.junk) Name(junk, texts::kUnreadableText[0], texts::kUnreadableText[1]);
-    // 4. The codes, then the modes they set, then what moves.
+    // 5. The codes, then the modes they set, then what moves.
     BlockCodes codes;
     ReadCodes(codes);
     ApplyModes(codes);
+    sawY_ = sawY_ || block_.Last('Y') != nullptr;
+    if (dialect_ == Dialect::Fanuc && TurningSigns()) {
+        turningFrom_ = line_;
+        ForgetAxes();
+        notFollowedHere_ = texts::kTurningProgram;
+        unknownCodeHere_ = false;
+        Find(std::string(texts::kTurningProgram));
+        return;
+    }
     if (!ApplyNonModal(codes)) MoveAxes();
-    // 5. Calls are not followed: what they move is not known.
+    // 6. Calls are not followed: what they move is not known.
     if (!codes.notFollowed.empty()) NotFollowed(codes.notFollowed);
     if (modalCall_ && !moves_.empty()) NotFollowed(texts::kModalCallMove);
 }
@@ -185,6 +200,31 @@ void MotionModel::ApplyModes(const BlockCodes& codes) {
         cycleMode_ = true;
         cycle_.code = codes.cycleCode;
     }
+}
+
+// A lathe's words, in a program that has given no Y: U and W (its
+// incremental axes; not a macro call's arguments), a threading cycle G76
+// whose P packs six digits, constant surface speed (G96, G97) in the ZX
+// plane.
+bool MotionModel::TurningSigns() const {
+    bool macroCall = false, surfaceSpeed = false;
+    for (const Word& word : block_.words) {
+        if (word.letter != 'G') continue;
+        macroCall = macroCall || word.value == 65.0 || word.value == 66.0;
+        surfaceSpeed = surfaceSpeed || word.value == 96.0 || word.value == 97.0;
+    }
+    // A program that moves Y is a mill's: its U or W is an axis of its own
+    // (a horizontal boring mill's quill), its G96 a mill-turn's.
+    if (sawY_) return false;
+    if (!macroCall && (block_.Last('U') != nullptr || block_.Last('W') != nullptr)) return true;
+    if (surfaceSpeed && plane_ == Plane::ZX) return true;
+    const Word* p = block_.Last('P');
+    if (p == nullptr) return false;
+    bool threading = false;
+    for (const Word& word : block_.words) threading = threading || (word.letter == 'G' && word.value == 76.0);
+    size_t digits = 0;
+    for (char c : p->text) digits += c >= '0' && c <= '9' ? 1 : 0;
+    return threading && digits == 6;
 }
 
 // Gives whether the block's axis words were the non-modal code's.

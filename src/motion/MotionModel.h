@@ -68,6 +68,11 @@ public:
     // a FANUC program (their `ospMeaning`); only the OSP model gives any.
     std::span<const CodeRow* const> OtherMeaningsHere() const { return otherMeaningsHere_; }
 
+    // The line from which the FANUC program plainly reads as one for a lathe
+    // (a U or W axis, G76 P of six digits, G96 or G97 under G18 before any
+    // Y), 0 while it does not.  From there no block is followed.
+    long TurningFrom() const { return turningFrom_; }
+
     // The tool's point now.
     const Point& Position() const { return position_; }
     int Frame() const { return frame_; }
@@ -96,6 +101,7 @@ private:
     void ReadBlock();                                // its numbered steps, in order
     void ReadCodes(BlockCodes& codes);               // fills `codes`; names unknown codes
     void ApplyModes(const BlockCodes& codes);        // changes the modal state
+    bool TurningSigns() const;                       // the block, read with its modes, is a lathe's
     bool ApplyNonModal(const BlockCodes& codes);     // true when the axis words were the code's
     void MoveAxes();                                 // the modal motion of the axis words
     // Adds a move from the tool's point to `to` and takes the tool there.
@@ -134,6 +140,8 @@ private:
     std::vector<const CodeRow*> otherMeaningsHere_;
     std::set<std::string, std::less<>> named_;  // unknown codes already named
     bool notFollowedSaid_ = false;
+    bool sawY_ = false;     // a Y word so far (a lathe has none)
+    long turningFrom_ = 0;
 
     Point position_{kReferenceCoord, kReferenceCoord, kReferenceCoord};
     MoveKind motion_ = MoveKind::Rapid;

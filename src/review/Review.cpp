@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "convert/ConversionPass.h"
+#include "motion/FindingTexts.h"
 #include "review/ReviewChecks.h"
 #include "util/Errors.h"
 #include "util/JsonText.h"
@@ -136,6 +137,9 @@ std::string NotKeptLine(long count, std::string_view what) {
 void Review::WriteText(const Piece& write) const {
     std::string out = std::string(kReviewHeading) + inputPath_ + " -> " + outputPath_ + "\n";
     if (!encoding_.name.empty()) out += "Encoding: " + DescribeEncoding(encoding_) + "\n";
+    if (motion_.TurningFrom() != 0)
+        out += "Note: " + std::string(motion::texts::kTurningProgram) + " (from line " +
+               std::to_string(motion_.TurningFrom()) + ")\n";
     out += "What the rules did:\n";
     for (const ActionLabel& a : kActionLabels) {
         char row[96];
@@ -180,6 +184,8 @@ void Review::WriteJson(const Piece& write) const {
     review["status"] = "converted";
     if (!encoding_.name.empty())
         review["encoding"] = {{"name", encoding_.name}, {"how", SourceLabel(encoding_.source)}};
+    if (motion_.TurningFrom() != 0)
+        review["turning_program"] = {{"from_line", motion_.TurningFrom()}, {"why", motion::texts::kTurningProgram}};
     nlohmann::ordered_json& rules = review["rules"] = nlohmann::ordered_json::object();
     for (const ActionLabel& a : kActionLabels) rules[a.id] = Count(a.action);
     // Written up to its entries, which follow one by one.

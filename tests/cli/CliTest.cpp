@@ -100,6 +100,24 @@ TEST_F(CliTest, CheckMotionNamesTheFirstUnsafeBlocks) {
     }
 }
 
+// A lathe's program is said to be one, on standard error and at the top of
+// its review; the conversion still writes it.
+TEST_F(CliTest, ATurningProgramIsSaidToBeOne) {
+    const fs::path input = Program("L.NC", "G21G40\nG28U0.W0.\nG0X50.Z5.\nG1Z-20.F0.2\nM30\n");
+    const CliRun run = Cli({"-q", "--check-motion", "--report=" + (dir_ / "L.txt").string(), input.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("L.NC:2: this looks like a turning program: the conversion and the motion check are made "
+                           "for milling programs\n"),
+              std::string::npos)
+        << run.err;
+    const std::string report = ReadFile(dir_ / "L.txt");
+    EXPECT_NE(report.find("\nNote: this looks like a turning program: the conversion and the motion check are made "
+                          "for milling programs (from line 2)\nWhat the rules did:"),
+              std::string::npos)
+        << report;
+    EXPECT_TRUE(fs::exists(dir_ / "L.MIN"));
+}
+
 TEST_F(CliTest, ReportNamesTheEncoding) {
     fs::path input = Program("P.NC", "G01(\x89\xC1\x8D\x48)\n");
     CliRun text = Cli({"-q", "--report", "--fallback-encoding", "CP932", input.string()});

@@ -161,6 +161,23 @@ TEST(MotionCheck, CodesPassedThroughAreGroupedByCode) {
     EXPECT_EQ(order, (std::vector<long>{2, 4, 7, 3, 8, 6}));
 }
 
+// A lathe's program is one finding, where it shows; the blocks after it
+// are counted as not followed, and not listed one by one.
+TEST(MotionCheck, ATurningProgramIsSaidOnce) {
+    std::vector<std::string> program{"G21G40", "G28U0.W0.", "G0X50.Z5."};
+    for (int i = 0; i < 50; ++i) program.push_back("G1Z-" + std::to_string(i) + ".F0.2");
+    const MotionCheck check = Check(program);
+    EXPECT_EQ(check.TurningFrom(), 2);
+    EXPECT_EQ(check.Count(MotionVerdict::NotFollowed), 52) << check.CountsText();
+    EXPECT_EQ(check.Count(MotionVerdict::Unsafe), 0);
+    EXPECT_EQ(check.NotKept(MotionVerdict::NotFollowed), 0);
+    ASSERT_EQ(check.Findings().size(), 1u);
+    EXPECT_EQ(check.Findings()[0].line, 2);
+    EXPECT_TRUE(check.Findings()[0].Why().starts_with("This looks like a turning program: the conversion and the "
+                                                      "motion check are made for milling programs"))
+        << check.Findings()[0].Why();
+}
+
 TEST(MotionCheck, APlainProgramMovesAlikeEverywhere) {
     const MotionCheck check = Check({"%", "O1000", "G90G54G00X10.Y20.", "G43H01Z50.", "G01Z-1.F100",
                                      "G02X20.Y30.R10.", "G03X10.Y20.I-10.J0", "G00Z50.", "G81X0Y0Z-5.R2.F50",

@@ -281,6 +281,43 @@ TEST(FanucCycles, PecksBoundedOverABlock) {
 }
 
 // Junk never throws and never stops the model: a good line after it reads.
+// A program plainly for a lathe is said once, where it shows, and not
+// followed from there; a mill's program with the same letters is followed.
+TEST(FanucTurning, SaidWhereTheProgramShowsItAndNotFollowedFromThere) {
+    const struct {
+        std::vector<std::string> lines;
+        long from;  // 0: read as a mill's
+    } cases[] = {
+        {{"G21G40G99", "G0X50.Z5.", "G1U-2.F0.2", "X40."}, 3},
+        {{"G28W0"}, 1},
+        {{"G92U5.Z-24.F1.5"}, 1},
+        {{"G0X20.Z2.", "G76P010060Q100R0.05", "G76X16.Z-20.P1200Q300F2."}, 2},
+        {{"G18G21", "G96S200M3", "G0X40.Z2."}, 2},
+        {{"G18G96S200M3"}, 1},
+        // A mill's: Y before (a mill-turn's surface speed, a horizontal
+        // mill's W axis), a macro call's arguments, a fine boring dwell.
+        {{"G0X0Y0", "G18G96S200M3"}, 0},
+        {{"G90G54G0X0.Y0.", "W0.", "G43Z100.H40"}, 0},
+        {{"G65P9810U5.W2."}, 0},
+        {{"G90G0X0Y0Z10.", "G76X10.Y10.Z-5.R2.Q0.1P1000F50."}, 0},
+        {{"G96S200M3", "G0X1."}, 0},
+    };
+    for (const auto& c : cases) {
+        MotionModel model(Dialect::Fanuc);
+        std::vector<std::string> said;
+        long movesAfter = 0;
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            const auto moves = model.Feed(c.lines[i], static_cast<long>(i + 1));
+            if (c.from != 0 && static_cast<long>(i + 1) >= c.from) movesAfter += static_cast<long>(moves.size());
+            for (const Finding& f : model.LineFindings())
+                if (f.text.find("turning program") != std::string::npos) said.push_back(std::to_string(f.line));
+        }
+        EXPECT_EQ(model.TurningFrom(), c.from) << c.lines.back();
+        EXPECT_EQ(said.size(), c.from == 0 ? 0u : 1u) << c.lines.back();
+        EXPECT_EQ(movesAfter, 0) << c.lines.back();
+    }
+}
+
 TEST(MotionJunk, NeverThrowsAndGoesOn) {
     const std::vector<std::string> junk{
         "", "G", "X", "X-", "X.", "-.", "G2R", "G02R0X0", "$$$", "\xff\xfe\x80", "G91Z" + std::string(400, '9'),

@@ -1,8 +1,10 @@
-#include "compare/UnsafeListing.h"
+#include "compare/MotionListing.h"
+
+#include "motion/FindingTexts.h"
 
 namespace mirelto {
 
-std::string UnsafeListing(const MotionCheck& check, std::string_view name, long most) {
+std::string MotionListing(const MotionCheck& check, std::string_view name, long most) {
     std::string listing;
     long listed = 0;
     for (const MotionFinding& finding : check.FindingsInLineOrder()) {
@@ -15,6 +17,9 @@ std::string UnsafeListing(const MotionCheck& check, std::string_view name, long 
     const long more = check.Count(MotionVerdict::Unsafe) - listed;
     if (more > 0)
         listing.append(name).append(": and ").append(std::to_string(more)).append(more == 1 ? " more unsafe block\n" : " more unsafe blocks\n");
+    if (check.TurningFrom() != 0)
+        listing.append(name).append(":").append(std::to_string(check.TurningFrom())).append(": ")
+            .append(motion::texts::kTurningProgram).append("\n");
     return listing;
 }
 
