@@ -178,6 +178,28 @@ TEST(MotionCheck, ATurningProgramIsSaidOnce) {
         << check.Findings()[0].Why();
 }
 
+// A cycle's return level written with three decimals is intended within
+// half its last unit (half a thousandth of an inch, the coarser unit);
+// further off, the OSP tool ends elsewhere.
+TEST(MotionCheck, AReturnLevelIsRoundingOnlyWithinItsLastDecimal) {
+    const struct {
+        const char* level;
+        MotionVerdict verdict;
+    } cases[] = {
+        {"M53G71Z10.000", MotionVerdict::Same},
+        {"M53G71Z10.012", MotionVerdict::Intended},
+        {"M53G71Z9.988", MotionVerdict::Unsafe},  // lower, however little
+        {"M53G71Z10.050", MotionVerdict::Different},
+        {"M53G71Z10.120", MotionVerdict::Different},
+    };
+    for (const auto& c : cases) {
+        MotionCheck check(true);
+        check.Compare(1, "G90G54G00X0Y0Z10.", {"G15H1", "G90G00X0Y0Z10."});
+        const std::string cycle = "G81X10.Y10.Z-5.R2.F100.";
+        EXPECT_EQ(check.Compare(2, "G98" + cycle, {c.level, cycle}), c.verdict) << c.level;
+    }
+}
+
 TEST(MotionCheck, APlainProgramMovesAlikeEverywhere) {
     const MotionCheck check = Check({"%", "O1000", "G90G54G00X10.Y20.", "G43H01Z50.", "G01Z-1.F100",
                                      "G02X20.Y30.R10.", "G03X10.Y20.I-10.J0", "G00Z50.", "G81X0Y0Z-5.R2.F50",

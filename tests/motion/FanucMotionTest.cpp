@@ -32,8 +32,15 @@ const PathCase kFanucPaths[] = {
     {"PlaneZXByIK", {kAtZero, "G18G02X10.Z10.I0.K10."}, 1, "cw w1+10 w1 w1+10 @ w1 w1 w1+10"},
     {"PlaneYZ", {kAtZero, "G19G02Y10.Z10.J10."}, 1, "cw w1 w1+10 w1+10 @ w1 w1+10 w1"},
     {"ArcIncremental", {kAtZero, "G91G02X10.Y0.I5.J0."}, 1, "cw w1+10 w1 w1 @ w1+5 w1 w1"},
+    // Under G20 the centre's offsets are inches as the axes are, each of I J K.
+    {"ArcInchesI", {"G20" + kAtZero, "G02X1.Y0.I0.5"}, 1, "cw w1+25.4 w1 w1 @ w1+12.7 w1 w1"},
+    {"ArcInchesJ", {"G20" + kAtZero, "G03X0.Y1.J0.5"}, 1, "ccw w1 w1+25.4 w1 @ w1 w1+12.7 w1"},
+    {"ArcInchesK", {"G20" + kAtZero, "G18G02X0.Z1.K0.5"}, 1, "cw w1 w1 w1+25.4 @ w1 w1 w1+12.7"},
     // Shifts and machine coordinates
     {"G92AtAPoint", {"G90G00X10.Y10.Z10.", "G92X0.Y0.", "G00X5."}, 1, "rapid w1+15 w1+10 w1+10"},
+    // The point the tool is at takes the coordinates G92 gives: its zero is
+    // that far the other way.
+    {"G92Signs", {"G90G00X10.Y10.Z10.", "G92X2.Y-3.", "G00X5.Y5."}, 1, "rapid w1+13 w1+18 w1+10"},
     {"G92AtHome", {"G92X0.Y0.Z0.", "G90G00X5.Z-2."}, 0, "rapid ref+5 ref ref-2"},
     {"G52Shift", {"G52X100.", "G90G00X5.", "G52X0.", "X5."}, 0, "rapid w1+105 ref ref | rapid w1+5 ref ref"},
     {"G53Machine", {"G90G00Z10.", "G53X-100.Z0."}, 1, "rapid ref-100 ref ref"},
