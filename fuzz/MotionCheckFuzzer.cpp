@@ -2,7 +2,8 @@
 // motion check watching, as a review does.
 //
 // Beyond "no crash", it checks that the findings are exactly the blocks that
-// are not the same (those beyond a review's share counted), that each
+// are not the same (those beyond a review's share, and those after a
+// lathe's program shows itself, counted), that each
 // finding keeps its input line as written, and that each says why.
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         notKept += check.NotKept(verdict);
     }
     const std::vector<mirelto::MotionFinding> findings = check.Findings();
-    if (static_cast<long>(findings.size()) + notKept != notSame) std::abort();
+    // The blocks after a lathe's program shows itself are only counted.
+    if (static_cast<long>(findings.size()) + notKept + check.AfterTurning() != notSame) std::abort();
+    if (check.AfterTurning() > 0 && check.TurningFrom() == 0) std::abort();
     for (const mirelto::MotionFinding& f : findings) {
         if (f.Why().empty() || f.verdict == mirelto::MotionVerdict::Same) std::abort();
         if (f.line < 1 || f.line > number || f.text != lines[static_cast<size_t>(f.line) - 1]) std::abort();

@@ -118,6 +118,7 @@ public:
     // does not: that block is a finding, the ones after it are counted as
     // not followed and not kept.
     long TurningFrom() const { return fanuc_.TurningFrom(); }
+    long AfterTurning() const { return afterTurning_; }
     // The blocks that are not the same, the unsafe ones first (those of the
     // FANUC codes passed through after the others, by code), each group in
     // line order: given one by one, or as a copy.
