@@ -68,6 +68,7 @@ class Program:
         self.plane = 17
         self.motion = 0
         self.pos = [None, None, None]
+        self.length_on = False
 
     def length(self, low, high):  # a length given in mm, in program units
         v = self.rnd.uniform(low, high) / (INCH if self.inch else 1.0)
@@ -115,7 +116,7 @@ class Program:
         self.motion = code
         self.line(start + f"G{code}" + self.rnd.choice(["", " "]).join(words))
 
-    def spaced(self):  # blanks in a number too, as in "X 1 2.5" or "Y - 3."
+    def spaced(self):  # blanks inside a number too, "X 1 2.5", "Y - 3.": skipped by a control as by rs274
         self.incremental = False
         words = []
         for a in range(3):
@@ -158,7 +159,8 @@ class Program:
     def cycle(self):
         rnd = self.rnd
         first, second, normal = PLANES[self.plane]
-        code = rnd.choice(CYCLES)
+        # rs274's tapping cycles feed to points off the hole outside G17: those are drilled in G17 only
+        code = rnd.choice([c for c in CYCLES if self.plane == 17 or c not in (74, 84)])
         if code == 87 and self.incremental:  # G87's levels are written absolute in rs274's copy
             self.line("G90")
             self.incremental = False
@@ -171,32 +173,27 @@ class Program:
         ret = 98 if code == 87 else rnd.choice([98, 99])
         rs274_code = 86 if code == 76 else code
 
-        def place():
+        def holes():  # the words placing the holes of a block, and its repeats (K for FANUC, L for rs274)
+            n = rnd.randint(2, 3) if code != 74 and rnd.random() < 0.3 else 1  # rs274 takes no L with G74
             words = ""
             for a in (first, second):
                 if a == first or rnd.random() < 0.8:
                     v = self.length(-20, 20) if self.incremental else self.length(-50, 50)
                     if self.incremental and self.pos[a] is not None:
-                        self.pos[a] += v
+                        self.pos[a] += n * v
                     elif not self.incremental:
                         self.pos[a] = v
                     words += self.word(AXES[a], v)
-            return words
+            if n == 1:
+                return words, "", ""
+            return words, rnd.choice("KL") + str(n), "L" + str(n)
 
-        def repeats():
-            if rnd.random() < 0.3:
-                n = rnd.randint(2, 3)
-                letter = rnd.choice("KL")
-                return letter + str(n), "L" + str(n)
-            return "", ""
-
-        words = place()
+        words, fanuc_rep, rs274_rep = holes()
         extra = ""
         if code in (73, 83):
             extra += self.word("Q", self.length(0.1, 5))
         if code in (76, 82, 86, 88, 89):
             extra += "P1"
-        fanuc_rep, rs274_rep = repeats()
         if code == 87:  # FANUC: R the hole's bottom, Z its top; LinuxCNC: Z the bottom, K the top, R the clearance
             bottom, top = level - clearance - depth, level - clearance
             levels = self.word(AXES[normal], top) + self.word("R", bottom)
@@ -210,16 +207,19 @@ class Program:
         head = f"G{ret}G{code}"
         self.line(head + words + levels + extra + fanuc_rep, f"G{ret}G{rs274_code}" + words + rs274_levels + extra + rs274_rep)
         for _ in range(rnd.randint(0, 2)):
-            words = place()
-            fanuc_rep, rs274_rep = repeats()
+            words, fanuc_rep, rs274_rep = holes()
             self.line(words + fanuc_rep, words + rs274_rep)
         if level is not None:  # R lies `clearance` below the initial level, written either way
             self.pos[normal] = level if ret == 98 else level - clearance
         self.line("G80M3" if code == 74 else "G80")
+        self.motion = None  # rs274 moves no axis after G80 without a motion code
 
     def event(self):  # frames, offsets, reference returns, G53, tool length, units
         rnd = self.rnd
-        kind = rnd.choice(["frame", "g92", "g52", "g28", "g30", "g53", "length", "units"])
+        # G43 seldom and not for long; no G20/G21 under it (rs274 keeps the offset's number in the new units)
+        kinds = {"frame": 3, "g92": 3, "g52": 2, "g28": 3, "g30": 2, "g53": 2, "units": 0 if self.length_on else 2,
+                 "length": 4 if self.length_on else 1}
+        kind = rnd.choices(list(kinds), list(kinds.values()))[0]
         axes = [a for a in range(3) if rnd.random() < 0.6] or [rnd.randrange(3)]
         if kind == "frame":
             self.line(f"G{rnd.randint(54, 59)}")
@@ -253,14 +253,14 @@ class Program:
             self.incremental = False
             self.motion = self.motion if modal else 0
         elif kind == "length":
-            if rnd.random() < 0.6 and not self.incremental:
+            self.length_on = not self.length_on
+            if not self.length_on or self.incremental:  # rs274's Z reads the tool's point, or no longer
+                self.line("G43H1" if self.length_on else "G49")
+                self.pos[2] = None
+            else:
                 self.pos[2] = self.length(20, 60)
                 self.line("G0G43H1" + self.word("Z", self.pos[2]))
                 self.motion = 0
-            elif rnd.random() < 0.5:
-                self.line("G43H1")
-            else:
-                self.line("G49")
         else:
             self.inch = not self.inch
             self.line("G20" if self.inch else "G21")
@@ -282,15 +282,16 @@ class Program:
                 self.arc()
             elif choice < 0.72:
                 self.cycle()
-            elif choice < 0.98:
+            elif choice < 0.99:
                 self.event()
             else:
                 self.spaced()
+                self.position([0, 1, 2])  # the model may have read it otherwise: both start again
         ending = rnd.random()
         if ending < 0.1:
             self.line("G28")  # no axis words
         elif ending < 0.2:
-            self.line("G91G53" + self.word("X", self.length(5, 20)))
+            self.line("G91G53G0" + self.word("X", self.length(5, 20)))
         self.line("M30")
 
 
@@ -312,9 +313,10 @@ def generate(folder, rs274_folder, count):
 
 def examples(source, folder):
     """LinuxCNC's example programs that stay within what both read: no
-    O-words, parameters or expressions, cutter compensation, tool changes
-    or other G codes; numbered as the generated ones."""
-    beyond = re.compile(r"(^|[^a-z])o[0-9<]|#|\[|g4[12]|g5[^2-9]|g7[^3]|g3[38]|g64|g10|m6|m98", re.I)
+    O-words, parameters or expressions, polar coordinates, cutter
+    compensation, tool changes or other G codes; numbered as the generated
+    ones."""
+    beyond = re.compile(r"(^|[^a-z])o[0-9<]|#|\[|[@^]|g4[12]|g5[^2-9]|g7[^3]|g3[38]|g64|g10|m6|m98", re.I)
     for name in sorted(os.listdir(source)):
         if not name.endswith(".ngc"):
             continue
@@ -324,10 +326,13 @@ def examples(source, folder):
             continue
         lines = []
         for n, line in enumerate(text.splitlines(), 1):
-            body = re.sub(r"^\s*[Nn]\s*\d+\s*", "", line.lstrip("/ \t"))
+            # ";" starts a comment for rs274, a new block for FANUC: it goes
+            body = re.sub(r"^\s*[Nn]\s*\d+\s*|;.*", "", line.lstrip("/ \t"))
             if not line.strip() or line.strip().startswith("%"):
                 lines.append(line)
             else:
+                # rs274 reads lower case as upper case; the model reads upper case only
+                body = re.sub(r"\([^)]*\)?|[^(]+", lambda m: m.group() if m.group()[0] == "(" else m.group().upper(), body)
                 lines.append(("/" if line.lstrip().startswith("/") else "") + f"N{n} " + body)
         with open(os.path.join(folder, "example-" + name), "w") as f:
             f.write("\n".join(lines) + "\n")
@@ -335,21 +340,40 @@ def examples(source, folder):
 
 # ---------------------------------------------------------------- classes
 
+# The classes, and why each one is what it is: a documented choice names
+# the comment of the model that makes it.
 AGREE = "agree"
-FRAME_G92 = "documented choice: a frame selected starts afresh, without an earlier G92 (MotionModel.h, 'What it takes as read'; SetFrame in MotionModel.cpp)"
-TOOL_LENGTH = "documented choice: G43/G44 only note the tool length, the path is not offset (MotionModel.h, 'What it takes as read'; Move.h, lengthComp)"
-PECK_ABOVE_R = "documented choice: a peck's retract never rises above R (MotionCycles.cpp, DrillDown)"
-G53_INCREMENTAL = "documented choice: G53 under G91 is read as no move; rs274 stops there (MotionModel.cpp, ApplyNonModal)"
-G52_IS_G92 = "LinuxCNC-only: G52 and G92 share one offset, a G52 replaces a G92 setting"
-TAP_OUT = "LinuxCNC-only: G74/G84 feed out straight to the return level (FANUC: feed to R, then rapid)"
-G88_BY_HAND = "LinuxCNC-only: G88 leaves the way out of the hole to the operator"
-G87_BACK_DOWN = "LinuxCNC-only: G87 feeds back down to the hole's bottom before it leaves"
-BARE_RETURN = "LinuxCNC-only: G28/G30 without axis words returns every axis"
-G53_MODAL = "LinuxCNC-only: G53 moves in the modal G0/G1 (FANUC: at rapid)"
+FRAME_G92 = "documented choice: G92 dropped at a frame selected"
+TOOL_LENGTH = "documented choice: tool length only noted"
+PECK_ABOVE_R = "documented choice: peck retract kept below R"
+G53_INCREMENTAL = "documented choice: G53 under G91 no move"
+G52_IS_G92 = "LinuxCNC-only: G52 replaces G92"
+TAP_OUT = "LinuxCNC-only: G74/G84/G89 feed out to the return level"
+G88_BY_HAND = "LinuxCNC-only: G88 leaves the way out to the operator"
+G87_BACK_DOWN = "LinuxCNC-only: G87 feeds back down to the bottom"
+BARE_RETURN = "LinuxCNC-only: G28/G30 without axis words"
+G53_MODAL = "LinuxCNC-only: G53 in G1 feeds"
 UNCLASSIFIED = "unclassified"
+WHY = {
+    FRAME_G92: "MotionModel.h, 'What it takes as read', and SetFrame in MotionModel.cpp: a frame selected "
+               "starts afresh; rs274 keeps a G92 offset across G54 ... G59",
+    TOOL_LENGTH: "MotionModel.h, 'What it takes as read', and Move.h, lengthComp: G43/G44 only note the "
+                 "tool length; after a G28, G30 or G53 under G43, or a G49, rs274's Z differs by that length",
+    PECK_ABOVE_R: "MotionCycles.cpp, DrillDown: a peck's retract never rises above R; rs274 comes back down "
+                  "to 0.254 mm above the depth reached, above R after a peck shorter than that",
+    G53_INCREMENTAL: "MotionModel.cpp, ApplyNonModal: G53 under G91 is read as no move; rs274 refuses the "
+                     "block and stops there",
+    G52_IS_G92: "LinuxCNC keeps G52 and G92 in one offset, so a G52 replaces a G92 setting; on FANUC the "
+                "local shift lies on top of it",
+    TAP_OUT: "LinuxCNC feeds out of the hole straight to the G98 level; FANUC feeds to R, then rapids",
+    G88_BY_HAND: "rs274 stops at the bottom and leaves the way out to the operator; the model rapids out",
+    G87_BACK_DOWN: "LinuxCNC's back boring feeds back down to the bottom before it leaves",
+    BARE_RETURN: "LinuxCNC returns every axis; a FANUC control moves none without axis words",
+    G53_MODAL: "LinuxCNC moves G53 in the modal G0/G1; FANUC always at rapid",
+}
 CLASS_ORDER = [AGREE, FRAME_G92, TOOL_LENGTH, PECK_ABOVE_R, G53_INCREMENTAL, G52_IS_G92, TAP_OUT,
                G88_BY_HAND, G87_BACK_DOWN, BARE_RETURN, G53_MODAL, UNCLASSIFIED]
-STOPS = {"Cannot use g53 incremental": G53_INCREMENTAL}
+STOPS = {"Cannot use g53 incremental": G53_INCREMENTAL}  # rs274's errors that are a class
 
 
 def words(text):
@@ -411,7 +435,12 @@ def model_moves(path):
         if not found:
             return None
         name, ref, w, offset = found.groups()
-        start = 0.0 if name == "home" else (SECOND_REFERENCE[axis] * INCH if ref == "2" else None) if ref else origin(int(w), axis)
+        if name == "home":
+            start = 0.0
+        elif ref:
+            start = SECOND_REFERENCE[axis] * INCH if ref == "2" else None  # rs274 knows one G30 position
+        else:
+            start = origin(int(w), axis)
         return None if start is None else start + float(offset or 0)
 
     for text in open(path):
@@ -420,6 +449,7 @@ def model_moves(path):
             continue
         point = lambda p: [mm(v, a, m["frame"]) for a, v in enumerate(p)]
         move = {"line": m["line"], "kind": m["kind"], "from": point(m["from"]), "end": point(m["to"]),
+                "axis": {"XY": 2, "ZX": 1, "YZ": 0}[m["plane"]],
                 "centre": point(m["centre"]) if "centre" in m else None}
         arc = move["kind"].startswith("arc")
         if arc or any(a is None or b is None or abs(a - b) > TOL for a, b in zip(move["from"], move["end"])):
@@ -431,9 +461,13 @@ def rs274_moves(path, facts):
     """rs274's moves in machine mm.  It prints positions in program units
     from the work offset and G92/G52 offset in force, and the offsets apart;
     they are added back here.  The tool length offset is not: the model's
-    path is the programmed one.  Beside each end point `alt` is where the
-    model would read it, with the offsets as FANUC keeps them (G92 dropped
-    at a frame selected, G52 beside G92 rather than in its place)."""
+    path is the programmed one.
+
+    Beside each end point, `alt` is where the model should put it, the
+    offsets kept as a FANUC control keeps them: a G52 shift lies on top of
+    a G92 setting rather than in its place, and a G92 ends the G52 shift of
+    its axes; and as the model chooses, a frame selected drops G92.  `why`
+    names the class of a move that agrees only there."""
     call = re.compile(r"^\s*\d+\s+N(\S+)\s+(\w+)\((.*)\)\s*$")
     scale, rot, tlo, plane = 1.0, 0.0, 0.0, "XY"
     g5x, g92, alt_off, g52 = [0.0] * 3, [0.0] * 3, [0.0] * 3, [0.0] * 3
@@ -450,8 +484,10 @@ def rs274_moves(path, facts):
         nonlocal alt
         f = facts.get(line)
         if last_on_line is not None and f["codes"] & {28.0, 30.0}:
-            last_on_line["alt"] = list(last_on_line["end"])
-            alt = list(lin)
+            for a in range(3):
+                if AXES[a] in f["given"] or not f["given"]:
+                    last_on_line["alt"][a] = last_on_line["end"][a]
+                    alt[a] = lin[a]
 
     for text in open(path):
         found = call.match(text)
@@ -461,6 +497,11 @@ def rs274_moves(path, facts):
         if n != line:
             end_line()
             line, last_on_line = n, None
+            if any(54 <= c < 60 for c in facts.get(line)["codes"]):  # a frame selected, the same one too
+                for a in range(3):
+                    if abs(alt_off[a] - g52[a]) > TOL:
+                        why[a] = FRAME_G92
+                alt_off = list(g52)
         f = facts.get(line)
         what, args = found.group(2), found.group(3)
         if what == "USE_LENGTH_UNITS":
@@ -469,15 +510,10 @@ def rs274_moves(path, facts):
             plane = {"CANON_PLANE_XY": "XY", "CANON_PLANE_XZ": "ZX", "CANON_PLANE_YZ": "YZ"}[args.strip()]
         elif what == "SET_XY_ROTATION":
             rot = float(args)
-        elif what == "USE_TOOL_LENGTH_OFFSET":
-            tlo = float(args.split(",")[0].split()[2]) * scale
+        elif what == "USE_TOOL_LENGTH_OFFSET":  # kept once given: G49 leaves the same difference
+            tlo = float(args.split(",")[0].split()[2]) * scale or tlo
         elif what == "SET_G5X_OFFSET":
             g5x = [float(v) * scale for v in args.split(",")[1:4]]
-            if line is not None and any(54 <= c < 60 for c in f["codes"]):  # a frame selected
-                for a in range(3):
-                    if abs(alt_off[a] - g52[a]) > TOL:
-                        why[a] = FRAME_G92
-                alt_off = list(g52)
         elif what == "SET_G92_OFFSET":
             new = [float(v) * scale for v in args.split(",")[:3]]
             for a in range(3):
@@ -485,6 +521,7 @@ def rs274_moves(path, facts):
                     continue
                 if 92.0 in f["codes"]:  # the tool's point reads as given, in both readings
                     alt_off[a] = new[a] + alt[a] - lin[a]
+                    g52[a] = 0.0  # and on FANUC a G92 ends the G52 shift of its axes
                 elif 52.0 in f["codes"]:
                     fanuc_g92 = alt_off[a] - g52[a]
                     g52[a] = new[a]
@@ -505,13 +542,17 @@ def rs274_moves(path, facts):
             else:
                 p, kind = v[:3], "rapid" if what == "STRAIGHT_TRAVERSE" else "feed"
             p = [x * scale for x in p]
-            end = machine(p, g92)
-            if 53.0 in f["codes"]:
-                end_alt = list(end)
-            elif f["incremental"]:
-                end_alt = [alt[a] + end[a] - lin[a] for a in range(3)]
-            else:
-                end_alt = machine(p, alt_off)
+            end, read = machine(p, g92), machine(p, alt_off)
+            hole_axis = {"XY": 2, "ZX": 1, "YZ": 0}[plane]
+
+            def fanuc(a):  # where the model would take axis `a`
+                if abs(end[a] - lin[a]) <= TOL:
+                    return alt[a]  # not moved: where it was
+                if AXES[a] in f["given"] and 53.0 in f["codes"]:
+                    return end[a]  # a machine position: the same in both
+                written = AXES[a] in f["given"] or (f["cycle"] and a == hole_axis)
+                return read[a] if written and not f["incremental"] else alt[a] + end[a] - lin[a]
+            end_alt = [fanuc(a) for a in range(3)]
             if what == "ARC_FEED":
                 cp = [x * scale if x is not None else 0.0 for x in c]
                 cm = machine(cp, g92)
@@ -521,7 +562,7 @@ def rs274_moves(path, facts):
                     "centre": centre, "calt": None if centre is None else
                     [x if x is None else x + end_alt[a] - end[a] for a, x in enumerate(centre)],
                     "why": why[differing[0]] if differing else None, "tlo": tlo,
-                    "axis": {"XY": 2, "ZX": 1, "YZ": 0}[plane]}
+                    "axis": hole_axis}
             moving = kind.startswith("arc") or any(abs(end[a] - lin[a]) > TOL for a in range(3))
             lin, alt = end, end_alt
             if moving:
@@ -540,12 +581,19 @@ def judge(m, r, facts):
     def same(end, centre, kind=r["kind"]):
         arc_ok = m["centre"] is None or centre is None or close(m["centre"], centre)
         return m["kind"] == kind and close(m["end"], end) and arc_ok
-    if same(r["end"], r["centre"]):
-        return AGREE
-    if r["why"] and same(r["alt"], r["calt"]):
-        return r["why"]
-    if r["tlo"] and same([r["end"][0], r["end"][1], r["end"][2] + r["tlo"]], None):
-        return TOOL_LENGTH
+
+    def raised(point, dz):
+        return None if point is None else [point[0], point[1], None if point[2] is None else point[2] + dz]
+
+    readings = [(r["end"], r["centre"], AGREE)]
+    if r["why"]:
+        readings.append((r["alt"], r["calt"], r["why"]))
+    for end, centre, found in readings:
+        if same(end, centre):
+            return found
+        for dz in (r["tlo"], -r["tlo"]) if r["tlo"] else ():  # Z off by the tool length as well
+            if same(raised(end, dz), raised(centre, dz)):
+                return TOOL_LENGTH if found == AGREE else found
     if 53.0 in facts.get(m["line"])["codes"] and m["kind"] == "rapid" and same(r["end"], None, "rapid"):
         return G53_MODAL
     return None
@@ -570,26 +618,24 @@ def drop_still(moves):
 # Each rule reads a line's moves as the model's choice or FANUC would:
 # it gives new lists for both sides and how many moves it took away, or
 # None where it does not apply.
-def rule_peck(ms, rs, f):
+def rule_peck(ms, rs, f, facts):  # rs274's way back down, clamped at R (one R for a block's holes)
     if f["cycle"] not in (73, 83):
         return None
     out, r_level = [], None
     for i, r in enumerate(rs):
+        axis = r["axis"]
         if r["kind"] == "feed" and r_level is None:
-            r_level = r["start"][r["axis"]]
-            up = 1.0 if r["start"][r["axis"]] > r["end"][r["axis"]] else -1.0
-        follows_feed = i + 1 < len(rs) and rs[i + 1]["kind"] == "feed"
-        if r_level is not None and r["kind"] == "rapid" and follows_feed and (r["end"][r["axis"]] - r_level) * up > TOL:
-            r = level(r, r["axis"], r_level)
-        if r["kind"] == "rapid" and not follows_feed:
-            r_level = None  # the hole is done
+            r_level, up = r["start"][axis], 1.0 if r["start"][axis] > r["end"][axis] else -1.0
+        back_down = r["kind"] == "rapid" and i + 1 < len(rs) and rs[i + 1]["kind"] == "feed"
+        if r_level is not None and back_down and (r["end"][axis] - r_level) * up > TOL:
+            r = level(r, axis, r_level)
         out.append(r)
     kept = drop_still(out)
     return ms, kept, len(rs) - len(kept)
 
 
-def rule_tap(ms, rs, f):
-    if f["cycle"] not in (74, 84):
+def rule_tap(ms, rs, f, facts):
+    if f["cycle"] not in (74, 84, 89):
         return None
     out = []
     for i, r in enumerate(rs):
@@ -604,26 +650,42 @@ def rule_tap(ms, rs, f):
     return ms, out, 0
 
 
-def rule_g88(ms, rs, f):
-    if f["cycle"] != 88:
-        return None
-    kept = [m for i, m in enumerate(ms) if not (
-        i and m["kind"] == "rapid" and ms[i - 1]["kind"] == "feed" and rs and
-        all(m["end"][a] is None or ms[i - 1]["end"][a] is None or abs(m["end"][a] - ms[i - 1]["end"][a]) <= TOL
-            for a in range(3) if a != rs[0]["axis"]))]
-    return kept, rs, len(ms) - len(kept)
+def skipping(ms, rs, facts, skip_model=None, skip_rs274=None):
+    """Pairs the moves in order, stepping over those a rule says one side
+    makes and the other does not."""
+    i = j = taken = 0
+    paired_m, paired_r = [], []
+    while i < len(ms) or j < len(rs):
+        if i < len(ms) and j < len(rs) and judge(ms[i], rs[j], facts):
+            paired_m.append(ms[i])
+            paired_r.append(rs[j])
+            i, j = i + 1, j + 1
+        elif skip_model and i < len(ms) and skip_model(ms, i):
+            i, taken = i + 1, taken + 1
+        elif skip_rs274 and j < len(rs) and skip_rs274(rs, j):
+            j, taken = j + 1, taken + 1
+        else:
+            return None
+    return paired_m, paired_r, taken
 
 
-def rule_g87(ms, rs, f):
-    if f["cycle"] != 87:
-        return None
-    kept = [r for i, r in enumerate(rs) if not (
-        i and r["kind"] == "feed" and rs[i - 1]["kind"] == "feed" and
-        (r["end"][r["axis"]] - r["start"][r["axis"]]) * (rs[i - 1]["end"][r["axis"]] - rs[i - 1]["start"][r["axis"]]) < 0)]
-    return ms, kept, len(rs) - len(kept)
+def rule_g88(ms, rs, f, facts):  # the model's way out of a hole, after the feed down
+    def way_out(ms, i):
+        m, before, axis = ms[i], ms[i - 1] if i else None, ms[i]["axis"]
+        return before and m["kind"] == "rapid" and before["kind"] == "feed" and close(
+            [v for a, v in enumerate(m["end"]) if a != axis], [v for a, v in enumerate(before["end"]) if a != axis])
+    return skipping(ms, rs, facts, skip_model=way_out) if f["cycle"] == 88 else None
 
 
-def rule_bare_return(ms, rs, f):
+def rule_g87(ms, rs, f, facts):  # rs274's feed back down after the back bore
+    def back_down(rs, j):
+        r, before, axis = rs[j], rs[j - 1] if j else None, rs[j]["axis"]
+        return before and r["kind"] == "feed" and before["kind"] == "feed" and (
+            (r["end"][axis] - r["start"][axis]) * (before["end"][axis] - before["start"][axis]) < 0)
+    return skipping(ms, rs, facts, skip_rs274=back_down) if f["cycle"] == 87 else None
+
+
+def rule_bare_return(ms, rs, f, facts):
     if not (f["codes"] & {28.0, 30.0}) or f["given"] or ms:
         return None
     return ms, [], len(rs)
@@ -652,7 +714,7 @@ def classify_line(ms, rs, facts):
     if found is not None:
         return Counter(found), True
     for rule, rule_class in RULES:
-        read = rule(ms, rs, f)
+        read = rule(ms, rs, f, facts)
         if read is None:
             continue
         ms2, rs2, taken = read
@@ -668,12 +730,14 @@ def classify_line(ms, rs, facts):
     return counts, False
 
 
-def show(moves, key="end"):
-    return "; ".join(f"{m['kind']} " + " ".join("?" if v is None else f"{v:.3f}" for v in m[key]) for m in moves) or "nothing"
+def show(moves, most=6):
+    shown = ["{} {}".format(m["kind"], " ".join("?" if v is None else f"{v:.3f}" for v in m["end"])) for m in moves[:most]]
+    return "; ".join(shown + (["..."] if len(moves) > most else [])) or "nothing"
 
 
 def compare(folder, rs274_folder, outputs):
-    totals, examples_seen, stops, translated = Counter(), [], [], 0
+    totals, stops, translated = Counter(), [], 0
+    examples = {}  # class: its first examples
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".ngc"):
             continue
@@ -681,63 +745,62 @@ def compare(folder, rs274_folder, outputs):
         fanuc_lines = open(os.path.join(folder, name), errors="replace").read().splitlines()
         copy = os.path.join(rs274_folder, name)
         if os.path.exists(copy):
-            rs274_lines = open(copy).read().splitlines()
-            translated += sum(a != b for a, b in zip(fanuc_lines, rs274_lines))
+            translated += sum(a != b for a, b in zip(fanuc_lines, open(copy).read().splitlines()))
         if not os.path.exists(base + ".moves"):
             print(f"{name}: skipped (mirelto-cli: {open(base + '.clierr').readline().strip()})")
             continue
         facts = Facts(fanuc_lines)
         errors = [e for e in open(base + ".err").read().splitlines() if e.strip() and e.strip() != "executing"]
-        stop = None
+        stop = None  # the line rs274 stopped at
         if errors:
             block = re.match(r"\s*/?N(\d+)", errors[1] if len(errors) > 1 else "")
             if not block:
                 print(f"{name}: skipped (rs274: {errors[0]})")
                 continue
             stop = int(block.group(1))
-            reason = STOPS.get(errors[0], UNCLASSIFIED)
-            stops.append((name, stop, errors[0], reason))
-        ours = [m for m in model_moves(base + ".moves") if stop is None or m["line"] < stop]
+            stops.append((name, stop, errors[0], STOPS.get(errors[0], UNCLASSIFIED)))
+        every = model_moves(base + ".moves")
+        ours = [m for m in every if stop is None or m["line"] < stop]
         theirs = rs274_moves(base + ".canon", facts)
-        counts, first = Counter(), None
-        lines = sorted({m["line"] for m in ours} | {r["line"] for r in theirs if r["line"] is not None})
-        for n in lines:
+        counts = Counter()
+        for n in sorted({m["line"] for m in ours} | {r["line"] for r in theirs if r["line"] is not None}):
             ms = [m for m in ours if m["line"] == n]
             rs = [r for r in theirs if r["line"] == n]
             found, fits = classify_line(ms, rs, facts)
             counts.update(found)
-            if not fits:
-                text = fanuc_lines[n - 1].strip() if 0 < n <= len(fanuc_lines) else "?"
-                example = f"{name} line {n} `{text}`: model {show(ms)} | rs274 {show(rs)}"
-                first = first or example
-                if len(examples_seen) < 8:
-                    examples_seen.append(example)
-        late = len([m for m in model_moves(base + ".moves") if stop is not None and m["line"] >= stop])
-        if late:
+            text = fanuc_lines[n - 1].strip() if 0 < n <= len(fanuc_lines) else "?"
+            for c in [UNCLASSIFIED] if not fits else found:
+                if c != AGREE and len(examples.setdefault(c, [])) < (5 if c == UNCLASSIFIED else 1):
+                    examples[c].append(f"{name} line {n} `{text}`: model {show(ms)} | rs274 {show(rs)}")
+        late = len(every) - len(ours)
+        if late:  # the model's moves from the line rs274 stopped at
             counts[UNCLASSIFIED] += late
-            examples_seen.append(f"{name}: {late} model moves after rs274 stopped at line {stop}")
+            examples.setdefault(UNCLASSIFIED, []).append(f"{name}: {late} model moves after rs274 stopped at line {stop}")
         totals.update(counts)
-        summary = ", ".join(f"{counts[c]} {c.split(':')[0]}" for c in CLASS_ORDER if counts[c])
-        stopped = f"; rs274 stops at line {stop}" if stop else ""
-        print(f"{name}: {sum(counts.values())} moves: {summary or 'none'}{stopped}"
-              + (f"; first unclassified: {first}" if first else ""))
-    all_moves = sum(totals.values())
+        groups = Counter()
+        for c in CLASS_ORDER:
+            groups[c.split(":")[0]] += counts[c]
+        summary = ", ".join(f"{k} {g}" for g, k in groups.items() if k)
+        print(f"{name}: {sum(counts.values())} moves: {summary or 'none'}" + (f"; rs274 stops at line {stop}" if stop else ""))
+
     print()
     if translated:
         print(f"rs274's copies read {translated} lines in LinuxCNC's words: L for K, G86 for G76 (no shift), G87's levels")
     for name, line, message, reason in stops:
         print(f"rs274 stops: {name} line {line} ({message}): {reason}")
-    print()
+    all_moves = sum(totals.values())
     width = max(len(c) for c in CLASS_ORDER)
-    print(f"{'class':<{width}}  {'moves':>6}  share")
+    print(f"\n{'class':<{width}}  {'moves':>6}  share")
     for c in CLASS_ORDER:
         if totals[c] or c in (AGREE, UNCLASSIFIED):
             print(f"{c:<{width}}  {totals[c]:>6}  {100 * totals[c] / max(all_moves, 1):5.1f}%")
     print(f"{'all':<{width}}  {all_moves:>6}")
-    if examples_seen:
-        print("\nunclassified, first examples (end points in machine mm, X Y Z):")
-        for e in examples_seen:
-            print("  " + e)
+    print("\nWhy (end points in machine mm, X Y Z):")
+    for c in CLASS_ORDER[1:]:
+        if c in examples:
+            print(f"{c}: {WHY.get(c, 'no class fits: a model fault, or a class still to name')}")
+            for e in examples[c]:
+                print("    " + e)
 
 
 if __name__ == "__main__":

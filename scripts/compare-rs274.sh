@@ -19,6 +19,15 @@
 # name their base ("w2+10", "home-5", "ref2"), which the same table turns
 # into machine mm.
 #
+# The generated programs (seeded: the same every run) switch planes,
+# G90/G91, G20/G21 and frames mid-program, set G52 and G92, return through
+# an intermediate point with G28/G30, move with G53, drill every canned
+# cycle in every plane with G98/G99, K or L repeats and Q pecks, and write
+# blanks inside words.  Where LinuxCNC writes a cycle otherwise, rs274 reads
+# a copy of the program (L for K, G86 for a G76 without shift, its own words
+# for G87); what rs274 gets wrong they keep clear of (tapping outside G17, L
+# with G74, G20/G21 under a tool length offset).
+#
 # Every move falls in one class: it agrees; it differs where the model
 # chooses otherwise and says so in its comments; it differs where LinuxCNC
 # does what a FANUC control does not; or it is unclassified, printed with
