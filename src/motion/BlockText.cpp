@@ -46,7 +46,7 @@ bool HasMacroSign(std::string_view line) {
 // comment is in one.
 bool ReadWords(std::string_view rest, BlockText& out) {
     bool macroSign = false;
-    WordScan scan(rest, {.dollarNumbers = false, .blanksBeforeNumber = true});
+    WordScan scan(rest, {.dollarNumbers = false, .blanksInWords = true});
     for (TextPiece piece; scan.Next(piece);) {
         if (piece.kind == TextPiece::Kind::Word) {
             out.words.push_back({piece.letter, piece.number.value, piece.text});

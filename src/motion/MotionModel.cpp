@@ -239,7 +239,9 @@ bool MotionModel::ApplyNonModal(const BlockCodes& codes) {
         case MotionAction::SetCoordinates:
             for (int a = 0; a < kAxisCount; ++a) {
                 if (!GivesAxis(a)) continue;
-                setZero_[a] = position_[a].Plus(-Mm(block_.Last(kAxisLetters[a])->value) - localShift_[a]);
+                // G92 ends the local shift of G52 on the axes it sets.
+                setZero_[a] = position_[a].Plus(-Mm(block_.Last(kAxisLetters[a])->value));
+                localShift_[a] = 0.0;
                 hasSetZero_[a] = true;
             }
             return true;
@@ -349,11 +351,17 @@ Coord MotionModel::Zero(int axis) const {
     return origin.Plus(localShift_[axis]);
 }
 
-// A frame selected starts afresh: a G92 setting made in another frame is
-// not carried into it (the model cannot tell how the control would).
+// G92 shifts every frame by the same amount: a zero set in the frame's own
+// coordinates moves to the new frame with its shift; one set on another
+// base (at home, before any frame was reached) lies nowhere known there.
 void MotionModel::SetFrame(int frame) {
+    if (frame == frame_) return;
+    for (int a = 0; a < kAxisCount; ++a) {
+        if (!hasSetZero_[a]) continue;
+        const bool onFrame = setZero_[a].base == FrameBase(frame_);
+        setZero_[a] = onFrame ? Coord{FrameBase(frame), setZero_[a].mm} : kUnknownCoord;
+    }
     frame_ = frame;
-    for (bool& set : hasSetZero_) set = false;
 }
 
 void MotionModel::ForgetAxes() { position_ = {kUnknownCoord, kUnknownCoord, kUnknownCoord}; }

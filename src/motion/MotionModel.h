@@ -16,7 +16,9 @@
 //   dialects (the conversion copies it unchanged);
 // - the axis words of a block with G43, G49 (FANUC) or G56, G53 (OSP) move
 //   in the modal motion: those codes only note the tool length;
-// - a frame selected starts afresh, without an earlier G92 setting;
+// - G92 shifts every frame alike, as a FANUC control shifts them all; one
+//   set where the tool stood on no frame's base (at home) leaves another
+//   frame's zero unknown;
 // - an OSP cycle without M53 or M54 returns to the R level;
 // - a block-delete "/" does not skip its block.
 //
@@ -121,7 +123,7 @@ private:
     bool GivesAxis(int axis) const;                  // X, Y or Z written in the block
     double Mm(double programValue) const;            // inches made mm under G20
     Coord Zero(int axis) const;                      // where the program's 0 of an axis lies
-    void SetFrame(int frame);                        // selects a frame; drops a G92 setting
+    void SetFrame(int frame);                        // selects a frame, its zero shifted by G92
     void ForgetAxes();                               // every axis unknown
     void NotFollowed(std::string_view what);         // axes unknown; said once per program
     // A finding for a code or text not named before: before + code + after.

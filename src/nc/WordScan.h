@@ -34,9 +34,10 @@ struct TextPiece {
 struct WordRule {
     bool dollarNumbers;
     std::string_view letters = {};  // empty: every letter
-    // Blanks between a capital and its number are stepped over, as a
-    // control reads a block ("X 10." is X10.); the word's text then holds them.
-    bool blanksBeforeNumber = false;
+    // Blanks inside a word are stepped over, as a control reads a block:
+    // "X 10." and "Y - 5.8 4" are X10. and Y-5.84; the word's text then
+    // holds them.
+    bool blanksInWords = false;
 };
 
 class WordScan {
@@ -80,6 +81,9 @@ private:
     }
     // A capital and its number when it has one, else the capital alone.
     bool Capital(TextPiece& piece, char letter);
+    // The number from `from` on with the blanks inside it stepped over; its
+    // end in the text (after its last sign, digit or point).
+    WordNumber NumberWithBlanks(size_t from, size_t& end) const;
 
     std::string_view text_;
     WordRule rule_;

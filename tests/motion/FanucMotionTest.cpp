@@ -41,6 +41,10 @@ const PathCase kFanucPaths[] = {
     // The point the tool is at takes the coordinates G92 gives: its zero is
     // that far the other way.
     {"G92Signs", {"G90G00X10.Y10.Z10.", "G92X2.Y-3.", "G00X5.Y5."}, 1, "rapid w1+13 w1+18 w1+10"},
+    // G92 shifts every frame alike, and ends the G52 shift on its axes.
+    {"G92ShiftsEveryFrame", {"G90G54G00X10.Y10.Z10.", "G92X0.Y0.", "G55X5."}, 2, "rapid w2+15 w1+10 w1+10"},
+    {"G92AtHomeLeavesOtherFramesUnknown", {"G92X0.", "G55G90G00X5."}, 1, "rapid ? ref ref"},
+    {"G92EndsTheLocalShift", {"G52X100.", "G90G00X5.", "G92X0.", "G55X1."}, 3, "rapid w2+106 ref ref"},
     {"G92AtHome", {"G92X0.Y0.Z0.", "G90G00X5.Z-2."}, 0, "rapid ref+5 ref ref-2"},
     {"G52Shift", {"G52X100.", "G90G00X5.", "G52X0.", "X5."}, 0, "rapid w1+105 ref ref | rapid w1+5 ref ref"},
     {"G53Machine", {"G90G00Z10.", "G53X-100.Z0."}, 1, "rapid ref-100 ref ref"},
@@ -49,6 +53,8 @@ const PathCase kFanucPaths[] = {
     {"G53UnderG91IsNoMove", {"G21G90G54G0X10.Y10.Z5.", "G91G53Z0.", "G90X20."}, 1, "rapid w1+20 w1+10 w1+5"},
     // A control ignores blanks inside a block's words.
     {"BlanksInsideWords", {"G0 X 10. Y 5. Z 3.", "G1\tX\t20."}, 0, "rapid w1+10 w1+5 w1+3 | feed w1+20 w1+5 w1+3"},
+    {"BlanksInsideNumbers", {"G90 G0 X 38.13 3 Y - 5.848 Z - 47.006", "G 0 1 X 1 0 . 5"}, 0,
+     "rapid w1+38.133 w1-5.848 w1-47.006 | feed w1+10.5 w1-5.848 w1-47.006"},
     // Pecks that end at the depth but for floating point: no peck of no depth.
     {"PecksToTheDepthWithinItsIncrement", {"G21G90G54G0X0Y0Z39.252F100.", "G91G99G73Z-10.048R-8.754Q5.024"}, 1,
      "rapid w1 w1 w1+30.498 | feed w1 w1 w1+25.474 | rapid w1 w1 w1+25.728 | feed w1 w1 w1+20.45 | "
