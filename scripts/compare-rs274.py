@@ -497,11 +497,6 @@ def rs274_moves(path, facts):
         if n != line:
             end_line()
             line, last_on_line = n, None
-            if any(54 <= c < 60 for c in facts.get(line)["codes"]):  # a frame selected, the same one too
-                for a in range(3):
-                    if abs(alt_off[a] - g52[a]) > TOL:
-                        why[a] = FRAME_G92
-                alt_off = list(g52)
         f = facts.get(line)
         what, args = found.group(2), found.group(3)
         if what == "USE_LENGTH_UNITS":
@@ -695,6 +690,20 @@ RULES = [(rule_peck, PECK_ABOVE_R), (rule_tap, TAP_OUT), (rule_g88, G88_BY_HAND)
          (rule_g87, G87_BACK_DOWN), (rule_bare_return, BARE_RETURN)]
 
 
+def on_known_axes(ms, rs):
+    """A line's moves on both sides, less those that go nowhere on the axes
+    the model knows there: what moves only on an axis the model calls
+    unknown (a peck, a repeat's hole on it) is not compared."""
+    unknown = {a for m in ms for a in range(3) if m["end"][a] is None}
+    if not unknown:
+        return ms, rs
+
+    def moves(start, end, arc):
+        return arc or any(start[a] is None or abs(end[a] - start[a]) > TOL for a in range(3) if a not in unknown)
+    return ([m for m in ms if moves(m["from"], m["end"], m["kind"].startswith("arc"))],
+            [r for r in rs if moves(r["start"], r["end"], r["kind"].startswith("arc"))])
+
+
 def classify_line(ms, rs, facts):
     """The classes of one line's moves, and whether all found one."""
     f = facts.get((ms or rs)[0]["line"])
@@ -736,7 +745,7 @@ def show(moves, most=6):
 
 
 def compare(folder, rs274_folder, outputs):
-    totals, stops, translated = Counter(), [], 0
+    totals, stops, translated, unknown_only = Counter(), [], 0, 0
     examples = {}  # class: its first examples
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".ngc"):
@@ -766,7 +775,11 @@ def compare(folder, rs274_folder, outputs):
         for n in sorted({m["line"] for m in ours} | {r["line"] for r in theirs if r["line"] is not None}):
             ms = [m for m in ours if m["line"] == n]
             rs = [r for r in theirs if r["line"] == n]
-            found, fits = classify_line(ms, rs, facts)
+            known_ms, known_rs = on_known_axes(ms, rs)
+            unknown_only += len(rs) - len(known_rs)
+            if not known_ms and not known_rs:
+                continue
+            found, fits = classify_line(known_ms, known_rs, facts)
             counts.update(found)
             text = fanuc_lines[n - 1].strip() if 0 < n <= len(fanuc_lines) else "?"
             for c in [UNCLASSIFIED] if not fits else found:
@@ -795,6 +808,8 @@ def compare(folder, rs274_folder, outputs):
         if totals[c] or c in (AGREE, UNCLASSIFIED):
             print(f"{c:<{width}}  {totals[c]:>6}  {100 * totals[c] / max(all_moves, 1):5.1f}%")
     print(f"{'all':<{width}}  {all_moves:>6}")
+    if unknown_only:
+        print(f"(and {unknown_only} moves of rs274's only on axes the model calls unknown there: not compared)")
     print("\nWhy (end points in machine mm, X Y Z):")
     for c in CLASS_ORDER[1:]:
         if c in examples:

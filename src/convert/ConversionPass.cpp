@@ -13,7 +13,9 @@ constexpr std::string_view kStartOfTape = "%";
 }  // namespace
 
 ConversionPass::ConversionPass(BlockInterpreter& interpreter, LineSink& out, long lastContentLine)
-    : nc_(interpreter), out_(out), ruleLines_(out), lastContentLine_(lastContentLine) {}
+    : nc_(interpreter), out_(out), ruleLines_(out), lastContentLine_(lastContentLine) {
+    toolPath_.DropMoves();
+}
 
 void RuleLines::AddLine(std::string_view line) {
     if (line != kStartOfTape) out_.AddLine(line);
@@ -29,11 +31,15 @@ bool ConversionPass::IsTapeMark(std::string_view line) {
 
 void ConversionPass::Take(std::string& line, long lineNumber) {
     if (watcher_) asWritten_.assign(line);
+    rules_.ToolZ = toolPath_.ProgramZ();  // as the block begins
+    toolPath_.Feed(line, lineNumber);
     DetectReferenceReturn(line, rules_);
 
     if (line == kStartOfTape && !percentSeen_ && lineNumber < lastContentLine_) {
         percentSeen_ = true;
         out_.Clear();
+        toolPath_ = motion::MotionModel(Dialect::Fanuc, motion::Findings::Dropped);
+        toolPath_.DropMoves();
         // The skipped line runs no rule, so its "G28" has nothing to raise.
         rules_.ReturnPending = false;
         return;

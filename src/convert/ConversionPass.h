@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "motion/MotionModel.h"
 #include "convert/PassWatcher.h"
 #include "convert/Rules.h"
 #include "interp/BlockInterpreter.h"
@@ -95,6 +96,8 @@ private:
     std::vector<std::string> recent_;  // the blocks a re-seed reads again, reusing their storage
     std::string asWritten_;  // the watched line as written, reusing its storage
     KeptLines watched_;      // what the rules gave the watched block
+    // Where a FANUC control takes the tool, for the heights rule 10 writes.
+    motion::MotionModel toolPath_{Dialect::Fanuc, motion::Findings::Dropped};
 };
 
 // Rules 2 to 10 on the interpreter's latest block: the lines they add go to

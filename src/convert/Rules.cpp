@@ -1,6 +1,7 @@
 #include "convert/Rules.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "nc/Codes.h"
 #include "nc/WordScan.h"
@@ -20,6 +21,8 @@ constexpr std::string_view kNoRepeatWords[] = {"L0", "K0"};
 constexpr std::string_view kCarriedLetters = "MSTFHD";
 constexpr char kBlockDelete = '/';
 constexpr std::string_view kIdeographicBlank = "\xE3\x80\x80";
+// Two heights closer than this, in the program's units, are one.
+constexpr double kSameLevel = 1e-6;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -212,6 +215,16 @@ void ReturnToReference(Block& b) {
     b.Note(RuleAction::ReferenceReturn);
 }
 
+// The level a G98 cycle returns to: where the tool stands as the cycle
+// begins.  The last Z word is that height only when it was given in
+// absolute terms, and it is kept where it is (its own digits); where the
+// tool's height is not known in the work frame, it is all there is.
+double InitialLevel(const Block& b) {
+    const double lastZ = b.nc.GetZ(b.c - 1);
+    if (!b.state.ToolZ || std::fabs(*b.state.ToolZ - lastZ) <= kSameLevel) return lastZ;
+    return *b.state.ToolZ;
+}
+
 // Rule 10.
 void OpenCannedCycle(Block& b) {
     const int cycle = b.nc.GetCycleCode(b.c);
@@ -227,7 +240,7 @@ void OpenCannedCycle(Block& b) {
     if (level == CodeValue(CodeRole::InitialLevelReturn)) {
         std::string line(Text(CodeRole::OspReturnToLevel));
         line += Code(CodeRole::OspCycleLevel).address;
-        AppendFormatReal(line, b.nc.GetZ(b.c - 1), 3);
+        AppendFormatReal(line, InitialLevel(b), 3);
         b.Add(line);
         b.Note(RuleAction::CycleLevelLine);
     }

@@ -18,11 +18,12 @@
 //   8  G5 and G8 blocks are commented out
 //   9  reference return: Z is raised by 1000 in incremental mode; a block
 //      that is left out keeps its M, S, T, F, H and D words
-//  10  canned cycles: the first block gets the return-level line and loses
-//      L0, K0, G98 and G99
+//  10  canned cycles: the first block gets the return-level line (the
+//      tool's height as the cycle begins) and loses L0, K0, G98 and G99
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,10 @@ struct RuleState {
     int LastTool = 0;            // tool last taken by rule 3; 0 none yet
     double DwellTime = 0.0;      // kept from one dwell block to the next
     bool CycleOpen = false;      // the first block of the cycle in force is done
+    // Where the tool stands in Z as the block begins, in the program's own
+    // coordinates and units, as a FANUC control has moved it; none when it
+    // stands elsewhere (Z home after a return) or nowhere known.
+    std::optional<double> ToolZ;
 
 };
 

@@ -103,7 +103,7 @@ void MotionModel::Arc(MoveKind kind, const Point& to) {
         }
     }
     Straight(kind, to);
-    moves_.back().centre = centre;
+    if (!movesDropped_) moves_.back().centre = centre;
 }
 
 }  // namespace mirelto::motion

@@ -310,6 +310,10 @@ void MotionModel::MoveAxes() {
 }
 
 void MotionModel::Straight(MoveKind kind, const Point& to) {
+    if (movesDropped_) {
+        position_ = to;
+        return;
+    }
     Move move;
     move.kind = kind;
     move.from = position_;
@@ -344,6 +348,14 @@ bool MotionModel::GivesAxis(int axis) const { return block_.Last(kAxisLetters[ax
 
 double MotionModel::Mm(double programValue) const {
     return units_ == Units::Inch ? programValue * kInch : programValue;
+}
+
+std::optional<double> MotionModel::ProgramZ() const {
+    const Coord zero = Zero(kZ);
+    const Coord& z = position_[kZ];
+    if (!z.Known() || !zero.Known() || z.base != zero.base) return std::nullopt;
+    const double value = z.mm - zero.mm;
+    return units_ == Units::Inch ? value / kInch : value;
 }
 
 Coord MotionModel::Zero(int axis) const {

@@ -26,6 +26,7 @@
 // MotionCycles.cpp (canned cycles).
 #pragma once
 
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -47,6 +48,9 @@ enum class Findings { Written, Dropped };
 class MotionModel {
 public:
     explicit MotionModel(Dialect dialect, Findings findings = Findings::Written);
+    // A caller that asks only where the tool stands (Position, ProgramZ)
+    // drops the moves too: Feed then gives none, and costs less.
+    void DropMoves() { movesDropped_ = true; }
 
     // Reads one line (UTF-8) with its line number.  Gives the moves of that
     // line, valid until the next call; changes the modal state, and the
@@ -74,6 +78,11 @@ public:
     // (a U or W axis, G76 P of six digits, G96 or G97 under G18 before any
     // Y), 0 while it does not.  From there no block is followed.
     long TurningFrom() const { return turningFrom_; }
+
+    // The tool's Z in the program's own coordinates now (the frame in force,
+    // its G92 and G52 settings), in the program's units; none when the tool
+    // stands on another base (Z home after a return) or nowhere known.
+    std::optional<double> ProgramZ() const;
 
     // The tool's point now.
     const Point& Position() const { return position_; }
@@ -133,6 +142,7 @@ private:
 
     Dialect dialect_;
     Findings findingsKind_;
+    bool movesDropped_ = false;
     long line_ = 0;
     BlockText block_;
     std::vector<Move> moves_;

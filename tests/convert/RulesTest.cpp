@@ -117,9 +117,30 @@ TEST(Rule9, LeftOutBlockKeepsItsOtherWords) {
 
 TEST(Rule10, CannedCycles) {
     ExpectCases({
+        // The return level is where the tool stands as the cycle begins: after
+        // a G98 cycle, its initial level, not the last hole's bottom.
         {"G98 cycle",
          {"G43H01Z50.", "G98G81Z-10.R2.F100", "X10.", "G80", "G81Z-5.R1."},
-         {"G56H01Z50.", "M53G71Z50.000", "G81Z-10.R2.F100", "X10.", "G80", "M53G71Z-10.000", "G81Z-5.R1."}},
+         {"G56H01Z50.", "M53G71Z50.000", "G81Z-10.R2.F100", "X10.", "G80", "M53G71Z50.000", "G81Z-5.R1."}},
+        {"two G98 cycles, the second at the first one's level",
+         {"G90G54G0X0Y0Z50.", "G0Z10.", "G98G81X10.Y10.Z-20.R2.F100.", "G80", "G0X20.Y20.",
+          "G81X30.Y30.Z-20.R2.F100.", "G80", "G0X40.Y40.", "M30"},
+         {"G15H1", "G90G0X0Y0Z50.", "G0Z10.", "M53G71Z10.000", "G81X10.Y10.Z-20.R2.F100.", "G80", "G0X20.Y20.",
+          "M53G71Z10.000", "G81X30.Y30.Z-20.R2.F100.", "G80", "G0X40.Y40.", "M30"}},
+        {"after an incremental move, the sum",
+         {"G90G54G0X0Y0Z50.", "G91G0Z-10.", "G90G98G81X10.Y10.Z-20.R2.F100.", "G80"},
+         {"G15H1", "G90G0X0Y0Z50.", "G91G0Z-10.", "M53G71Z40.000", "G90G81X10.Y10.Z-20.R2.F100.", "G80"}},
+        {"after a G99 cycle, its R level",
+         {"G90G54G0X0Y0Z50.", "G99G81X10.Z-10.R2.F100.", "G80", "G98G81X20.Z-5.R1."},
+         {"G15H1", "G90G0X0Y0Z50.", "M54", "G81X10.Z-10.R2.F100.", "G80", "M53G71Z2.000", "G81X20.Z-5.R1."}},
+        {"inches, in inches",
+         {"G20G90G54G0X0Y0Z2.", "G91G0Z-0.5", "G90G98G81X1.Z-0.2R0.1F10."},
+         {"G15H1", "G20G90G0X0Y0Z2.", "G91G0Z-0.5", "M53G71Z1.500", "G90G81X1.Z-0.2R0.1F10."}},
+        // Where the tool's height is not known in the work frame (Z home
+        // after a return), the last Z word is kept.
+        {"after a reference return, the rule's value",
+         {"G90G54G00X0Y0Z50.", "G91G28Z0.", "G90G98G81X10.Z-5.R1."},
+         {"G15H1", "G90G00X0Y0Z50.", "G91Z1000.", "G90", "M53G71Z0.000", "G90G81X10.Z-5.R1."}},
         {"G99 cycle", {"Z20.", "G99G83Z-3.Q1.R1.K0"}, {"Z20.", "M54", "NCYL G83Z-3.Q1.R1."}},
         {"L0", {"Z7.", "G81Z-1.R1.L0"}, {"Z7.", "M53G71Z7.000", "NCYL G81Z-1.R1."}},
         // In the first block, block c - 1 is index 0, which reads the latest block.
