@@ -116,7 +116,7 @@ class Program:
         self.motion = code
         self.line(start + f"G{code}" + self.rnd.choice(["", " "]).join(words))
 
-    def spaced(self):  # blanks inside a number too, "X 1 2.5", "Y - 3.": skipped by a control as by rs274
+    def spaced(self):  # blanks inside a number too, "X 1 2.5", "Y - 3.": stepped over by a control as by rs274
         self.incremental = False
         words = []
         for a in range(3):
@@ -286,7 +286,6 @@ class Program:
                 self.event()
             else:
                 self.spaced()
-                self.position([0, 1, 2])  # the model may have read it otherwise: both start again
         ending = rnd.random()
         if ending < 0.1:
             self.line("G28")  # no axis words
@@ -343,7 +342,6 @@ def examples(source, folder):
 # The classes, and why each one is what it is: a documented choice names
 # the comment of the model that makes it.
 AGREE = "agree"
-FRAME_G92 = "documented choice: G92 dropped at a frame selected"
 TOOL_LENGTH = "documented choice: tool length only noted"
 PECK_ABOVE_R = "documented choice: peck retract kept below R"
 G53_INCREMENTAL = "documented choice: G53 under G91 no move"
@@ -355,8 +353,6 @@ BARE_RETURN = "LinuxCNC-only: G28/G30 without axis words"
 G53_MODAL = "LinuxCNC-only: G53 in G1 feeds"
 UNCLASSIFIED = "unclassified"
 WHY = {
-    FRAME_G92: "MotionModel.h, 'What it takes as read', and SetFrame in MotionModel.cpp: a frame selected "
-               "starts afresh; rs274 keeps a G92 offset across G54 ... G59",
     TOOL_LENGTH: "MotionModel.h, 'What it takes as read', and Move.h, lengthComp: G43/G44 only note the "
                  "tool length; after a G28, G30 or G53 under G43, or a G49, rs274's Z differs by that length",
     PECK_ABOVE_R: "MotionCycles.cpp, DrillDown: a peck's retract never rises above R; rs274 comes back down "
@@ -371,7 +367,7 @@ WHY = {
     BARE_RETURN: "LinuxCNC returns every axis; a FANUC control moves none without axis words",
     G53_MODAL: "LinuxCNC moves G53 in the modal G0/G1; FANUC always at rapid",
 }
-CLASS_ORDER = [AGREE, FRAME_G92, TOOL_LENGTH, PECK_ABOVE_R, G53_INCREMENTAL, G52_IS_G92, TAP_OUT,
+CLASS_ORDER = [AGREE, TOOL_LENGTH, PECK_ABOVE_R, G53_INCREMENTAL, G52_IS_G92, TAP_OUT,
                G88_BY_HAND, G87_BACK_DOWN, BARE_RETURN, G53_MODAL, UNCLASSIFIED]
 STOPS = {"Cannot use g53 incremental": G53_INCREMENTAL}  # rs274's errors that are a class
 
@@ -466,8 +462,8 @@ def rs274_moves(path, facts):
     Beside each end point, `alt` is where the model should put it, the
     offsets kept as a FANUC control keeps them: a G52 shift lies on top of
     a G92 setting rather than in its place, and a G92 ends the G52 shift of
-    its axes; and as the model chooses, a frame selected drops G92.  `why`
-    names the class of a move that agrees only there."""
+    its axes.  Both keep G92 and G52 across G54 ... G59.  `why` names the
+    class of a move that agrees only there."""
     call = re.compile(r"^\s*\d+\s+N(\S+)\s+(\w+)\((.*)\)\s*$")
     scale, rot, tlo, plane = 1.0, 0.0, 0.0, "XY"
     g5x, g92, alt_off, g52 = [0.0] * 3, [0.0] * 3, [0.0] * 3, [0.0] * 3

@@ -32,7 +32,8 @@
 # chooses otherwise and says so in its comments; it differs where LinuxCNC
 # does what a FANUC control does not; or it is unclassified, printed with
 # the first examples.  Moves that go nowhere are left out on both sides, and
-# an axis the model calls unknown is not compared.
+# an axis the model calls unknown is not compared: a move along such axes
+# only is counted apart.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 helper="$here/scripts/compare-rs274.py"
