@@ -185,16 +185,35 @@ bool IsReferenceReturn(const std::string& input) {
 }
 
 // The first code of the OSP lines that means something else in the FANUC
-// block, when that block gives the same code: the conversion passed it
-// through.  (A code the rules write for another, G15 H for G54, is not
-// in the FANUC block.)
+// block, when that block gives the same code and the OSP lines hold more of
+// it than the rules wrote for other codes: the conversion passed it through.
+// Whether the rules write the FANUC code of `word` as the OSP code `osp`:
+// G49 as G53, G43 as G56, G54 ... G59 and G54.1 as G15 H.
+bool WrittenAs(const motion::Word& word, const CodeRow& osp) {
+    const CodeRow* fanuc = FindCode(word.letter, word.value, Dialect::Fanuc);
+    if (fanuc == nullptr || !fanuc->role || !osp.role) return false;
+    switch (*osp.role) {
+        case CodeRole::OspLengthCancel: return *fanuc->role == CodeRole::ToolLengthCancel;
+        case CodeRole::OspLengthOffset: return *fanuc->role == CodeRole::ToolLengthOffset;
+        case CodeRole::OspWorkOffset:
+            return fanuc->action == MotionAction::WorkOffset || fanuc->action == MotionAction::ExtendedWorkOffset;
+        default: return false;
+    }
+}
+
 const CodeRow* PassedThrough(const std::string& input, const BlockPath& osp) {
     if (osp.otherMeanings.empty()) return nullptr;  // most blocks
     motion::BlockText fanuc;
     motion::ReadBlockText(input, false, fanuc);
-    for (const CodeRow* row : osp.otherMeanings)
-        for (const motion::Word& word : fanuc.words)
-            if (word.letter == row->letter && FindCode(word.letter, word.value, Dialect::Osp) == row) return row;
+    for (const CodeRow* row : osp.otherMeanings) {
+        long same = 0, written = 0;
+        for (const motion::Word& word : fanuc.words) {
+            if (word.letter == row->letter && FindCode(word.letter, word.value, Dialect::Osp) == row) ++same;
+            if (WrittenAs(word, *row)) ++written;
+        }
+        const long inOutput = std::count(osp.otherMeanings.begin(), osp.otherMeanings.end(), row);
+        if (same > 0 && inOutput > written) return row;
+    }
     return nullptr;
 }
 

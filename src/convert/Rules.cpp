@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "nc/Codes.h"
 #include "nc/WordScan.h"
@@ -19,6 +20,8 @@ constexpr std::string_view kNoRepeatWords[] = {"L0", "K0"};
 // The words a reference-return block left out of the output still has to
 // give the control: spindle, tool, feed and offset numbers.
 constexpr std::string_view kCarriedLetters = "MSTFHD";
+// Axes besides Z: a G53 block that gives one is no retract to Z home.
+constexpr std::string_view kOtherAxisLetters = "XYABCUVW";
 constexpr char kBlockDelete = '/';
 constexpr std::string_view kIdeographicBlank = "\xE3\x80\x80";
 // Two heights closer than this, in the program's units, are one.
@@ -192,22 +195,98 @@ std::string CarriedWords(std::string_view code) {
     return carried;
 }
 
-// Rule 9.  The block's own line becomes the distance mode of the block
-// before, followed by its comments.  A G91 Z0 block is not written itself:
-// the Z raise stands for its move, and its other words follow the distance
-// mode, marked as the block was, since they belong to it.
-void ReturnToReference(Block& b) {
-    if (!b.state.ReturnPending) return;
-    const std::string distance = b.nc.GetDistanceModeText(b.c);
+// The Z raise, at rapid: the block's motion mode comes back after it.
+void AddRaise(Block& b) {
     const std::string motion = b.nc.GetMotionModeText(b.c);
-    const bool leftOut = distance == Text(CodeRole::Incremental) && b.nc.GetZ(b.c) == 0.0;
-    if (!leftOut) b.out.AddLine(b.code);  // the block's own text, with its own mark
     if (motion != Text(CodeRole::Rapid)) {
         b.Add(std::string(Text(CodeRole::Rapid)) + std::string(Text(CodeRole::OspRaise)));
         b.Add(motion);
     } else {
         b.Add(Text(CodeRole::OspRaise));
     }
+}
+
+// A number word of the letter with exactly this value.
+bool IsWord(std::string_view word, char letter, double value) {
+    return word.front() == letter && word.size() > 1 && NumberAfter(word, std::string_view(&letter, 1)) == value &&
+           word.find_first_of("0123456789") != std::string_view::npos;
+}
+
+// Takes a word out of a code text with one blank beside it, the one after
+// it when there is one: "G53 G49 Z0." loses "G53 " and " Z0.".
+void EraseWord(std::string& code, size_t at, size_t size) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (at + size < code.size() && blank(code[at + size])) ++size;
+    else if (at > 0 && blank(code[at - 1])) --at, ++size;
+    code.erase(at, size);
+}
+
+// The G53 and Z0 words of a retract to the machine's Z home, where they
+// stand in the code text.
+struct RetractWords {
+    size_t firstAt, firstSize, secondAt, secondSize;  // the earlier word, the later one
+};
+
+// A retract is G53 with Z0 and no other axis, in absolute mode.
+std::optional<RetractWords> MachineRetractWords(const BlockInterpreter& nc, int c, std::string_view code) {
+    if (nc.GetDistanceModeText(c) != Text(CodeRole::Absolute)) return std::nullopt;
+    const std::vector<std::string_view> words = CodeWords(code);
+    const std::string_view* g53 = nullptr;
+    const std::string_view* z0 = nullptr;
+    for (const std::string_view& word : words) {
+        if (kOtherAxisLetters.find(word.front()) != std::string_view::npos) return std::nullopt;
+        if (word.front() == 'Z' && !IsWord(word, 'Z', 0.0)) return std::nullopt;
+        if (word.front() == 'Z') z0 = &word;
+        if (g53 == nullptr && IsWord(word, 'G', CodeValue(CodeRole::MachineCoordinates)) &&
+            word.find('.') == std::string_view::npos)
+            g53 = &word;
+    }
+    if (g53 == nullptr || z0 == nullptr) return std::nullopt;
+    const bool g53First = g53->data() < z0->data();
+    const std::string_view first = g53First ? *g53 : *z0;
+    const std::string_view second = g53First ? *z0 : *g53;
+    return RetractWords{static_cast<size_t>(first.data() - code.data()), first.size(),
+                        static_cast<size_t>(second.data() - code.data()), second.size()};
+}
+
+// Rule 9, before rules 6 and 7 turn G49 into G53: a retract to the
+// machine's Z home loses its G53 and its Z0 and is raised as a reference
+// return is.  A G53 block that moves another axis, or Z elsewhere, stays:
+// the OSP control has no machine-coordinate move.
+void FindMachineRetract(Block& b) {
+    const std::optional<RetractWords> words = MachineRetractWords(b.nc, b.c, b.code);
+    if (!words) return;
+    // The later word first, so that the earlier one's place holds.
+    EraseWord(b.code, words->secondAt, words->secondSize);
+    EraseWord(b.code, words->firstAt, words->firstSize);
+    b.state.RetractPending = true;
+}
+
+// The retract's other words, when it has any, then the raise, then the
+// distance mode it leaves in force and its comments.
+void RaiseMachineRetract(Block& b) {
+    if (!CodeWords(b.code).empty()) b.out.AddLine(b.code);  // with its own mark
+    AddRaise(b);
+    b.code = b.nc.GetDistanceModeText(b.c);  // unmarked, as rule 9 writes it
+    b.state.RetractPending = false;
+    b.state.ReturnPending = false;  // a G28 in the block is raised by the same line
+    b.Note(RuleAction::MachineRetract);
+}
+
+// Rule 9.  The block's own line becomes the distance mode of the block
+// before, followed by its comments.  A G91 Z0 block is not written itself:
+// the Z raise stands for its move, and its other words follow the distance
+// mode, marked as the block was, since they belong to it.
+void ReturnToReference(Block& b) {
+    if (b.state.RetractPending) {
+        RaiseMachineRetract(b);
+        return;
+    }
+    if (!b.state.ReturnPending) return;
+    const std::string distance = b.nc.GetDistanceModeText(b.c);
+    const bool leftOut = distance == Text(CodeRole::Incremental) && b.nc.GetZ(b.c) == 0.0;
+    if (!leftOut) b.out.AddLine(b.code);  // the block's own text, with its own mark
+    AddRaise(b);
     const std::string carried = leftOut ? CarriedWords(b.code) : std::string();
     b.code = b.nc.GetDistanceModeText(b.c - 1);
     if (!carried.empty()) b.code = std::string(b.mark) + b.code + carried;
@@ -273,6 +352,10 @@ std::vector<std::string_view> CodeWords(std::string_view code) {
     return words;
 }
 
+bool IsMachineRetract(const BlockInterpreter& nc, std::string_view code) {
+    return MachineRetractWords(nc, nc.BlockCount() - 1, code).has_value();
+}
+
 std::string_view BlockDeleteMark(const BlockInterpreter& nc, std::string_view code) {
     const std::string_view mark = LeadingMark(nc.GetBlockText(nc.BlockCount() - 1));
     return LeadingMark(code) == mark ? mark : std::string_view();
@@ -293,6 +376,7 @@ void ApplyBlockRules(const BlockInterpreter& nc, std::string& code, std::string&
     AnnounceTool(b);
     MoveWorkOffset(b);
     RewriteDwell(b);
+    FindMachineRetract(b);
     ToolLengthOffset(b);
     ToolLengthCancel(b);
     CommentOutG5G8(b);

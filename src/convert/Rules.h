@@ -17,7 +17,9 @@
 //   7  tool length cancel: G49 becomes G53
 //   8  G5 and G8 blocks are commented out
 //   9  reference return: Z is raised by 1000 in incremental mode; a block
-//      that is left out keeps its M, S, T, F, H and D words
+//      that is left out keeps its M, S, T, F, H and D words.  A retract to
+//      the machine's Z home (G53 Z0 in absolute mode, no other axis) is
+//      raised the same way, its other words kept
 //  10  canned cycles: the first block gets the return-level line (the
 //      tool's height as the cycle begins) and loses L0, K0, G98 and G99
 #pragma once
@@ -36,6 +38,7 @@ namespace mirelto {
 // Carried from line to line through one pass; never reset inside it.
 struct RuleState {
     bool ReturnPending = false;  // the current line held "G28"
+    bool RetractPending = false;  // the current block is a G53 Z0 retract, its G53 and Z0 taken out
     int LastTool = 0;            // tool last taken by rule 3; 0 none yet
     double DwellTime = 0.0;      // kept from one dwell block to the next
     bool CycleOpen = false;      // the first block of the cycle in force is done
@@ -54,6 +57,7 @@ enum class RuleAction {
     LengthCancelChanged,  // rule 7: G49 to G53
     BlockCommentedOut,    // rule 8: a G5 or G8 block
     ReferenceReturn,      // rule 9: the Z raise
+    MachineRetract,       // rule 9: a G53 Z0 retract made the Z raise
     CycleLevelLine,       // rule 10: M53G71Z or M54
     ToolBlockCommentedOut,  // rule 3
     ToolCommentAdded,       // rule 3: (Tnn)
@@ -79,6 +83,11 @@ void ForEachCodeWordOf(std::string_view code, std::string_view letters,
 // one is written ("/2"), when the line begins with it (blanks aside) and it
 // stands in the block's code text `code`, not in a comment; empty otherwise.
 std::string_view BlockDeleteMark(const BlockInterpreter& nc, std::string_view code);
+
+// Whether the interpreter's latest block, whose code text before the rules
+// is `code`, is the retract to the machine's Z home that rule 9 raises: G53
+// with Z0 and no other axis, in absolute mode.
+bool IsMachineRetract(const BlockInterpreter& nc, std::string_view code);
 
 // Rule 1, on the raw line.
 void DetectReferenceReturn(std::string& line, RuleState& state);

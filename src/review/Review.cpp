@@ -25,6 +25,7 @@ const ActionLabel kActionLabels[] = {
     {RuleAction::LengthOffsetChanged, "g43-to-g56", "G43 changed to G56"},
     {RuleAction::LengthCancelChanged, "g49-to-g53", "G49 changed to G53"},
     {RuleAction::ReferenceReturn, "reference-returns", "reference returns turned into Z raises"},
+    {RuleAction::MachineRetract, "g53-retracts", "G53 Z0 retracts turned into Z raises"},
     {RuleAction::CycleLevelLine, "cycle-levels", "canned cycles given their return-level line"},
     {RuleAction::ToolBlockCommentedOut, "tool-blocks-commented", "tool blocks commented out"},
     {RuleAction::ToolCommentAdded, "tool-comments", "tool comments added"},

@@ -39,22 +39,22 @@ protected:
 };
 
 TEST_F(CliTest, ReportGoesToStandardErrorByDefault) {
-    fs::path input = Program("P.NC", "G90G54G00X0.Y0.\nG53Z0.\n");
+    fs::path input = Program("P.NC", "G90G54G00X0.Y0.\nG53Z-50.\n");
     CliRun run = Cli({"-q", "--report", input.string()});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.err.find("work offsets moved to G15H lines"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("P.NC:2: G53Z0.\n    [osp-meaning] G53 passes through unchanged"), std::string::npos)
+    EXPECT_NE(run.err.find("P.NC:2: G53Z-50.\n    [osp-meaning] G53 passes through unchanged"), std::string::npos)
         << run.err;
-    EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "G15H1\r\nG90G00X0.Y0.\r\nG53Z0.\r\n");
+    EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "G15H1\r\nG90G00X0.Y0.\r\nG53Z-50.\r\n");
 }
 
 // The check is a gate for scripts: the output is written, the counts follow
 // the completion message, and an unsafe block gives exit 3.
 TEST_F(CliTest, CheckMotionGatesUnsafeOutputs) {
-    fs::path unsafe = Program("P.NC", "G90G54G00X0.Y0.\nG43H1Z50.\nG53Z0.\nM30\n");
+    fs::path unsafe = Program("P.NC", "G90G54G00X0.Y0.\nG43H1Z50.\nG53Z-50.\nM30\n");
     CliRun run = Cli({"--check-motion", unsafe.string()});
     EXPECT_EQ(run.exitCode, 3) << run.err;
-    EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "G15H1\r\nG90G00X0.Y0.\r\nG56H1Z50.\r\nG53Z0.\r\nM30\r\n");
+    EXPECT_EQ(ReadFile(dir_ / "P.MIN"), "G15H1\r\nG90G00X0.Y0.\r\nG56H1Z50.\r\nG53Z-50.\r\nM30\r\n");
     EXPECT_NE(run.err.find("motion check: same 3, intended 0, different 0, unsafe 1, not followed 0"),
               std::string::npos)
         << run.err;
@@ -70,7 +70,7 @@ TEST_F(CliTest, CheckMotionGatesUnsafeOutputs) {
     CliRun json = Cli({"-q", "--report", "--report-format", "json", unsafe.string()});
     EXPECT_EQ(json.exitCode, 0);
     EXPECT_NE(json.err.find("\"motion\":{\"counts\":{\"same\":3,\"intended\":0,\"different\":0,\"unsafe\":1,"
-                            "\"not followed\":0},\"blocks\":[{\"line\":3,\"text\":\"G53Z0.\",\"verdict\":\"unsafe\""),
+                            "\"not followed\":0},\"blocks\":[{\"line\":3,\"text\":\"G53Z-50.\",\"verdict\":\"unsafe\""),
               std::string::npos)
         << json.err;
 }

@@ -181,7 +181,7 @@ TEST_F(LibraryTest, FailuresAndTheSummary) {
 // listed, each file's counts in the summary, and exit 3 as the gate.
 TEST_F(LibraryTest, CheckMotionCountsTheFilesWithUnsafeBlocks) {
     Put("safe.nc", "G90G54G00X0.Y0.\nG43H1Z50.\nM30\n");
-    Put("unsafe.nc", "G90G54G00X0.Y0.\nG43H1Z50.\nG53Z0.\nG00X10.\nM30\n");
+    Put("unsafe.nc", "G90G54G00X0.Y0.\nG43H1Z50.\nG53Z-50.\nG00X10.\nM30\n");
     const fs::path summary = root_ / "summary.json";
     CliRun run = Cli({"-r", "-j", "2", "--check-motion", "--summary-json", summary.string(), "."});
     EXPECT_EQ(run.exitCode, 3) << run.err;

@@ -127,7 +127,7 @@ TEST_F(NothingLostRoundTwoTest, ASideFileThatCannotBeWrittenLeavesWhatWasThere) 
 // left behind, cut short or empty; the run fails.
 TEST_F(NothingLostRoundTwoTest, AReportNotWrittenWholeIsNotLeft) {
     std::string program;
-    for (int i = 0; i < 400; ++i) program += "G53G00Z0.\n";  // a line to check each
+    for (int i = 0; i < 400; ++i) program += "G53G00Z-50.\n";  // a line to check each
     WriteFile(root_ / "big.nc", program);
     for (const char* format : {"--report-format=text", "--report-format=json"}) {
         CliRun run = RunShell("ulimit -f 4", {"-q", "big.nc", "-o", "/dev/null", "--report=r.txt", format});

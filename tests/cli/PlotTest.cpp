@@ -12,7 +12,7 @@ using mirelto::testing::CliRun;
 using mirelto::testing::ReadFile;
 using mirelto::testing::WriteFile;
 
-constexpr const char* kProgram = "G90G54G00X10.\nG01Z-1.F100.\nG53G00Z0.\n";
+constexpr const char* kProgram = "G90G54G00X10.\nG01Z-1.F100.\nG53G00Z-50.\n";
 
 class PlotTest : public mirelto::testing::OneProgramTest {
 protected:

@@ -206,7 +206,7 @@ TEST_F(ResourceTest, AReviewNeedsNoThread) {
     if (Sanitized()) GTEST_SKIP() << "the leak checker needs a thread of its own at the end";
     std::string program = "G90G54G00X0Y0\nG43H01Z50.\n";
     for (int i = 0; i < 2000; ++i) program += "G01X1.Y1.F100.\n";  // long enough for a second thread, once
-    WriteFile(root_ / "P.NC", program + "G53G00Z0.\nM30\n");
+    WriteFile(root_ / "P.NC", program + "G53G00Z-50.\nM30\n");
     const uid_t nobody = 65534;
     for (const fs::path& path : {root_, root_ / fs::path("P.NC")}) ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
     const std::string report = "--report=" + (root_ / "r.txt").string(), input = (root_ / "P.NC").string();

@@ -129,7 +129,7 @@ TEST(MotionCheck, CodesPassedThroughThatMeanSomethingElseOnOsp) {
         {"G68X0Y0R45.", "G68 passed through: on an OSP control G68 cancels a 3-D coordinate conversion"},
         {"G69", "G69 passed through: on an OSP control G69 sets up a 3-D coordinate conversion"},
         {"G44H2Z60.", "G44 passed through: on an OSP control G44 is a 3-D tool compensation code"},
-        {"G53G00Z0.",
+        {"G53G00Z-50.",
          "G53 passed through: on an OSP control G53 cancels the tool length offset: every move after it is off by "
          "the tool's length"},
         {"G49Z60.", ""},
@@ -152,7 +152,7 @@ TEST(MotionCheck, CodesPassedThroughThatMeanSomethingElseOnOsp) {
 // The blocks of each code passed through are listed together, after the
 // other unsafe blocks, each code once with its count.
 TEST(MotionCheck, CodesPassedThroughAreGroupedByCode) {
-    const MotionCheck check = Check({"G90G54G00X0Y0Z50.", "M98P1", "G69", "M98P2", "G01Z-1.F100.", "G53G00Z0.",
+    const MotionCheck check = Check({"G90G54G00X0Y0Z50.", "M98P1", "G69", "M98P2", "G01Z-1.F100.", "G53G00Z-50.",
                                      "M98P3", "G69", "M30"});
     EXPECT_EQ(check.PassedThroughCodes(),
               (std::vector<std::pair<std::string, long>>{{"M98", 3}, {"G69", 2}, {"G53", 1}}));
@@ -208,12 +208,14 @@ TEST(MotionCheck, APlainProgramMovesAlikeEverywhere) {
     EXPECT_TRUE(check.Findings().empty()) << check.Findings().front().Why();
 }
 
-// G53 in the FANUC program is a move in machine coordinates, to Z home;
-// passed through, the OSP control cancels the tool length with it and moves
-// to Z0 of the work frame, onto the part.
-TEST(MotionCheck, AMachineCoordinateRetractIsUnsafe) {
-    const MotionCheck check = Check({"G90G54G00X0Y0", "G43H01Z50.", "G01Z-2.F100", "G53G00Z0.", "M30"});
-    ASSERT_EQ(Verdicts(check), (std::map<long, MotionVerdict>{{4, MotionVerdict::Unsafe}}));
+// G53 in the FANUC program is a move in machine coordinates.  Its retract
+// to Z home is written as the OSP raise, and moves alike; any other G53
+// move passes through, and the OSP control cancels the tool length with it
+// and moves in the work frame, into the part.
+TEST(MotionCheck, AMachineCoordinateRetractIsRaisedAndOtherG53MovesAreUnsafe) {
+    const MotionCheck check = Check({"G90G54G00X0Y0", "G43H01Z50.", "G01Z-2.F100", "G53G00Z0.", "G43H01Z50.",
+                                     "G53G00Z-50.", "M30"});
+    ASSERT_EQ(Verdicts(check), (std::map<long, MotionVerdict>{{6, MotionVerdict::Unsafe}})) << check.CountsText();
     EXPECT_TRUE(check.Findings()[0].Why().starts_with("G53 passed through")) << check.Findings()[0].Why();
 }
 
@@ -248,8 +250,9 @@ TEST(MotionCheck, AForgottenDistanceModeMovesDifferently) {
     EXPECT_EQ(Verdicts(Check(program, true)), (std::map<long, MotionVerdict>{{102, MotionVerdict::Intended}}));
 }
 
-// Real programs that retract with G53 ... Z0: every such line is unsafe.
-TEST(MotionCheck, TheCorpusRetractsInMachineCoordinatesAreUnsafe) {
+// Real programs that retract with G53 ... Z0: every such line moves alike
+// now, raised as a reference return is; a G53 that moves Y stays unsafe.
+TEST(MotionCheck, TheCorpusRetractsInMachineCoordinatesMoveAlike) {
     for (const char* name : {"rarepolarbear--work-code--sample.nc", "CadeKiely--Hass-CNC-Programs--CNC_MILL-step-part.nc",
                              "enier290188--cnc--src-mill-240827-slot_assembly_11.nc"}) {
         std::ifstream file(std::string(MIRELTO_CORPUS) + "/" + name);
@@ -259,11 +262,15 @@ TEST(MotionCheck, TheCorpusRetractsInMachineCoordinatesAreUnsafe) {
         const auto verdicts = Verdicts(Check(program));
         int retracts = 0;
         for (size_t i = 0; i < program.size(); ++i) {
-            if (!std::regex_search(program[i], std::regex("^[^(]*G53[^(]*Z0"))) continue;
-            ++retracts;
+            if (!std::regex_search(program[i], std::regex("^[^(]*G53"))) continue;
+            const bool retract = std::regex_search(program[i], std::regex("^[^(XY]*G53[^(XY]*Z0(\\.0*)?( |$|[A-Z(])"));
+            retracts += retract ? 1 : 0;
             const auto verdict = verdicts.find(static_cast<long>(i) + 1);
-            EXPECT_TRUE(verdict != verdicts.end() && verdict->second == MotionVerdict::Unsafe)
-                << name << ":" << i + 1 << ": " << program[i];
+            if (retract)
+                EXPECT_TRUE(verdict == verdicts.end()) << name << ":" << i + 1 << ": " << program[i];
+            else
+                EXPECT_TRUE(verdict != verdicts.end() && verdict->second == MotionVerdict::Unsafe)
+                    << name << ":" << i + 1 << ": " << program[i];
         }
         EXPECT_GT(retracts, 0) << name;
     }
@@ -283,7 +290,7 @@ TEST(MotionCheck, KeepsTheFirstFindingsOfEachVerdictAndCountsTheRest) {
     std::vector<std::string> program{"G90G54G00X0Y0", "G43H01Z50.", "G52X10."};
     const long more = 4;
     for (long i = 0; i < kKeptOfEachKind + more; ++i) program.push_back("G00X" + std::to_string(i % 2) + ".");
-    program.push_back("G53G00Z0.");
+    program.push_back("G53G00Z-50.");
     const MotionCheck check = Check(program);
     EXPECT_EQ(check.Count(MotionVerdict::Different), kKeptOfEachKind + more);
     EXPECT_EQ(check.NotKept(MotionVerdict::Different), more);
@@ -293,7 +300,7 @@ TEST(MotionCheck, KeepsTheFirstFindingsOfEachVerdictAndCountsTheRest) {
     const std::vector<MotionFinding> findings = check.Findings();
     ASSERT_EQ(findings.size(), static_cast<size_t>(kKeptOfEachKind) + 2);
     EXPECT_EQ(findings.front().verdict, MotionVerdict::Unsafe);
-    EXPECT_EQ(findings.front().text, "G53G00Z0.");
+    EXPECT_EQ(findings.front().text, "G53G00Z-50.");
     const MotionFinding& lastDifferent = findings[findings.size() - 2];
     EXPECT_EQ(lastDifferent.line, kKeptOfEachKind + 3);
     EXPECT_TRUE(lastDifferent.Why().starts_with("It ends elsewhere.")) << lastDifferent.Why();

@@ -115,6 +115,31 @@ TEST(Rule9, LeftOutBlockKeepsItsOtherWords) {
     });
 }
 
+// A retract to the machine's Z home is raised as a reference return is: its
+// other words kept (G49 still becomes G53), the raise, then the distance
+// mode.  A G53 that moves another axis or Z elsewhere, or one under G91,
+// stays as it is.
+TEST(Rule9, MachineCoordinateRetracts) {
+    const Lines start{"G90G54G0X0Y0Z50."};
+    const Lines converted{"G15H1", "G90G0X0Y0Z50."};
+    const auto with = [](Lines head, const Lines& tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    ExpectCases({
+        {"in G0", with(start, {"G43H1Z50.", "G53G00Z0.", "M30"}),
+         with(converted, {"G56H1Z50.", "G00", "G91Z1000.", "G90", "M30"})},
+        {"with G49 and M05, and a comment", with(start, {"G53 G49 Z0. M05 (Z HOME)", "M30"}),
+         with(converted, {"G53 M05 ", "G00G91Z1000.", "G0", "G90(Z HOME)", "M30"})},
+        {"in G1 with a feed", with(start, {"G90G53G01Z0F18000.", "X10.", "M30"}),
+         with(converted, {"G90G01F18000.", "G00G91Z1000.", "G01", "G90", "X10.", "M30"})},
+        {"with G28", with(start, {"G28G53Z0.", "M30"}), with(converted, {"G00G91Z1000.", "G0", "G90", "M30"})},
+        {"block delete", with(start, {"/G53Z0.", "M30"}), with(converted, {"/G00G91Z1000.", "/G0", "G90", "M30"})},
+        {"other axes, another Z, G91", with(start, {"G53X0.Z0.", "G53Z-5.", "G91", "G53Z0.", "M30"}),
+         with(converted, {"G53X0.Z0.", "G53Z-5.", "G91", "G53Z0.", "M30"})},
+    });
+}
+
 TEST(Rule10, CannedCycles) {
     ExpectCases({
         // The return level is where the tool stands as the cycle begins: after

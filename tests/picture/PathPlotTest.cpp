@@ -62,7 +62,7 @@ private:
 // dashed and feeds solid; the G53 line is marked unsafe; the name is text.
 TEST(PathPlot, ASmallProgramsPicture) {
     const std::unique_ptr<PathPlot> plot = Plot(
-        {"%", "O1000", "G90G54G00X5.Y5.", "G43H01Z50.", "G01Z-2.F100", "G02X20.Y5.R10.", "G53G00Z0.", "M30", "%"},
+        {"%", "O1000", "G90G54G00X5.Y5.", "G43H01Z50.", "G01Z-2.F100", "G02X20.Y5.R10.", "G53G00Z-50.", "M30", "%"},
         "A&B <1>.NC");
     const std::string svg = plot->Svg();
     const SvgDocument doc(svg);

@@ -28,7 +28,7 @@ bool SameCentres(const std::vector<ArcCentre>& a, const std::vector<ArcCentre>& 
 TEST_F(ReviewPathTest, ThePathFromTheFilesIsThePassOwn) {
     const std::string input = Write("P.NC",
                                     "G00X99.Y99.\n%\nO1000\nG90G54G00X10.Y20.\nG43H01Z50.\nG01Z-1.F100\n"
-                                    "G02X20.Y30.R10.\nG91G28Z0.\nG90G00X10.Y10.\nG01Z-2.\nG53G00Z0.\nM30\n%\n");
+                                    "G02X20.Y30.R10.\nG91G28Z0.\nG90G00X10.Y10.\nG01Z-2.\nG53G00Z-50.\nM30\n%\n");
     const std::string output = (dir_ / "P.MIN").string();
     Review review(input, output);
     PathScene direct;

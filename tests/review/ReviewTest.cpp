@@ -44,7 +44,8 @@ TEST(Review, EachCheckFiresOnItsProgramOnly) {
         const char* check;
         Lines program, twin;
     } cases[] = {
-        {"osp-meaning", {"G53G00Z0."}, {"G00Z0."}},
+        {"osp-meaning", {"G53G00Z-50."}, {"G00Z0."}},
+        {"osp-meaning", {"G53X0."}, {"G53Z0."}},  // a retract to Z home is raised, not passed through
         {"osp-meaning", {"G15"}, {"G17"}},
         {"osp-meaning", {"G71Z5."}, {"G01Z5."}},
         {"osp-meaning", {"M53"}, {"M05"}},
@@ -214,16 +215,16 @@ TEST(Review, ALineToCheckBeforeTheFirstPercentKeepsItsText) {
         }
         Review& watched;
     } sink(review);
-    const Lines program{"G90G54G00X0Y0", "G43H01Z50.", "G53G00Z0.", "%", "G00X1.", "M30", "%"};
+    const Lines program{"G90G54G00X0Y0", "G43H01Z50.", "G53G00Z-50.", "%", "G00X1.", "M30", "%"};
     BlockInterpreter nc;
     ConversionPass pass(nc, sink, testing::LastContentLine(program));
     pass.SetWatcher(&review);
     long number = 0;
     for (const std::string& line : program) testing::Feed(pass, line, ++number);
     ASSERT_EQ(review.Entries().size(), 1u);
-    EXPECT_EQ(review.Entries()[0].text, "G53G00Z0.");
+    EXPECT_EQ(review.Entries()[0].text, "G53G00Z-50.");
     EXPECT_TRUE(review.Motion().Findings().empty());
-    EXPECT_NE(review.Text().find("P.NC:3: G53G00Z0.\n    [osp-meaning]"), std::string::npos) << review.Text();
+    EXPECT_NE(review.Text().find("P.NC:3: G53G00Z-50.\n    [osp-meaning]"), std::string::npos) << review.Text();
 }
 
 TEST(Review, EveryCheckSaysWhatItDetects) {
@@ -300,7 +301,7 @@ TEST(Review, ALongProgramGivesItsLinesToCheckInOrder) {
 TEST(Review, KeepsTheFirstLinesOfEachCheckAndCountsTheRest) {
     const long kMore = 3;
     Lines program{"G90G54G00X0Y0", "M49"};
-    for (long i = 0; i < kKeptOfEachKind + kMore; ++i) program.push_back("G53G00Z0.");
+    for (long i = 0; i < kKeptOfEachKind + kMore; ++i) program.push_back("G53G00Z-50.");
     const auto reviewed = ConvertReviewed(program);
     const Review& review = reviewed->review;
     std::map<std::string, long> kept;
@@ -316,7 +317,7 @@ TEST(Review, KeepsTheFirstLinesOfEachCheckAndCountsTheRest) {
               std::string::npos);
     EXPECT_NE(review.Json().find(R"("entries_not_kept":{"osp-meaning":3},"motion")"), std::string::npos);
     // A review within its share says nothing of it.
-    const std::string small = ConvertReviewed(Lines{"G53G00Z0."})->review.Json();
+    const std::string small = ConvertReviewed(Lines{"G53G00Z-50."})->review.Json();
     EXPECT_EQ(small.find("not_kept"), std::string::npos) << small;
 }
 

@@ -22,7 +22,7 @@ private:
     // which the OSP motion model does not follow either), G53 and a dozen
     // subprogram calls passed through.
     std::shared_ptr<const mirelto::Review> Reviewed() {
-        QByteArray program = "G90G54G00X0.Y0.Z50.\nG52X10.\nG00X0.\nG53Z0.\n";
+        QByteArray program = "G90G54G00X0.Y0.Z50.\nG52X10.\nG00X0.\nG53Z-50.\n";
         for (int i = 0; i < 12; ++i) program += "M98P100\n";
         const QString input = dir_.filePath("P.NC");
         WriteAll(input, program);

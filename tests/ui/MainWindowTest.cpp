@@ -463,7 +463,7 @@ private slots:
     }
     void completionBoxReviewButton() {
         QFETCH(bool, review);
-        WriteAll(Path("P.NC"), "%\nG90G54G00X0.Y0.\nG53Z0.\n%\n");
+        WriteAll(Path("P.NC"), "%\nG90G54G00X0.Y0.\nG53Z-50.\n%\n");
         auto form = std::make_unique<MainWindow>();
         form->show();
         form->HandleFileDrop(Path("P.NC"));
@@ -496,7 +496,7 @@ private slots:
     // its progress bar, and fills in with the same review as one opened on
     // the finished review; one whose program cannot be read says so.
     void reviewWindowWaitsForItsReview() {
-        WriteAll(Path("P.NC"), "G53Z0.\n" + LongProgram(20000));  // G53: its meaning, and the unsafe move
+        WriteAll(Path("P.NC"), "G53Z-50.\n" + LongProgram(20000));  // G53: its meaning, and the unsafe move
         const std::string input = Path("P.NC").toStdString(), output = Path("P.MIN").toStdString();
         auto whole = std::make_shared<mirelto::Review>(input, output);
         mirelto::BlockInterpreter interpreter;
@@ -533,7 +533,7 @@ private slots:
     // A block that produced several lines, a commented-out block, a flagged
     // line with its sentence, and the jump to it from the list.
     void reviewWindowOnASmallProgram() {
-        WriteAll(Path("P.NC"), "O1\n%\nG90G54G00X0.Y0.\nT01M06\nG05P10000\nG53Z0.\nX1.\n(NOTE) \n%\n");
+        WriteAll(Path("P.NC"), "O1\n%\nG90G54G00X0.Y0.\nT01M06\nG05P10000\nG53Z-50.\nX1.\n(NOTE) \n%\n");
         auto review = std::make_shared<mirelto::Review>(Path("P.NC").toStdString(), Path("P.MIN").toStdString());
         mirelto::BlockInterpreter interpreter;
         mirelto::NoProgress progress;
@@ -560,7 +560,7 @@ private slots:
         QCOMPARE(kind(3), ReviewModel::RowKind::Changed);
         QCOMPARE(model.RowOfInputLine(4), 4);
         QCOMPARE(kind(5), ReviewModel::RowKind::CommentedOut);  // G05
-        QCOMPARE(cell(6, ReviewModel::InputText).toString(), QStringLiteral("G53Z0."));
+        QCOMPARE(cell(6, ReviewModel::InputText).toString(), QStringLiteral("G53Z-50."));
         QCOMPARE(kind(7), ReviewModel::RowKind::Unchanged);  // X1.
         // The trailing blank of the comment line stands in front of it: no change the control reads.
         QCOMPARE(cell(8, ReviewModel::OutputText).toString(), QStringLiteral(" (NOTE)"));
@@ -579,7 +579,7 @@ private slots:
         QCOMPARE(checks->rowCount(), 3);
         QCOMPARE(checks->index(1, 0).data().toString(), QStringLiteral("unsafe: G53 passed through (1)"));
         const QModelIndex meaning = checks->index(0, 0, checks->index(2, 0));
-        QCOMPARE(meaning.data().toString(), QStringLiteral("6: G53Z0."));
+        QCOMPARE(meaning.data().toString(), QStringLiteral("6: G53Z-50."));
         window.Checks->setCurrentIndex(meaning);
         QCOMPARE(window.Table->currentIndex().row(), 6);
         QVERIFY(window.Table->selectionModel()->isRowSelected(6, {}));

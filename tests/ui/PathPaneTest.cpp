@@ -24,7 +24,7 @@ namespace {
 // A feed along Y (line 6), a half circle round (80, 80) and, at its end, a
 // G53 retract that the OSP control makes down onto the part (line 9, unsafe).
 const QByteArray kProgram =
-    "%\nO1000\nG90G54G00X0.Y0.Z5.\nG01X100.F100\nG01Z-1.\nG01Y80.\nG03X60.Y80.I-20.J0\nG00Z50.\nG53G00Z0.\n"
+    "%\nO1000\nG90G54G00X0.Y0.Z5.\nG01X100.F100\nG01Z-1.\nG01Y80.\nG03X60.Y80.I-20.J0\nG00Z50.\nG53G00Z-50.\n"
     "M30\n%\n";
 constexpr long kFeedLine = 6, kUnsafeLine = 9, kDownLine = 5;
 const QVector3D kFeedMiddle(100, 40, -1);
