@@ -229,6 +229,7 @@ struct RetractWords {
 
 // A retract is G53 with Z0 and no other axis, in absolute mode.
 std::optional<RetractWords> MachineRetractWords(const BlockInterpreter& nc, int c, std::string_view code) {
+    if (!nc.HasGCode(CodeValue(CodeRole::MachineCoordinates), c)) return std::nullopt;  // most blocks
     if (nc.GetDistanceModeText(c) != Text(CodeRole::Absolute)) return std::nullopt;
     const std::vector<std::string_view> words = CodeWords(code);
     const std::string_view* g53 = nullptr;

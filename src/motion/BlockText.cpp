@@ -59,6 +59,45 @@ bool ReadWords(std::string_view rest, BlockText& out) {
     return macroSign;
 }
 
+bool HasDigit(std::string_view text) {
+    for (char c : text)
+        if (c >= '0' && c <= '9') return true;
+    return false;
+}
+
+// Whether a word may end at `at`: the text ends there, a capital follows,
+// or blanks do and then a capital or the end.  A blank before a digit, a
+// sign or a point is one inside a number, which the general reading takes.
+bool WordEndsAt(std::string_view text, size_t at) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    return at == text.size() || IsCapital(text[at]);
+}
+
+// Most lines are words and the blanks between them ("G01 X10.5Y-2."), each
+// word a capital with its number right behind it: read in one walk.  Any
+// other line (a comment, a macro sign, a blank inside a word, a capital
+// without a number) gives false with nothing kept, for the general reading.
+bool ReadPlainWords(std::string_view rest, BlockText& out) {
+    for (size_t at = 0; at < rest.size();) {
+        const char c = rest[at];
+        if (c == ' ' || c == '\t') {
+            ++at;
+            continue;
+        }
+        const WordNumber number = IsCapital(c) ? BlockWords::DecodeNumber(rest.substr(at + 1)) : WordNumber{};
+        const size_t end = at + 1 + number.text.size();
+        if (!HasDigit(number.text) || number.text.front() == '$' || !WordEndsAt(rest, end)) {
+            out.words.clear();
+            out.last.fill(0);
+            return false;
+        }
+        out.words.push_back({c, number.value, rest.substr(at, end - at)});
+        out.last[static_cast<size_t>(c - 'A')] = static_cast<std::uint32_t>(out.words.size());
+        at = end;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ReadBlockText(std::string_view line, bool readNoCycleMark, BlockText& out) {
@@ -77,6 +116,10 @@ void ReadBlockText(std::string_view line, bool readNoCycleMark, BlockText& out) 
     if (readNoCycleMark && rest.substr(0, kNoCycleMark.size()) == kNoCycleMark) {
         out.noCycle = true;
         rest.remove_prefix(kNoCycleMark.size());
+    }
+    if (ReadPlainWords(rest, out)) {
+        if (!out.words.empty()) out.kind = LineKind::Block;
+        return;
     }
     // A macro statement's words mean nothing here.  The words are read
     // first: a line without a sign in its junk has none outside comments,
