@@ -74,11 +74,15 @@ void PathScene::Moved(Dialect dialect, const motion::Move& move) {
     path.last = move.to;
 }
 
+// The verdict is the OSP program's: its moves take the colour, the FANUC
+// program's (what the machine should do) stay plain.
 void PathScene::Judged(long line, MotionVerdict verdict) {
     blockLines_.push_back(line);
     for (Path& path : paths_) {
+        const bool osp = &path == &paths_[Index(Dialect::Osp)];
+        const std::uint32_t look = VerdictLook(osp ? verdict : MotionVerdict::Same);
         for (std::size_t v = path.blockFirst; v < path.vertices.size(); ++v)
-            path.vertices[v].look = (path.vertices[v].look & ~path_look::kVerdictMask) | VerdictLook(verdict);
+            path.vertices[v].look = (path.vertices[v].look & ~path_look::kVerdictMask) | look;
         path.blockFirsts.push_back(path.blockFirst);
         path.blockFirst = static_cast<std::uint32_t>(path.vertices.size());
     }

@@ -1,6 +1,6 @@
 // The two tool paths as a 3D view draws them: one vertex array per program,
-// each vertex tied to the input line whose block made it, coloured by the
-// motion check's verdict on that block.
+// each vertex tied to the input line whose block made it; the OSP path's
+// coloured by the motion check's verdict on that block.
 //
 // A path is one line strip: vertex i ends the stretch from vertex i - 1,
 // and its look says what that stretch is (rapid, feed, arc; the verdict;

@@ -55,7 +55,10 @@ TEST(PathScene, EachBlockIsARunOfVerticesWithItsKindAndVerdict) {
     EXPECT_TRUE(fanuc[0].Jump());
     EXPECT_EQ(fanuc[1].Kind(), MoveKind::Rapid);
     EXPECT_EQ(fanuc[2].Kind(), MoveKind::Feed);
-    EXPECT_EQ(fanuc[3].Verdict(), MotionVerdict::Unsafe);
+    // The verdict colours the OSP program's moves only: the FANUC retract
+    // to Z home is what the machine should do.
+    EXPECT_EQ(fanuc[3].Verdict(), MotionVerdict::Same);
+    EXPECT_EQ(scene.Vertices(Dialect::Osp).back().Verdict(), MotionVerdict::Unsafe);
     EXPECT_EQ(fanuc[2].Verdict(), MotionVerdict::Same);
 
     struct Case {
