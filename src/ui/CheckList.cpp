@@ -34,6 +34,7 @@ CheckListModel::CheckListModel(std::shared_ptr<const Review> review, QObject* pa
         for (size_t i = 0; i < findings_.size(); ++i)
             if (findings_[i].verdict == m.verdict && findings_[i].facts.reason != MotionReason::PassedThrough)
                 group.entries.push_back(i);
+        group.unsafe = m.verdict == MotionVerdict::Unsafe;
         std::vector<Group> byCode = m.verdict == MotionVerdict::Unsafe ? PassedThroughGroups() : std::vector<Group>{};
         for (const Group& code : byCode) group.notKept -= code.notKept;
         if (!group.entries.empty()) groups_.push_back(std::move(group));
@@ -61,6 +62,7 @@ std::vector<CheckListModel::Group> CheckListModel::PassedThroughGroups() const {
             if (findings_[i].facts.reason == MotionReason::PassedThrough && findings_[i].facts.what == code)
                 group.entries.push_back(i);
         group.notKept = count - static_cast<long>(group.entries.size());
+        group.unsafe = true;
         groups.push_back(std::move(group));
     }
     return groups;
@@ -171,10 +173,31 @@ CheckList::CheckList(std::shared_ptr<const Review> review, QWidget* parent)
     setUniformRowHeights(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int group = 0; group < Model->rowCount(); ++group)
-        setExpanded(Model->index(group, 0), Model->GroupSize(group) <= kOpenGroupLimit);
+        setExpanded(Model->index(group, 0), Model->GroupUnsafe(group) || Model->GroupSize(group) <= kOpenGroupLimit);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.parent().isValid()) emit InputLineChosen(index.data(CheckListModel::InputLineRole).toLongLong());
     });
+}
+
+void CheckList::GoToFinding(int step) {
+    // The lines in list order, as (group, row); the current one's place.
+    std::vector<std::pair<int, int>> lines;
+    long at = -1;
+    const QModelIndex current = currentIndex();
+    for (int group = 0; group < Model->rowCount(); ++group) {
+        const QModelIndex heading = Model->index(group, 0);
+        if (current == heading) at = static_cast<long>(lines.size()) - (step > 0 ? 1 : 0);
+        for (int row = 0; row < Model->rowCount(heading); ++row) {
+            if (current.parent() == heading && current.row() == row) at = static_cast<long>(lines.size());
+            lines.emplace_back(group, row);
+        }
+    }
+    if (lines.empty()) return;
+    const long count = static_cast<long>(lines.size());
+    const long next = at < 0 ? (step > 0 ? 0 : count - 1) : ((at + step) % count + count) % count;
+    const QModelIndex heading = Model->index(lines[static_cast<size_t>(next)].first, 0);
+    expand(heading);
+    setCurrentIndex(Model->index(lines[static_cast<size_t>(next)].second, 0, heading));
 }
 
 }  // namespace mirelto::ui

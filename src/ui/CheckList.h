@@ -40,6 +40,7 @@ public:
     long EntryCount() const;
     // A group's lines listed, hidden or not.
     long GroupSize(int group) const;
+    bool GroupUnsafe(int group) const { return groups_.at(static_cast<size_t>(group)).unsafe; }
     void SetGroupHidden(int group, bool hidden);
 
 private:
@@ -49,6 +50,7 @@ private:
         std::vector<size_t> entries;   // places in the review's entries or in findings_
         long notKept;                  // counted, beyond what a review keeps
         bool hidden = false;
+        bool unsafe = false;           // its lines move the OSP machine unsafely: always open
     };
     std::vector<Group> PassedThroughGroups() const;
     QString EntryText(const Group& group, size_t entry) const;
@@ -70,6 +72,12 @@ public:
 
     explicit CheckList(std::shared_ptr<const Review> review, QWidget* parent = nullptr);
     CheckListModel* Model;
+
+    // Makes the next line of the list current (`step` 1), or the one before
+    // (-1), as F8 and Shift+F8 do in an IDE: from the current one, round
+    // from the end to the start; its group is opened.  Hidden groups are
+    // stepped over.
+    void GoToFinding(int step);
 
 signals:
     // An entry was made current: its input line (from 1).

@@ -1,6 +1,8 @@
 #include "ui/PathPane.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QSlider>
 #include <QVBoxLayout>
 
 #include "picture/ReviewPath.h"
@@ -8,6 +10,20 @@
 namespace mirelto::ui {
 
 namespace {
+
+// The play-through slider: Page Down goes forward through the program and
+// Page Up back, as in a document (a plain slider has them the other way).
+class PlaySlider : public QSlider {
+public:
+    explicit PlaySlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_PageDown) return triggerAction(SliderPageStepAdd);
+        if (event->key() == Qt::Key_PageUp) return triggerAction(SliderPageStepSub);
+        QSlider::keyPressEvent(event);
+    }
+};
 
 constexpr int kProgressEveryMs = 50;
 
@@ -45,7 +61,7 @@ PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncodi
     layout->addWidget(BuildLegend());
 
     auto* playRow = new QHBoxLayout;
-    Play = new QSlider(Qt::Horizontal, this);
+    Play = new PlaySlider(this);
     Play->setObjectName("PathPlay");
     Play->setToolTip(QStringLiteral("The path up to a line: drag, or use the arrow keys, Page Up/Down, Home and End"));
     Play->setEnabled(false);

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -91,6 +92,8 @@ void ReviewWindow::Begin(const std::string& inputPath, const std::string& output
         box.exec();
     };
     resize(kDefaultSize);
+    // Escape closes the review, as it closes a dialog.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 }
 
 void ReviewWindow::Poll(const EncodingOptions& encodings) {
@@ -174,6 +177,10 @@ QWidget* ReviewWindow::BuildSummary() {
     Checks = new CheckList(review_, checks);
     checks->setTitle(QStringLiteral("Lines to check: %1").arg(Checks->Model->EntryCount()));
     connect(Checks, &CheckList::InputLineChosen, this, &ReviewWindow::ShowInputLine);
+    // F8 and Shift+F8 go to the next and the previous line to check, as in an IDE.
+    connect(new QShortcut(QKeySequence(Qt::Key_F8), this), &QShortcut::activated, Checks, [this] { Checks->GoToFinding(1); });
+    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this), &QShortcut::activated, Checks,
+            [this] { Checks->GoToFinding(-1); });
     checksLayout->addWidget(Checks);
     auto* bottom = new QHBoxLayout;
     auto* legend = new QLabel(Legend(), checks);

@@ -46,25 +46,27 @@ private slots:
     void groupsInOrderWithTheirCounts() {
         CheckList list(Reviewed());
         const CheckListModel& model = *list.Model;
+        // Up to ten lines a group starts open, and an unsafe one always: the
+        // dozen calls passed through are open, the dozen lines to check closed.
         struct Group {
             const char* heading;
             int entries;
+            bool open;
         } expected[] = {
-            {"unsafe: G53 passed through (1)", 1},
-            {"unsafe: M98 passed through (12)", 12},
-            {"different motion: the OSP tool ends elsewhere or moves otherwise (1)", 1},
-            {"motion not followed: a call or a value the models cannot follow (1)", 1},
-            {"[osp-meaning] G53, G15, G71, M53 or M54 written in the FANUC program (1)", 1},
-            {"[subprogram] M98, M99 with P, G65, G66, #-variables, IF, WHILE, GOTO (12)", 12},
-            {"[unknown-code] a G or M code passed through that the OSP control is not known to accept (1)", 1},
+            {"unsafe: G53 passed through (1)", 1, true},
+            {"unsafe: M98 passed through (12)", 12, true},
+            {"different motion: the OSP tool ends elsewhere or moves otherwise (1)", 1, true},
+            {"motion not followed: a call or a value the models cannot follow (1)", 1, true},
+            {"[osp-meaning] G53, G15, G71, M53 or M54 written in the FANUC program (1)", 1, true},
+            {"[subprogram] M98, M99 with P, G65, G66, #-variables, IF, WHILE, GOTO (12)", 12, false},
+            {"[unknown-code] a G or M code passed through that the OSP control is not known to accept (1)", 1, true},
         };
         QCOMPARE(model.rowCount(), int(std::size(expected)));
         for (int row = 0; row < model.rowCount(); ++row) {
             const QModelIndex group = model.index(row, 0);
             QCOMPARE(group.data().toString(), QString::fromUtf8(expected[row].heading));
             QCOMPARE(model.rowCount(group), expected[row].entries);
-            // Up to ten lines a group starts open; the calls start closed.
-            QCOMPARE(list.isExpanded(group), expected[row].entries <= CheckList::kOpenGroupLimit);
+            QCOMPARE(list.isExpanded(group), expected[row].open);
         }
         QCOMPARE(model.EntryCount(), 29L);
         const QModelIndex different = model.index(0, 0, model.index(2, 0));
@@ -86,7 +88,7 @@ private slots:
             QVERIFY2(group.data().toString().endsWith(QStringLiteral("(%1, the first %2 listed)").arg(lines).arg(mirelto::kKeptOfEachKind)),
                      qPrintable(group.data().toString()));
             QCOMPARE(model.rowCount(group), int(mirelto::kKeptOfEachKind));
-            QVERIFY(!list.isExpanded(group));
+            QCOMPARE(list.isExpanded(group), row == 0);  // the unsafe calls open, the lines to check closed
         }
         const QModelIndex last = model.index(int(mirelto::kKeptOfEachKind) - 1, 0, model.index(1, 0));
         QCOMPARE(last.data().toString(), QStringLiteral("%1: M98P100").arg(mirelto::kKeptOfEachKind));
@@ -108,6 +110,29 @@ private slots:
         QVERIFY(model.setData(calls, Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(model.rowCount(calls), 12);
         QVERIFY(!model.setData(model.index(0, 0, calls), Qt::Unchecked, Qt::CheckStateRole));  // a line is no group
+    }
+
+    // F8 goes to the next line to check in list order, opening its group;
+    // Shift+F8 back; both go round at the ends.
+    void f8GoesThroughTheLinesInOrder() {
+        CheckList list(Reviewed());
+        QSignalSpy chosen(&list, &CheckList::InputLineChosen);
+        std::vector<long> lines;
+        for (int i = 0; i < 17; ++i) {
+            list.GoToFinding(1);
+            lines.push_back(list.currentIndex().data(CheckListModel::InputLineRole).toLongLong());
+        }
+        // G53, the twelve calls, the different block, the not followed one, G53's meaning, then the calls
+        // listed as lines to check, whose group opens.
+        const std::vector<long> expected{4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 3, 2, 4, 5};
+        QCOMPARE(lines, expected);
+        QVERIFY(list.isExpanded(list.Model->index(5, 0)));
+        QCOMPARE(chosen.size(), 17);
+        list.GoToFinding(-1);
+        QCOMPARE(list.currentIndex().data(CheckListModel::InputLineRole).toLongLong(), 4LL);
+        CheckList fresh(Reviewed());
+        fresh.GoToFinding(-1);  // from nothing, back: the last line
+        QCOMPARE(fresh.currentIndex().parent().row(), fresh.Model->rowCount() - 1);
     }
 
     // Choosing a line names its input line; choosing a heading names none.

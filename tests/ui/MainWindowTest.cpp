@@ -583,6 +583,14 @@ private slots:
         window.Checks->setCurrentIndex(meaning);
         QCOMPARE(window.Table->currentIndex().row(), 6);
         QVERIFY(window.Table->selectionModel()->isRowSelected(6, {}));
+        // F8 goes round to the first line to check (X1., the unsafe move),
+        // Shift+F8 back to G53's sentence.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_F8);
+        QCOMPARE(window.Table->currentIndex().row(), model.RowOfInputLine(7));
+        QTest::keyClick(&window, Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(window.Checks->currentIndex(), meaning);
         QVERIFY(window.RuleCounts->text().contains("G5/G8 blocks commented out"));
         // The counts stand in one column, the first one too.
         const QStringList counts = window.RuleCounts->text().split('\n');
@@ -606,6 +614,11 @@ private slots:
         asLines.SaveReport->click();
         QCOMPARE(ReadAll(Path("lines.txt")), QByteArray::fromStdString(review->Text()));
         QVERIFY(ReadAll(Path("lines.txt")).contains("[unsafe] G53 passed through: on an OSP control G53 cancels"));
+
+        // Escape closes the review window.
+        QVERIFY(window.isVisible());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_VERIFY(!window.isVisible());
     }
 
     // The option is remembered, and a program whose G91 the re-seed forgets

@@ -163,6 +163,13 @@ private slots:
         QVERIFY(ColourNear(Picture(), At(kFeedMiddle), PathColours::Selected()));
         QVERIFY(ColourNear(Picture(), At({100, 80, -1}) + QPointF(0, -6), PathColours::Tool()));
         QVERIFY(!ColourNear(Picture(), At({100, 0, -1}) + QPointF(0, -6), PathColours::Tool()));
+        // Page Down goes forward through the program, Page Up back.
+        const int before = pane->Play->value();
+        QTest::keyClick(pane->Play, Qt::Key_PageDown);
+        QCOMPARE(pane->Play->value(), std::min(pane->Play->maximum(), before + pane->Play->pageStep()));
+        QTest::keyClick(pane->Play, Qt::Key_PageUp);
+        QCOMPARE(pane->Play->value(), std::max(0, std::min(pane->Play->maximum(), before + pane->Play->pageStep()) -
+                                                      pane->Play->pageStep()));
         QTest::keyClick(pane->Play, Qt::Key_Home);
         QCOMPARE(pane->View->PlayLine(), 0L);
     }
