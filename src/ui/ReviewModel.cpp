@@ -131,6 +131,13 @@ const ReviewModel::Row& ReviewModel::RowAt(int row) const {
         auto [first, last] = EntriesOf(*review_, r->inputLine);
         for (auto e = first; e != last; ++e)
             r->why += (r->why.isEmpty() ? "" : "\n\n") + FromUtf8("[" + std::string(e->CheckId()) + "] " + Review::Why(*e));
+        // The motion check's word on the block, as the list of lines to check gives it.
+        const std::span<const MotionFinding> findings = review_->Motion().FindingsInLineOrder();
+        const auto finding = std::lower_bound(findings.begin(), findings.end(), r->inputLine,
+                                              [](const MotionFinding& f, long line) { return f.line < line; });
+        if (finding != findings.end() && finding->line == r->inputLine && finding->verdict != MotionVerdict::Intended)
+            r->why += (r->why.isEmpty() ? "" : "\n\n") +
+                      FromUtf8("[" + std::string(VerdictName(finding->verdict)) + "] " + finding->Why());
     }
     rows_.insert(row, r);
     return *rows_.object(row);

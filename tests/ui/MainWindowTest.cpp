@@ -567,7 +567,10 @@ private slots:
         QCOMPARE(kind(8), ReviewModel::RowKind::Blanks);
         QCOMPARE(cell(8, ReviewModel::OutputNumber).toString(), QStringLiteral("\u2423 7"));
         QCOMPARE(kind(9), ReviewModel::RowKind::NoOutput);   // the closing %
-        QVERIFY(cell(7, ReviewModel::InputNumber, Qt::DecorationRole).isNull());
+        QVERIFY(cell(5, ReviewModel::InputNumber, Qt::DecorationRole).isNull());  // G05: commented out, fine
+        // A motion finding is flagged in the table too, with its sentence.
+        QVERIFY(!cell(7, ReviewModel::InputNumber, Qt::DecorationRole).isNull());
+        QVERIFY(cell(7, ReviewModel::InputNumber, Qt::ToolTipRole).toString().startsWith("[unsafe] The OSP program makes a rapid move"));
 
         // The flagged line: a marker in the gutter, the sentence on hover.
         QVERIFY(!cell(6, ReviewModel::InputNumber, Qt::DecorationRole).isNull());
