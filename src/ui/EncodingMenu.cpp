@@ -38,7 +38,7 @@ QString PanelEncodingText(const InputEncoding& encoding) {
            QString::fromStdString(SourceLabel(encoding.source)) + QStringLiteral(")");
 }
 
-EncodingMenu::EncodingMenu(QWidget* parent) : QMenu(QStringLiteral("Encoding"), parent) {
+EncodingMenu::EncodingMenu(QWidget* parent) : QMenu(QStringLiteral("&Encoding"), parent) {
     setObjectName("encodingMenu");
     QSettings settings = StoredSettings();
     Inputs = ChoiceGroup(this, kInputEncodings, settings.value(kInputKey, kInputEncodings.first()).toString());

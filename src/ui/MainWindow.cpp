@@ -108,7 +108,7 @@ MainWindow::MainWindow(QWidget* parent)
     // opens the review before the window closes.
     ShowMessage = [this](const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, kMessageCaption, text, QMessageBox::Ok, this);
-        QPushButton* review = box.addButton(QStringLiteral("Review…"), QMessageBox::ActionRole);
+        QPushButton* review = box.addButton(QStringLiteral("&Review…"), QMessageBox::ActionRole);
         review->setObjectName("reviewButton");
         box.setDefaultButton(QMessageBox::Ok);
         box.exec();

@@ -115,7 +115,7 @@ void MainWindow::BuildLayout() {
 }
 
 void MainWindow::BuildMenus() {
-    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     keepModalStateAction = options->addAction(QStringLiteral("Keep the whole program's modal state"));
     keepModalStateAction->setObjectName("keepModalStateAction");
     keepModalStateAction->setCheckable(true);
@@ -182,11 +182,18 @@ QFrame* MainWindow::BuildButtons(QFrame* namesPanel) {
     return box;
 }
 
-// Enter converts wherever the focus is; Escape aborts a running pass (the
-// pass pumps events, so it hears the key).
+// Enter converts wherever the focus is, but on a highlighted menu bar item
+// runs that item; Escape aborts a running pass (the pass pumps events, so it
+// hears the key).
 void MainWindow::BuildKeys() {
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
-        connect(new QShortcut(key, this), &QShortcut::activated, this, &MainWindow::Convert);
+        connect(new QShortcut(key, this), &QShortcut::activated, this, [this] {
+            QAction* highlighted = menuBar()->activeAction();
+            if (highlighted == nullptr) return Convert();
+            if (highlighted->menu() == nullptr) return highlighted->trigger();
+            const QPoint under = menuBar()->actionGeometry(highlighted).bottomLeft();
+            highlighted->menu()->popup(menuBar()->mapToGlobal(under));
+        });
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
         if (converting_) Abort();  // outside a pass it would abort the next one
     });

@@ -347,13 +347,14 @@ private slots:
         WriteAll(Path("SHORT.NC"), "G01X1.(\x89\xC1\x8D\x48)\n");
         WriteAll(Path("ASCII.NC"), "G01X1.\n");
         auto form = NewForm();
-        QCOMPARE(Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->title(), QStringLiteral("Encoding"));
+        QCOMPARE(Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->title(), QStringLiteral("&Encoding"));
         QStringList items;
         for (QAction* action : Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->Inputs->actions()) items << action->text();
         QCOMPARE(items, (QStringList{"Auto", "UTF-8", "CP932", "EUC-JP", "CP1252", "ISO-8859-1"}));
         QCOMPARE(Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->Inputs->checkedAction()->text(), QStringLiteral("Auto"));
         QCOMPARE(Find<mirelto::ui::EncodingMenu>(form.get(), "encodingMenu")->Fallback(), std::string("CP1252"));  // the C locale
-        QCOMPARE(form->menuBar()->actions().first()->text(), QStringLiteral("Encoding"));
+        QCOMPARE(form->menuBar()->actions().first()->text(), QStringLiteral("&Encoding"));
+        QCOMPARE(form->menuBar()->actions().at(1)->text(), QStringLiteral("&Options"));
 
         struct Step {
             QString input, fallback, file, panel;
@@ -473,7 +474,7 @@ private slots:
             QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
             auto* reviewButton = box->findChild<QPushButton*>("reviewButton");
             QVERIFY(reviewButton != nullptr);
-            QCOMPARE(reviewButton->text(), QStringLiteral("Review…"));
+            QCOMPARE(reviewButton->text(), QStringLiteral("&Review…"));  // Alt+R
             answered = true;
             (review ? reviewButton : box->defaultButton())->click();
         });
@@ -710,6 +711,25 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         // A mnemonic clicks as a user sees it: after the button is drawn pressed.
         QTRY_COMPARE(messages_, QStringList{Path("P.MIN") + "\nFile conversion is completed."});
+    }
+
+    // Enter on a highlighted menu bar item runs that item, not Convert.
+    void enterOnAHighlightedMenuItemRunsIt() {
+        WriteAll(Path("P.NC"), "G49\n");
+        auto form = NewForm();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        Drop(*form, Path("P.NC"));
+        bool folderAsked = false;
+        form->ChooseFolder = [&] {
+            folderAsked = true;
+            return QString();
+        };
+        QAction* convertFolder = form->findChild<QAction*>("convertFolderAction");
+        QVERIFY(convertFolder != nullptr);
+        form->menuBar()->setActiveAction(convertFolder);
+        QTest::keyClick(form.get(), Qt::Key_Return);
+        QTRY_VERIFY(folderAsked);
+        QVERIFY(messages_.isEmpty());  // nothing converted
     }
 
     // Escape aborts a running pass, and outside one leaves the next pass be.
