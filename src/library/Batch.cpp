@@ -94,7 +94,7 @@ void ConvertChecked(BatchItem& item, size_t index, const BatchOptions& options, 
         item.motionListing = MotionListing(motion, file.input);
     }
     if (review) {
-        item.linesToCheck = review->EntryCount();
+        item.linesToCheck = review->LinesToCheck();
         observer.Reviewed(index, item, *review);
         if (options.keepReviews) item.reviewed = review;
     }

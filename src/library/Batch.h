@@ -36,7 +36,7 @@ struct BatchItem {
     long lines = 0;         // lines of the program
     std::string encoding;   // the encoding its input was read in
     std::string encodingSaid;  // and how it was chosen: "CP932, detected"
-    long linesToCheck = 0;  // entries of its review, when one was asked for
+    long linesToCheck = 0;  // what its review lists (Review::LinesToCheck), when one was asked for
     std::shared_ptr<const Review> reviewed;  // the review itself, when it is to be kept
     // Its motion check's counts by verdict, when a check was asked for.
     std::optional<std::array<long, kMotionVerdicts>> motion;

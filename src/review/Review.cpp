@@ -51,6 +51,13 @@ long Review::EntryCount() const {
     return count;
 }
 
+long Review::LinesToCheck() const {
+    long count = EntryCount() - motion_.AfterTurning();
+    for (MotionVerdict verdict : {MotionVerdict::Unsafe, MotionVerdict::Different, MotionVerdict::NotFollowed})
+        count += motion_.Count(verdict);
+    return count;
+}
+
 void Review::LineEnd(long lineNumber, long outputLines) { outputEnds_.LineEnd(lineNumber, outputLines); }
 
 void Review::OutputCleared() {

@@ -42,6 +42,10 @@ public:
     const std::vector<ReviewEntry>& Entries() const { return entries_; }
     // Every line to check, those not kept included.
     long EntryCount() const;
+    // Those and the blocks the motion check lists (unsafe, different, not
+    // followed; a lathe's program's blocks after it shows itself apart):
+    // what the review window lists.
+    long LinesToCheck() const;
     // The lines to check of check `check` (its place in ReviewChecks())
     // counted but not kept.
     long NotKept(size_t check) const { return check < notKept_.size() ? notKept_[check] : 0; }

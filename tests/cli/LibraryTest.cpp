@@ -154,7 +154,9 @@ TEST_F(LibraryTest, FailuresAndTheSummary) {
     } rows[] = {
         {"./A.NC", "converted", 2, "UTF-8", 0},       {"./B/bad.nc", "failed", 2, "UTF-8", 0},
         {"./B/comment.nc", "failed", 4, "UTF-8", 0},  {"./C.txt", "converted", 1, "UTF-16LE", 0},
-        {"./O0100", "converted", 5, "UTF-8", 1},  // M98: a subprogram the conversion does not follow
+        // M98: a subprogram the conversion does not follow, and a code the
+        // OSP control reads otherwise (its unsafe block is listed too).
+        {"./O0100", "converted", 5, "UTF-8", 2},
     };
     ASSERT_EQ(json["files"].size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {

@@ -82,7 +82,9 @@ private slots:
                  (QStringList{Path("lib/A.NC"), Path("lib/sub/B.nc"), Path("lib/sub/O0100")}));
         QCOMPARE(Column(*batch, BatchWindow::ColumnStatus),
                  (QStringList{"done", "failed: " + Path("lib/sub/B.nc") + ":2: unreadable number \".\"", "done"}));
-        QCOMPARE(Column(*batch, BatchWindow::ColumnLinesToCheck), (QStringList{"1", "", "0"}));
+        // As the review window lists them: A's M98 once as a line to check,
+        // once as an unsafe block.
+        QCOMPARE(Column(*batch, BatchWindow::ColumnLinesToCheck), (QStringList{"2", "", "0"}));
         QVERIFY2(batch->lblSummary->text().startsWith("2 converted, 1 failed; 1 with lines to check; 6 lines in"),
                  qPrintable(batch->lblSummary->text()));
         QCOMPARE(ReadAll(Path("lib/A.MIN")), QByteArray("G56H1\r\nM98P10\r\n"));
