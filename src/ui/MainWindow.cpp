@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <filesystem>
 #include <QMimeData>
 #include <QUrl>
 
@@ -120,6 +121,11 @@ MainWindow::MainWindow(QWidget* parent)
     };
     OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     AskReplace = [this](const std::vector<std::string>& edited) { return AskAboutEditedOutputs(this, edited); };
+    AskWriteEmpty = [this](const QString& output) {
+        return QMessageBox::question(this, kMessageCaption,
+                                     QStringLiteral("The program is empty. Write an empty %1 all the same?").arg(output),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
     ChooseFolder = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("Convert a folder")); };
     EndProgram = [this](int code) {
         QCoreApplication::exit(code);
@@ -239,8 +245,18 @@ void MainWindow::Convert() {
     if (!EditedOutputs({outputPath}).empty()) {
         const ReplaceChoice choice = AskReplace({outputPath});
         if (choice == ReplaceChoice::Cancel) return;
-        if (choice == ReplaceChoice::KeepBoth) outputPath = NextFreeName(outputPath);
+        if (choice == ReplaceChoice::KeepBoth) {
+            // The output box shows the name the program is written under.
+            outputPath = NextFreeName(outputPath);
+            Names.OutputPath = outputPath;
+            Names.OutputFileName = std::filesystem::path(outputPath).filename().string();
+            ShowNames();
+        }
     }
+    std::error_code sizeUnknown;
+    if (std::filesystem::file_size(inputPath, sizeUnknown) == 0 && !sizeUnknown &&
+        !AskWriteEmpty(FromPath(std::filesystem::path(outputPath).filename().string())))
+        return;
     converting_ = true;
     convertButton->setEnabled(false);
     abortButton->setVisible(true);

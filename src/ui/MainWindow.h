@@ -64,6 +64,9 @@ public:
     std::function<QString()> ChooseFolder;
     // Asks before an output edited since Mirelto wrote it is replaced.
     ReplaceAsker AskReplace;
+    // Asked before an empty input is converted to an empty program (its
+    // output's name given); true writes it.
+    std::function<bool(const QString&)> AskWriteEmpty;
     int PumpIntervalMs;
 
     // The review window, once "Review…" was chosen in the completion box.

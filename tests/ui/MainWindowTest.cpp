@@ -252,6 +252,28 @@ private slots:
                                               : QStringList{Path(written) + "\nFile conversion is completed."});
         QCOMPARE(form->isVisible(), written.isEmpty());  // a cancel leaves the window as it was
         QVERIFY(Find<QPushButton>(form.get(), "convertButton")->isEnabled());
+        // The output box names what was written.
+        QCOMPARE(Find<QLineEdit>(form.get(), "outputNameBox")->text(), written.isEmpty() ? QStringLiteral("P.MIN") : written);
+    }
+
+    // An empty input is asked about before an empty program is written.
+    void anEmptyProgramIsAskedAbout() {
+        WriteAll(Path("E.NC"), "");
+        for (const bool write : {false, true}) {
+            QFile::remove(Path("E.MIN"));
+            messages_.clear();
+            auto form = NewForm();
+            QStringList asked;
+            form->AskWriteEmpty = [&](const QString& output) {
+                asked << output;
+                return write;
+            };
+            Drop(*form, Path("E.NC"));
+            QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
+            QCOMPARE(asked, QStringList{"E.MIN"});
+            QCOMPARE(QFile::exists(Path("E.MIN")), write);
+            QCOMPARE(messages_.size(), write ? 1 : 0);
+        }
     }
 
     // What Mirelto wrote is replaced without a word, until it is edited.
