@@ -120,7 +120,11 @@ void PathView::initializeGL() {
     uploadPending_ = true;
 }
 
-void PathView::resizeGL(int /*width*/, int /*height*/) {}
+// A view the user has not moved follows the pane's size: the review opens
+// with the whole path filling the pane, however the window is laid out.
+void PathView::resizeGL(int /*width*/, int /*height*/) {
+    if (fitted_) Fit();
+}
 
 bool PathView::Build(QOpenGLShaderProgram& program, const char* vertex, const char* geometry) {
     return program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertex) &&
@@ -194,7 +198,10 @@ void PathView::SelectLine(long line, bool bringIntoView) {
     selected_ = line;
     if (bringIntoView && scene_) {
         const PathBox box = scene_->LineBox(line);
-        if (!box.empty) Frame(box, false);
+        if (!box.empty) {
+            Frame(box, false);
+            Moved();
+        }
     }
     update();
 }
@@ -247,7 +254,13 @@ void PathView::ViewFrom(ViewSide side) {
 
 void PathView::Fit() {
     if (scene_ && !scene_->Bounds().empty) Frame(scene_->Bounds(), true);
+    fitted_ = true;
     update();
+}
+
+void PathView::Moved() {
+    fitted_ = false;
+    StartMoving();
 }
 
 void PathView::Frame(const PathBox& box, bool zoomIn) {
@@ -274,7 +287,7 @@ void PathView::Frame(const PathBox& box, bool zoomIn) {
 void PathView::Orbit(double dx, double dy) {
     yaw_ += dx * kDegreesAPixel;
     pitch_ = std::clamp(pitch_ + dy * kDegreesAPixel, -180.0, 0.0);
-    StartMoving();
+    Moved();
 }
 
 void PathView::StartMoving() {

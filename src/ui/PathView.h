@@ -123,6 +123,7 @@ private:
     // only out until it fits.
     void Frame(const PathBox& box, bool zoomIn);
     void StartMoving();  // draws the reduced paths until the view has been still a while
+    void Moved();        // the user or a chosen line moved the view: a resize no longer refits it
     void Upload();
     void DrawPath(Dialect dialect, bool moving);
     void DrawMarks();
@@ -153,6 +154,7 @@ private:
     double yaw_ = 0, pitch_ = 0;  // degrees
     double scale_ = 1;            // pixels a millimetre
     bool moving_ = false;
+    bool fitted_ = true;  // the view shows the whole path as Fit framed it: a resize fits it again
     QTimer still_;
     QPoint pressAt_, lastAt_;
     Qt::MouseButton dragButton_ = Qt::NoButton;

@@ -87,7 +87,7 @@ void PathView::mouseMoveEvent(QMouseEvent* event) {
                      (dragButton_ == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
     if (pan) {
         target_ += (-Right() * float(delta.x()) + Up() * float(delta.y())) / float(scale_);
-        StartMoving();
+        Moved();
     } else if (dragButton_ == Qt::LeftButton) {
         Orbit(delta.x(), delta.y());
     }
@@ -112,7 +112,7 @@ void PathView::wheelEvent(QWheelEvent* event) {
     const QVector3D under = target_ + offset / float(scale_);
     scale_ *= std::pow(kZoomAStep, event->angleDelta().y());
     target_ = under - offset / float(scale_);
-    StartMoving();
+    Moved();
 }
 
 void PathView::keyPressEvent(QKeyEvent* event) {

@@ -79,6 +79,37 @@ private slots:
     }
     void cleanup() { window_.reset(); }
 
+    // The share of the view the whole path fills, across or up, whichever is more.
+    double FilledShare() {
+        auto* view = window_->Path->View;
+        const mirelto::PathBox& box = view->Scene()->Bounds();
+        QRectF seen;
+        for (int corner = 0; corner < 8; ++corner) {
+            const QVector3D at(corner & 1 ? box.high[0] : box.low[0], corner & 2 ? box.high[1] : box.low[1],
+                               corner & 4 ? box.high[2] : box.low[2]);
+            const QPointF p = view->ScreenPoint(at);
+            seen = seen.isNull() ? QRectF(p, QSizeF(0.001, 0.001)) : seen.united(QRectF(p, QSizeF(0.001, 0.001)));
+        }
+        return std::max(seen.width() / view->width(), seen.height() / view->height());
+    }
+
+    // The review opens with the whole path filling the pane, and a resize
+    // fits it again, until the user moves the view.
+    void fitsThePaneOnOpenAndOnResize() {
+        QVERIFY(WaitForPaths());
+        QVERIFY2(FilledShare() > 0.85, qPrintable(QString::number(FilledShare())));
+        window_->resize(900, 560);
+        QTRY_VERIFY2(FilledShare() > 0.85, qPrintable(QString::number(FilledShare())));
+        auto* view = window_->Path->View;
+        QWheelEvent wheel(QPointF(view->width() / 2.0, view->height() / 2.0), view->mapToGlobal(QPointF(10, 10)),
+                          QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        const double zoomed = view->MmPerPixel();
+        window_->resize(1200, 700);
+        QTest::qWait(100);
+        QCOMPARE(view->MmPerPixel(), zoomed);
+    }
+
     // After Top and Fit the feed along Y shows in the OSP colour, drawn over
     // the FANUC path; each toggle takes its path away.
     void drawnFromTheTop() {
