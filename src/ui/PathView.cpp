@@ -199,6 +199,9 @@ void PathView::SelectLine(long line, bool bringIntoView) {
     if (bringIntoView && scene_) {
         const PathBox box = scene_->LineBox(line);
         if (!box.empty) {
+            // A move straight along the view's depth (a Z move seen from the
+            // top) would not show: the view turns to see it.
+            if (SeenEdgeOn(box)) Turn(ViewSide::Iso);
             Frame(box, false);
             Moved();
         }
@@ -243,13 +246,26 @@ QPointF PathView::ScreenPoint(const QVector3D& point) const {
 }
 
 void PathView::ViewFrom(ViewSide side) {
+    Turn(side);
+    Fit();
+}
+
+void PathView::Turn(ViewSide side) {
     switch (side) {
         case ViewSide::Top: yaw_ = 0, pitch_ = 0; break;
         case ViewSide::Front: yaw_ = 0, pitch_ = -90; break;
         case ViewSide::Side: yaw_ = -90, pitch_ = -90; break;
         case ViewSide::Iso: yaw_ = -45, pitch_ = -54.7356; break;
     }
-    Fit();
+}
+
+// Whether the box, which has a size, is seen edge on: all along the view's depth.
+bool PathView::SeenEdgeOn(const PathBox& box) const {
+    const QMatrix4x4 rotation = Rotation();
+    const QVector3D low(box.low[0], box.low[1], box.low[2]), high(box.high[0], box.high[1], box.high[2]);
+    const QVector3D seen = rotation.map(high) - rotation.map(low);
+    const bool hasSize = (high - low).length() > kSmallestBox;
+    return hasSize && std::hypot(seen.x(), seen.y()) <= kSmallestBox;
 }
 
 void PathView::Fit() {

@@ -124,6 +124,8 @@ private:
     void Frame(const PathBox& box, bool zoomIn);
     void StartMoving();  // draws the reduced paths until the view has been still a while
     void Moved();        // the user or a chosen line moved the view: a resize no longer refits it
+    void Turn(ViewSide side);                    // the angles of a side, the framing kept
+    bool SeenEdgeOn(const PathBox& box) const;   // all of a box with a size along the view's depth
     void Upload();
     void DrawPath(Dialect dialect, bool moving);
     void DrawMarks();

@@ -158,11 +158,14 @@ private slots:
         QCOMPARE(view->SelectedLine(), kFeedLine);
         QVERIFY(view->rect().contains(At(kFeedMiddle).toPoint()));
         QVERIFY(ColourNear(Picture(), At(kFeedMiddle), PathColours::Selected()));
-        window_->ShowInputLine(kUnsafeLine);
+        window_->ShowInputLine(kFeedLine + 1);  // the arc
         QVERIFY(!ColourNear(Picture(), At(kFeedMiddle), PathColours::Selected()));
 
+        // The feed down is along the depth of the top view: choosing it turns
+        // the view so that the move shows.
         window_->Table->setCurrentIndex(window_->Model->index(window_->Model->RowOfInputLine(kDownLine), 0));
         QCOMPARE(view->SelectedLine(), kDownLine);
+        QVERIFY((At({100, 0, 5}) - At({100, 0, -1})).manhattanLength() > 10);
 
         window_->Path->FitButton->click();
         QTest::mouseClick(view, Qt::LeftButton, {}, At(kFeedMiddle).toPoint());
