@@ -129,6 +129,7 @@ void ReviewWindow::Fill(std::shared_ptr<const Review> review, const std::string&
     Table->setModel(Model);
     Table->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setTabKeyNavigation(false);  // Tab goes on to the list, Save report… and the path
     Table->setShowGrid(false);
     Table->setWordWrap(false);
     Table->setIconSize({14, 14});

@@ -641,6 +641,17 @@ private slots:
         QCOMPARE(ReadAll(Path("lines.txt")), QByteArray::fromStdString(review->Text()));
         QVERIFY(ReadAll(Path("lines.txt")).contains("[unsafe] G53 passed through: on an OSP control G53 cancels"));
 
+        // Tab goes from the table through the window: the list of lines to
+        // check and Save report… are reached.
+        window.Table->setFocus();
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached.insert(QApplication::focusWidget());
+        }
+        QVERIFY(reached.contains(window.Checks));
+        QVERIFY(reached.contains(window.SaveReport));
+
         // Escape closes the review window.
         QVERIFY(window.isVisible());
         QTest::keyClick(&window, Qt::Key_Escape);
