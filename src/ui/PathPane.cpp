@@ -88,11 +88,11 @@ PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncodi
         chosen_ = line;
         emit LineChosen(line);
     });
-    connect(TopButton, &QPushButton::clicked, View, [this] { View->ViewFrom(ViewSide::Top); });
-    connect(FrontButton, &QPushButton::clicked, View, [this] { View->ViewFrom(ViewSide::Front); });
-    connect(SideButton, &QPushButton::clicked, View, [this] { View->ViewFrom(ViewSide::Side); });
-    connect(IsoButton, &QPushButton::clicked, View, [this] { View->ViewFrom(ViewSide::Iso); });
-    connect(FitButton, &QPushButton::clicked, View, &PathView::Fit);
+    connect(TopButton, &QToolButton::clicked, View, [this] { View->ViewFrom(ViewSide::Top); });
+    connect(FrontButton, &QToolButton::clicked, View, [this] { View->ViewFrom(ViewSide::Front); });
+    connect(SideButton, &QToolButton::clicked, View, [this] { View->ViewFrom(ViewSide::Side); });
+    connect(IsoButton, &QToolButton::clicked, View, [this] { View->ViewFrom(ViewSide::Iso); });
+    connect(FitButton, &QToolButton::clicked, View, &PathView::Fit);
     connect(FanucShown, &QCheckBox::toggled, View, [this](bool on) { View->SetPathShown(Dialect::Fanuc, on); });
     connect(OspShown, &QCheckBox::toggled, View, [this](bool on) { View->SetPathShown(Dialect::Osp, on); });
 }
@@ -106,8 +106,12 @@ QWidget* PathPane::BuildControls() {
     auto* controls = new QWidget(this);
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(0, 0, 0, 0);
+    // Tool buttons, as narrow as their words: the pane fits beside the
+    // programs on a small screen.
     auto button = [&](const char* name, const QString& text, const QString& tip) {
-        auto* b = new QPushButton(text, controls);
+        auto* b = new QToolButton(controls);
+        b->setText(text);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setObjectName(name);
         b->setToolTip(tip);
         row->addWidget(b);

@@ -11,7 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
+#include <QToolButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
@@ -44,7 +44,7 @@ public:
     QStackedWidget* Pages;
     QProgressBar* Progress;
     QLabel* Message;           // why the path is not drawn
-    QPushButton *TopButton, *FrontButton, *SideButton, *IsoButton, *FitButton;
+    QToolButton *TopButton, *FrontButton, *SideButton, *IsoButton, *FitButton;
     QCheckBox *FanucShown, *OspShown;
     // 0: the whole path; n: the path up to the n-th block that was judged.
     QSlider* Play;

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
@@ -166,7 +167,12 @@ QWidget* ReviewWindow::BuildSummary() {
     RuleCounts->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     RuleCounts->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto* rulesLayout = new QVBoxLayout(rules);
-    rulesLayout->addWidget(RuleCounts, 1);
+    // The counts scroll where the window is narrow (a small screen, a large scale).
+    auto* counts = new QScrollArea(rules);
+    counts->setWidget(RuleCounts);
+    counts->setWidgetResizable(true);
+    counts->setFrameShape(QFrame::NoFrame);
+    rulesLayout->addWidget(counts, 1);
     // The encoding the program was read in, as the main window says it.
     EncodingRead = new QLabel(PanelEncodingText(review_->Encoding()), rules);
     EncodingRead->setObjectName("EncodingRead");
@@ -185,6 +191,7 @@ QWidget* ReviewWindow::BuildSummary() {
     checksLayout->addWidget(Checks);
     auto* bottom = new QHBoxLayout;
     auto* legend = new QLabel(Legend(), checks);
+    legend->setWordWrap(true);
     bottom->addWidget(legend, 1);
     SaveReport = new QPushButton(QStringLiteral("Save report…"), checks);
     SaveReport->setObjectName("SaveReport");

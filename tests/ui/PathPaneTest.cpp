@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QtTest>
 
 #include "TestFiles.h"
@@ -93,6 +94,17 @@ private slots:
         return std::max(seen.width() / view->width(), seen.height() / view->height());
     }
 
+    // The review window's smallest size fits the screen it is on: the test
+    // runs on a 1366 x 768 screen, and on 1920 x 1080 at a scale of 2 too.
+    void fitsTheScreen() {
+        QVERIFY(WaitForPaths());
+        const QSize smallest = window_->minimumSizeHint().expandedTo(window_->minimumSize());
+        const QRect screen = window_->screen()->availableGeometry();
+        QVERIFY2(smallest.width() <= screen.width() && smallest.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
+                                .arg(smallest.width()).arg(smallest.height()).arg(screen.width()).arg(screen.height())));
+    }
+
     // The review opens with the whole path filling the pane, and a resize
     // fits it again, until the user moves the view.
     void fitsThePaneOnOpenAndOnResize() {
@@ -167,7 +179,7 @@ private slots:
         QCOMPARE(view->SelectedLine(), kDownLine);
         QVERIFY((At({100, 0, 5}) - At({100, 0, -1})).manhattanLength() > 10);
 
-        window_->Path->FitButton->click();
+        window_->Path->TopButton->click();
         QTest::mouseClick(view, Qt::LeftButton, {}, At(kFeedMiddle).toPoint());
         QCOMPARE(view->SelectedLine(), kFeedLine);
         QCOMPARE(CurrentLine(), kFeedLine);
@@ -217,7 +229,7 @@ private slots:
         emit splitter->splitterMoved(chosen.front(), 1);
         cleanup();
         init();
-        QCOMPARE(window_->findChild<QSplitter*>("PathSplitter")->sizes(), chosen);
+        QTRY_COMPARE(window_->findChild<QSplitter*>("PathSplitter")->sizes(), chosen);  // once laid out
     }
 
     // Without OpenGL the pane says why, and the rest of the review works.
