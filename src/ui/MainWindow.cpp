@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QThread>
 #include <filesystem>
 #include <QMimeData>
 #include <QUrl>
@@ -111,7 +112,8 @@ MainWindow::MainWindow(QWidget* parent)
         QMessageBox box(QMessageBox::NoIcon, kMessageCaption, text, QMessageBox::Ok, this);
         QPushButton* review = box.addButton(QStringLiteral("&Review…"), QMessageBox::ActionRole);
         review->setObjectName("reviewButton");
-        box.setDefaultButton(QMessageBox::Ok);
+        if (unsafeFound_) box.setDefaultButton(review);
+        else box.setDefaultButton(QMessageBox::Ok);
         box.exec();
         reviewChosen_ = box.clickedButton() == review;
     };
@@ -279,6 +281,12 @@ void MainWindow::Convert() {
             progress.ShowLatest();
             QString message = QString::fromStdString(CompletionMessage(outputPath));
             if (options.keepModalState) message += '\n' + kKeptStateNote;
+            const std::optional<long> unsafe = UnsafeBlocks(*collector);
+            unsafeFound_ = unsafe && *unsafe > 0;
+            if (unsafeFound_)
+                message += '\n' + (*unsafe == 1 ? QStringLiteral("1 block would move the OSP machine unsafely")
+                                                  : QStringLiteral("%1 blocks would move the OSP machine unsafely").arg(*unsafe));
+            progress.ShowLatest();
             ShowMessage(message);
         }
         finish();
@@ -300,6 +308,20 @@ void MainWindow::Convert() {
         finish();
         collector.reset();
         ShowError(QString::fromStdString(DescribeFailure(inputPath, error)));
+    }
+}
+
+std::optional<long> MainWindow::UnsafeBlocks(ReviewCollector& collector) {
+    while (!collector.Ready()) {
+        if (AbortRequested) return std::nullopt;
+        progressBox->setText(QStringLiteral("checking the motion… %1%").arg(static_cast<int>(collector.Done() * 100)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kPumpIntervalMs);
+        QThread::msleep(static_cast<unsigned long>(kPumpIntervalMs));
+    }
+    try {
+        return collector.Wait()->Motion().Count(MotionVerdict::Unsafe);
+    } catch (const std::exception&) {
+        return std::nullopt;  // the review window says why, when it is opened
     }
 }
 

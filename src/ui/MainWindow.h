@@ -135,6 +135,12 @@ private:
     std::unique_ptr<BlockInterpreter> Interpreter;
     bool converting_ = false;
     bool reviewChosen_ = false;  // in the completion box of the running pass
+    bool unsafeFound_ = false;   // the completion box's review found unsafe blocks: Review… is its default
+    // The blocks of the finished pass's review that would move the OSP
+    // machine unsafely, once the review is read (the window waits for it,
+    // its events going on); none when it could not be read or Escape
+    // stopped the wait.
+    std::optional<long> UnsafeBlocks(ReviewCollector& collector);
     QString topCaption_ = QStringLiteral("  Working Folder : ");
     // What the bottom panel says when there is nothing else to say.
     static inline const QString kBottomCaption = QStringLiteral("Converts FANUC data to OSP.");

@@ -477,28 +477,38 @@ private slots:
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"P.NC"});
     }
 
-    // OK, the default, closes the window as it always did; Review… opens
-    // the review and the main window goes.
+    // OK closes the window as it always did; Review… opens the review and
+    // the main window goes.  A program the review finds unsafe is said so
+    // in the box, whose default is then Review…; otherwise OK.
     void completionBoxReviewButton_data() {
         QTest::addColumn<bool>("review");
-        QTest::newRow("OK") << false;
-        QTest::newRow("Review…") << true;
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<QString>("said");  // the box's last line
+        const QByteArray unsafe = "%\nG90G54G00X0.Y0.\nG53Z-50.\n%\n";
+        const QByteArray safe = "%\nG90G54G00X0.Y0.\nG01X10.F100\n%\n";
+        QTest::newRow("OK") << false << unsafe << "1 block would move the OSP machine unsafely";
+        QTest::newRow("Review…") << true << unsafe << "1 block would move the OSP machine unsafely";
+        QTest::newRow("OK, a safe program") << false << safe << "File conversion is completed.";
     }
     void completionBoxReviewButton() {
         QFETCH(bool, review);
-        WriteAll(Path("P.NC"), "%\nG90G54G00X0.Y0.\nG53Z-50.\n%\n");
+        QFETCH(QByteArray, program);
+        QFETCH(QString, said);
+        WriteAll(Path("P.NC"), program);
         auto form = std::make_unique<MainWindow>();
         form->show();
         form->HandleFileDrop(Path("P.NC"));
         bool answered = false;
+        const bool unsafe = said != "File conversion is completed.";
         WhenBoxShown([&](QMessageBox* box) {
             QCOMPARE(box->windowTitle(), QStringLiteral("Message"));
-            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
+            QCOMPARE(box->text().split('\n').last(), said);
             auto* reviewButton = box->findChild<QPushButton*>("reviewButton");
             QVERIFY(reviewButton != nullptr);
             QCOMPARE(reviewButton->text(), QStringLiteral("&Review…"));  // Alt+R
+            QCOMPARE(box->defaultButton(), unsafe ? reviewButton : box->button(QMessageBox::Ok));
             answered = true;
-            (review ? reviewButton : box->defaultButton())->click();
+            (review ? reviewButton : box->button(QMessageBox::Ok))->click();
         });
         QTest::mouseClick(Find<QPushButton>(form.get(), "convertButton"), Qt::LeftButton);
         QVERIFY(answered);
