@@ -358,7 +358,8 @@ void PathView::DrawPath(Dialect dialect, bool moving) {
     if (range.Empty()) return;
     const int from = int(std::max<std::uint32_t>(range.first, 1) - 1);
     glLineWidth(kSelectedWidth);
-    DrawStrip(b.full, from, int(range.end) - from, PathColours::Selected(), true);
+    const QColor chosen = dialect == Dialect::Fanuc ? PathColours::SelectedFanuc() : PathColours::Selected();
+    DrawStrip(b.full, from, int(range.end) - from, chosen, true);
     glLineWidth(1);
 }
 

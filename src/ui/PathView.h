@@ -35,6 +35,9 @@ struct PathColours {
     static QColor Different() { return QColor(0xf0, 0x8c, 0x00); }
     static QColor Unsafe() { return QColor(0xe0, 0x1b, 0x24); }
     static QColor Selected() { return QColor(0xb0, 0x2f, 0xd0); }
+    // The chosen line on the FANUC path: the same violet, pale, so that the
+    // OSP path's (strong) is the one that draws the eye.
+    static QColor SelectedFanuc() { return QColor(0xd9, 0xa6, 0xe8); }
     static QColor Tool() { return QColor(0x10, 0x10, 0x10); }
     static QColor Marks() { return QColor(0x70, 0x70, 0x70); }
     static QColor Background() { return QColor(0xfc, 0xfc, 0xfa); }

@@ -170,6 +170,11 @@ private slots:
         QCOMPARE(view->SelectedLine(), kFeedLine);
         QVERIFY(view->rect().contains(At(kFeedMiddle).toPoint()));
         QVERIFY(ColourNear(Picture(), At(kFeedMiddle), PathColours::Selected()));
+        // On the FANUC path the chosen line is pale: it shows alone when the OSP path is hidden.
+        window_->Path->OspShown->setChecked(false);
+        QVERIFY(ColourNear(Picture(), At(kFeedMiddle), PathColours::SelectedFanuc()));
+        QVERIFY(!ColourNear(Picture(), At(kFeedMiddle), PathColours::Selected()));
+        window_->Path->OspShown->setChecked(true);
         window_->ShowInputLine(kFeedLine + 1);  // the arc
         QVERIFY(!ColourNear(Picture(), At(kFeedMiddle), PathColours::Selected()));
 
