@@ -40,6 +40,7 @@ public:
 
     // The first row of an input line (from 1).
     int RowOfInputLine(long line) const;
+    long InputLineCount() const { return static_cast<long>(rowEnds_.size()); }
     // Input line `line` (from 1), as the file holds it now.
     std::string InputLine(long line) const { return input_.Line(line - 1); }
 

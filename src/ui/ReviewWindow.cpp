@@ -1,5 +1,7 @@
 #include "ui/ReviewWindow.h"
 
+#include <climits>
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QShortcut>
@@ -91,6 +94,12 @@ void ReviewWindow::Begin(const std::string& inputPath, const std::string& output
     ShowError = [this](const QString& text) {
         QMessageBox box(QMessageBox::Critical, kErrorCaption, text, QMessageBox::Ok, this);
         box.exec();
+    };
+    AskLineNumber = [this](long lines) {
+        bool given = false;
+        const int line = QInputDialog::getInt(this, QStringLiteral("Go to line"), QStringLiteral("Line of the program:"),
+                                              1, 1, static_cast<int>(std::min<long>(lines, INT_MAX)), 1, &given);
+        return given ? static_cast<long>(line) : 0L;
     };
     resize(kDefaultSize);
     // Escape closes the review, as it closes a dialog.
@@ -184,6 +193,10 @@ QWidget* ReviewWindow::BuildSummary() {
     Checks = new CheckList(review_, checks);
     checks->setTitle(QStringLiteral("Lines to check: %1").arg(Checks->Model->EntryCount()));
     connect(Checks, &CheckList::InputLineChosen, this, &ReviewWindow::ShowInputLine);
+    // Ctrl+G goes to a line of the program.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this), &QShortcut::activated, this, [this] {
+        if (const long line = AskLineNumber(Model->InputLineCount()); line > 0) ShowInputLine(line);
+    });
     // F8 and Shift+F8 go to the next and the previous line to check, as in an IDE.
     connect(new QShortcut(QKeySequence(Qt::Key_F8), this), &QShortcut::activated, Checks, [this] { Checks->GoToFinding(1); });
     connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this), &QShortcut::activated, Checks,

@@ -41,6 +41,9 @@ public:
     // Where "Save report…" writes ("" when the user cancels), and how a
     // failure to write is shown; tests put their own in.
     std::function<QString()> AskReportPath;
+    // Asks for a line of the input to go to (Ctrl+G), from 1 to `lines`;
+    // 0 when cancelled.
+    std::function<long(long lines)> AskLineNumber;
     std::function<void(const QString&)> ShowError;
 
     // Null while the review is being collected.

@@ -627,6 +627,15 @@ private slots:
         QCOMPARE(window.Table->currentIndex().row(), model.RowOfInputLine(7));
         QTest::keyClick(&window, Qt::Key_F8, Qt::ShiftModifier);
         QCOMPARE(window.Checks->currentIndex(), meaning);
+        // Ctrl+G goes to a line of the program.
+        long asked = 0;
+        window.AskLineNumber = [&](long lines) {
+            asked = lines;
+            return 4L;
+        };
+        QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(asked, 9L);
+        QCOMPARE(window.Table->currentIndex().row(), model.RowOfInputLine(4));
         QVERIFY(window.RuleCounts->text().contains("G5/G8 blocks commented out"));
         // The counts stand in one column, the first one too.
         const QStringList counts = window.RuleCounts->text().split('\n');
