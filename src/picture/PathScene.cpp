@@ -63,6 +63,13 @@ void PathBox::Take(const PathBox& other) {
     Take(other.high[0], other.high[1], other.high[2]);
 }
 
+void PathExtents::Take(int axis, float mm) {
+    const auto a = static_cast<std::size_t>(axis);
+    low[a] = any[a] ? std::min(low[a], mm) : mm;
+    high[a] = any[a] ? std::max(high[a], mm) : mm;
+    any[a] = true;
+}
+
 void PathScene::Moved(Dialect dialect, const motion::Move& move) {
     Path& path = paths_[Index(dialect)];
     if (frames_.empty() || move.frame != lastFrame_) frames_.insert(move.frame);
@@ -117,6 +124,9 @@ void PathScene::AddVertex(Path& path, const Point& to, std::uint32_t look) {
     path.broken = false;
     PathVertex vertex{static_cast<float>(to[motion::kX].mm), static_cast<float>(to[motion::kY].mm),
                       static_cast<float>(to[motion::kZ].mm), look};
+    for (int axis = 0; axis < motion::kAxisCount; ++axis)
+        if (to[axis].base.kind == BaseKind::Frame) path.extents.Take(axis, static_cast<float>(to[axis].mm));
+    if (motion::AtZHome(to[motion::kZ])) path.extents.zHome = true;
     if (to[motion::kZ].base.kind == BaseKind::Reference) {
         vertex.look |= path_look::kZHome;
     } else {
@@ -139,6 +149,14 @@ void PathScene::AddArc(Path& path, const motion::Move& move, std::uint32_t look)
     const auto index = static_cast<std::uint32_t>(path.arcCentres.size());
     path.arcCentres.push_back({static_cast<float>(move.centre[first].mm), static_cast<float>(move.centre[second].mm)});
     AddVertex(path, move.to, look | PlaneLook(move.plane) | (index << path_look::kArcShift));
+    // An arc reaches further than its ends: its points along the way count.
+    const std::size_t end = path.vertices.size() - 1;
+    if (end == 0) return;
+    for (int k = 1; k < kBoxSamples; ++k) {
+        const auto at = StretchPoint(path.vertices[end - 1], path.vertices[end], path.arcCentres,
+                                     static_cast<double>(k) / kBoxSamples);
+        for (int axis = 0; axis < motion::kAxisCount; ++axis) path.extents.Take(axis, at[static_cast<std::size_t>(axis)]);
+    }
 }
 
 void PathScene::Finish() {

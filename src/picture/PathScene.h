@@ -83,6 +83,16 @@ struct PathBox {
     void Take(const PathBox& other);
 };
 
+// Where a program's tool goes in the work frames, axis by axis (the places
+// on another base apart), and whether it rises to Z home.
+struct PathExtents {
+    std::array<float, 3> low{}, high{};
+    std::array<bool, 3> any{};  // a place in a frame was taken on the axis
+    bool zHome = false;
+
+    void Take(int axis, float mm);
+};
+
 // The vertices [first, end) of one path.
 struct VertexRange {
     std::uint32_t first = 0, end = 0;
@@ -112,6 +122,7 @@ public:
         return paths_[Index(dialect)].arcCentres;
     }
     const PathBox& Bounds() const { return bounds_; }
+    const PathExtents& Extents(Dialect dialect) const { return paths_[Index(dialect)].extents; }
     // The height Z home is drawn at (Finish).
     double ZHome() const { return zHome_; }
     // The work frames the programs use (1..6 for G54..G59, 6 + n for G54.1 P n).
@@ -144,6 +155,7 @@ private:
         std::uint32_t blockFirst = 0;             // the first vertex of the block being told
         std::optional<motion::Point> last;        // the tool's point after the latest move
         bool broken = false;                      // a point could not be drawn since the last vertex
+        PathExtents extents;
     };
     static std::size_t Index(Dialect dialect) { return dialect == Dialect::Fanuc ? 0 : 1; }
 

@@ -11,6 +11,28 @@ namespace mirelto::ui {
 
 namespace {
 
+// "X 0.000 … 100.000 · Y 0.000 … 80.000 · Z -1.000 … 50.000 and Z home":
+// where one path goes in the work frames.
+QString PathExtentsText(const PathExtents& e) {
+    QStringList axes;
+    for (int axis = 0; axis < 3; ++axis) {
+        const auto a = static_cast<std::size_t>(axis);
+        if (!e.any[a]) continue;
+        axes << QStringLiteral("%1 %2 … %3")
+                    .arg(QChar("XYZ"[axis]))
+                    .arg(double(e.low[a]), 0, 'f', 3)
+                    .arg(double(e.high[a]), 0, 'f', 3);
+    }
+    QString text = axes.join(QStringLiteral(" · "));
+    if (e.zHome) text += QStringLiteral(" and Z home");
+    return text;
+}
+
+QString ExtentsText(const PathScene& scene) {
+    return QStringLiteral("<small>FANUC: %1<br>OSP: %2 (mm)</small>")
+        .arg(PathExtentsText(scene.Extents(Dialect::Fanuc)), PathExtentsText(scene.Extents(Dialect::Osp)));
+}
+
 // The play-through slider: Page Down goes forward through the program and
 // Page Up back, as in a document (a plain slider has them the other way).
 class PlaySlider : public QSlider {
@@ -59,6 +81,10 @@ PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncodi
     Pages->addWidget(Message);
     layout->addWidget(Pages, 1);
     layout->addWidget(BuildLegend());
+    Extents = new QLabel(this);
+    Extents->setObjectName("PathExtents");
+    Extents->setWordWrap(true);
+    layout->addWidget(Extents);
 
     auto* playRow = new QHBoxLayout;
     Play = new PlaySlider(this);
@@ -179,6 +205,7 @@ void PathPane::Built(std::shared_ptr<const PathScene> scene, const QString& fail
     if (Pages->currentWidget() == Message) return;  // OpenGL failed meanwhile: the pane said so
     if (!scene) return Unavailable(failure);
     View->SetScene(scene);
+    Extents->setText(ExtentsText(*scene));
     Play->setRange(0, static_cast<int>(scene->BlockCount()));
     Play->setPageStep(std::max(1, static_cast<int>(scene->BlockCount() / 50)));
     Play->setEnabled(scene->BlockCount() > 0);

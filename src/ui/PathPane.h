@@ -49,6 +49,7 @@ public:
     // 0: the whole path; n: the path up to the n-th block that was judged.
     QSlider* Play;
     QLabel* PlayLabel;
+    QLabel* Extents;  // where each path goes, axis by axis
 
 public slots:
     // The row of input line `line` was chosen: its block is drawn over the

@@ -105,6 +105,17 @@ private slots:
                                 .arg(smallest.width()).arg(smallest.height()).arg(screen.width()).arg(screen.height())));
     }
 
+    // The legend says where each path goes, axis by axis, arcs' bulges too.
+    void extentsInTheLegend() {
+        QVERIFY(WaitForPaths());
+        // The half circle reaches Y100 between its ends at Y80; the OSP
+        // program goes down to Z-50 of the work where the FANUC one stays
+        // above Z-1.
+        QCOMPARE(window_->Path->Extents->text(),
+                 QStringLiteral("<small>FANUC: X 0.000 … 100.000 · Y 0.000 … 100.000 · Z -1.000 … 50.000 and Z home<br>"
+                                "OSP: X 0.000 … 100.000 · Y 0.000 … 100.000 · Z -50.000 … 50.000 and Z home (mm)</small>"));
+    }
+
     // The review opens with the whole path filling the pane, and a resize
     // fits it again, until the user moves the view.
     void fitsThePaneOnOpenAndOnResize() {
