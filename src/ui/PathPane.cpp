@@ -33,6 +33,9 @@ QString ExtentsText(const PathScene& scene) {
         .arg(PathExtentsText(scene.Extents(Dialect::Fanuc)), PathExtentsText(scene.Extents(Dialect::Osp)));
 }
 
+// How often Play steps on to the next moving block.
+constexpr int kPlayStepMs = 120;
+
 // The play-through slider: Page Down goes forward through the program and
 // Page Up back, as in a document (a plain slider has them the other way).
 class PlaySlider : public QSlider {
@@ -94,7 +97,24 @@ PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncodi
     PlayLabel = new QLabel(QStringLiteral("whole path"), this);
     PlayLabel->setMinimumWidth(PlayLabel->fontMetrics().horizontalAdvance(QStringLiteral("up to line 00000000")));
     playRow->addWidget(new QLabel(QStringLiteral("Play through:"), this));
+    Playing = new QToolButton(this);
+    Playing->setObjectName("PathPlaying");
+    Playing->setText(QStringLiteral("Play"));
+    Playing->setCheckable(true);
+    Playing->setEnabled(false);
+    Playing->setToolTip(QStringLiteral("Steps through the moving blocks by itself; again to pause"));
+    playRow->addWidget(Playing);
     playRow->addWidget(Play, 1);
+    playTimer_.setInterval(kPlayStepMs);
+    connect(&playTimer_, &QTimer::timeout, this, [this] {
+        if (Play->value() >= Play->maximum()) return Playing->setChecked(false);
+        Play->setValue(Play->value() + 1);
+    });
+    connect(Playing, &QToolButton::toggled, this, [this](bool on) {
+        Playing->setText(on ? QStringLiteral("Pause") : QStringLiteral("Play"));
+        if (on && Play->value() >= Play->maximum()) Play->setValue(0);
+        on ? playTimer_.start() : playTimer_.stop();
+    });
     playRow->addWidget(PlayLabel);
     layout->addLayout(playRow);
     connect(Play, &QSlider::valueChanged, this, &PathPane::PlayTo);
@@ -206,9 +226,19 @@ void PathPane::Built(std::shared_ptr<const PathScene> scene, const QString& fail
     if (!scene) return Unavailable(failure);
     View->SetScene(scene);
     Extents->setText(ExtentsText(*scene));
-    Play->setRange(0, static_cast<int>(scene->BlockCount()));
-    Play->setPageStep(std::max(1, static_cast<int>(scene->BlockCount() / 50)));
-    Play->setEnabled(scene->BlockCount() > 0);
+    // The slider steps through the blocks that move: a comment, a blank line
+    // or a spindle word shows nothing new.
+    playLines_.clear();
+    for (long block = 0; block < scene->BlockCount(); ++block) {
+        const long line = scene->BlockLine(block);
+        if (!scene->LineVertices(Dialect::Fanuc, line).Empty() || !scene->LineVertices(Dialect::Osp, line).Empty())
+            playLines_.push_back(line);
+    }
+    const int steps = static_cast<int>(playLines_.size());
+    Play->setRange(0, steps);
+    Play->setPageStep(std::max(1, steps / 50));
+    Play->setEnabled(steps > 0);
+    Playing->setEnabled(steps > 0);
     Pages->setCurrentWidget(View);
     emit Settled();
 }
@@ -221,6 +251,7 @@ void PathPane::Unavailable(const QString& why) {
                          .arg(why));
     Pages->setCurrentWidget(Message);
     Play->setEnabled(false);
+    Playing->setEnabled(false);
     for (QWidget* control : std::initializer_list<QWidget*>{TopButton, FrontButton, SideButton, IsoButton, FitButton,
                                                             FanucShown, OspShown})
         control->setEnabled(false);
@@ -229,7 +260,7 @@ void PathPane::Unavailable(const QString& why) {
 
 void PathPane::PlayTo(int block) {
     if (View == nullptr || View->Scene() == nullptr) return;
-    const long line = block > 0 ? View->Scene()->BlockLine(block - 1) : 0;
+    const long line = block > 0 ? playLines_[static_cast<std::size_t>(block - 1)] : 0;
     View->SetPlayLine(line);
     PlayLabel->setText(line > 0 ? QStringLiteral("up to line %1").arg(line) : QStringLiteral("whole path"));
     if (line == 0) return;

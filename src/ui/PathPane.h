@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "review/Review.h"
 #include "ui/PathView.h"
@@ -37,6 +38,9 @@ public:
     // Calls the build off and waits for its thread.
     ~PathPane() override;
 
+    // The input lines of the blocks that move, in order: the slider's steps.
+    const std::vector<long>& PlayLines() const { return playLines_; }
+
     // Whether the paths are drawn (false while building, or when they cannot be).
     bool Ready() const { return Pages->currentWidget() == View && View != nullptr; }
 
@@ -46,8 +50,10 @@ public:
     QLabel* Message;           // why the path is not drawn
     QToolButton *TopButton, *FrontButton, *SideButton, *IsoButton, *FitButton;
     QCheckBox *FanucShown, *OspShown;
-    // 0: the whole path; n: the path up to the n-th block that was judged.
+    // 0: the whole path; n: the path up to the n-th block that moves
+    // (PlayLines); Playing steps it on by itself.
     QSlider* Play;
+    QToolButton* Playing;
     QLabel* PlayLabel;
     QLabel* Extents;  // where each path goes, axis by axis
 
@@ -76,6 +82,8 @@ private:
     std::thread worker_;
     QTimer progressTimer_;
     long chosen_ = 0;  // the line this pane itself last chose
+    std::vector<long> playLines_;
+    QTimer playTimer_;  // steps the slider on while Playing is down
 };
 
 }  // namespace mirelto::ui

@@ -209,10 +209,11 @@ private slots:
         QVERIFY(WaitForPaths());
         auto* pane = window_->Path;
         pane->TopButton->click();
-        const mirelto::PathScene& scene = *pane->View->Scene();
-        QCOMPARE(pane->Play->maximum(), scene.BlockCount());
-        int downBlock = 0;
-        while (scene.BlockLine(downBlock) != kDownLine) ++downBlock;
+        // The steps are the blocks that move: not "%", "O1000" or M30.
+        const std::vector<long>& lines = pane->PlayLines();
+        QCOMPARE(pane->Play->maximum(), static_cast<int>(lines.size()));
+        QCOMPARE(lines, (std::vector<long>{3, 4, 5, 6, 7, 8, 9}));
+        const int downBlock = static_cast<int>(std::find(lines.begin(), lines.end(), kDownLine) - lines.begin());
         pane->Play->setValue(downBlock + 1);
         QCOMPARE(pane->View->PlayLine(), kDownLine);
         QCOMPARE(CurrentLine(), kDownLine);
@@ -234,6 +235,17 @@ private slots:
                                                       pane->Play->pageStep()));
         QTest::keyClick(pane->Play, Qt::Key_Home);
         QCOMPARE(pane->View->PlayLine(), 0L);
+
+        // Play steps on by itself to the end, and stops there; Pause holds.
+        pane->Playing->click();
+        QTRY_VERIFY(pane->Play->value() >= 2);
+        pane->Playing->click();
+        const int held = pane->Play->value();
+        QTest::qWait(400);
+        QCOMPARE(pane->Play->value(), held);
+        pane->Playing->click();
+        QTRY_COMPARE(pane->Play->value(), pane->Play->maximum());
+        QTRY_VERIFY(!pane->Playing->isChecked());
     }
 
     // The split between the programs and the paths is the one last chosen.
