@@ -33,6 +33,17 @@ QString ExtentsText(const PathScene& scene) {
         .arg(PathExtentsText(scene.Extents(Dialect::Fanuc)), PathExtentsText(scene.Extents(Dialect::Osp)));
 }
 
+// Where the FANUC tool stands once the block of `line` has moved: ", X100.000
+// Y40.000 Z-1.000 mm", Z home said as such.
+QString ToolPlace(const PathScene& scene, long line) {
+    const std::uint32_t count = scene.VerticesUpTo(Dialect::Fanuc, line);
+    if (count == 0) return {};
+    const PathVertex& at = scene.Vertices(Dialect::Fanuc)[count - 1];
+    const bool home = (at.look & path_look::kZHome) != 0;
+    const QString z = home ? QStringLiteral("Z home") : QStringLiteral("Z%1").arg(double(at.z), 0, 'f', 3);
+    return QStringLiteral(", X%1 Y%2 %3 mm").arg(double(at.x), 0, 'f', 3).arg(double(at.y), 0, 'f', 3).arg(z);
+}
+
 // How often Play steps on to the next moving block.
 constexpr int kPlayStepMs = 120;
 
@@ -96,6 +107,7 @@ PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncodi
     Play->setEnabled(false);
     PlayLabel = new QLabel(QStringLiteral("whole path"), this);
     PlayLabel->setMinimumWidth(PlayLabel->fontMetrics().horizontalAdvance(QStringLiteral("up to line 00000000")));
+    PlayLabel->setWordWrap(true);
     playRow->addWidget(new QLabel(QStringLiteral("Play through:"), this));
     Playing = new QToolButton(this);
     Playing->setObjectName("PathPlaying");
@@ -262,7 +274,8 @@ void PathPane::PlayTo(int block) {
     if (View == nullptr || View->Scene() == nullptr) return;
     const long line = block > 0 ? playLines_[static_cast<std::size_t>(block - 1)] : 0;
     View->SetPlayLine(line);
-    PlayLabel->setText(line > 0 ? QStringLiteral("up to line %1").arg(line) : QStringLiteral("whole path"));
+    PlayLabel->setText(line > 0 ? QStringLiteral("up to line %1").arg(line) + ToolPlace(*View->Scene(), line)
+                                : QStringLiteral("whole path"));
     if (line == 0) return;
     chosen_ = line;
     emit LineChosen(line);

@@ -221,6 +221,8 @@ private slots:
         QVERIFY(!ColourNear(Picture(), At(kFeedMiddle), PathColours::Selected()));
         QTest::keyClick(pane->Play, Qt::Key_Right);
         QCOMPARE(pane->View->PlayLine(), kFeedLine);
+        // Where the tool stands is said beside the line.
+        QCOMPARE(pane->PlayLabel->text(), QStringLiteral("up to line 6, X100.000 Y80.000 Z-1.000 mm"));
         QCOMPARE(CurrentLine(), kFeedLine);
         // The feed drawn now, as the chosen line, and the tool at its end.
         QVERIFY(ColourNear(Picture(), At(kFeedMiddle), PathColours::Selected()));
