@@ -85,6 +85,12 @@ void PathScene::Moved(Dialect dialect, const motion::Move& move) {
 // program's (what the machine should do) stay plain.
 void PathScene::Judged(long line, MotionVerdict verdict) {
     blockLines_.push_back(line);
+    const Path& ospPath = paths_[Index(Dialect::Osp)];
+    if (verdict == MotionVerdict::Unsafe && ospPath.vertices.size() > ospPath.blockFirst &&
+        unsafeRanges_.size() < kMostUnsafeRanges) {
+        const auto end = static_cast<std::uint32_t>(ospPath.vertices.size());
+        unsafeRanges_.push_back({ospPath.blockFirst == 0 ? 0 : ospPath.blockFirst - 1, end});
+    }
     for (Path& path : paths_) {
         const bool osp = &path == &paths_[Index(Dialect::Osp)];
         const std::uint32_t look = VerdictLook(osp ? verdict : MotionVerdict::Same);

@@ -123,6 +123,11 @@ public:
     }
     const PathBox& Bounds() const { return bounds_; }
     const PathExtents& Extents(Dialect dialect) const { return paths_[Index(dialect)].extents; }
+    // The OSP path's vertices of each block judged unsafe, each range with
+    // the vertex its first stretch starts from (the first kMostUnsafeRanges):
+    // a view draws them thick.
+    static constexpr std::size_t kMostUnsafeRanges = 20000;
+    const std::vector<VertexRange>& UnsafeRanges() const { return unsafeRanges_; }
     // The height Z home is drawn at (Finish).
     double ZHome() const { return zHome_; }
     // The work frames the programs use (1..6 for G54..G59, 6 + n for G54.1 P n).
@@ -169,6 +174,7 @@ private:
 
     std::array<Path, 2> paths_;  // FANUC, OSP
     std::vector<long> blockLines_;
+    std::vector<VertexRange> unsafeRanges_;
     std::set<int> frames_;
     int lastFrame_ = 0;  // the frame of the latest move: most moves stay in it
     PathBox bounds_;

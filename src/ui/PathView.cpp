@@ -344,6 +344,19 @@ void PathView::DrawStrip(QOpenGLBuffer& buffer, int first, int count, const QCol
     }
 }
 
+// The OSP moves of the unsafe blocks, thick, so that a crash is seen at
+// first sight (up to the play-through's line while it plays).
+void PathView::DrawUnsafe(Buffers& b) {
+    const std::uint32_t shown = playLine_ > 0 ? scene_->VerticesUpTo(Dialect::Osp, playLine_)
+                                              : static_cast<std::uint32_t>(b.fullCount);
+    glLineWidth(pathview::kUnsafeWidth);
+    for (const VertexRange& range : scene_->UnsafeRanges()) {
+        if (range.first >= shown) break;
+        DrawStrip(b.full, int(range.first), int(std::min(range.end, shown) - range.first), PathColours::Unsafe(), true);
+    }
+    glLineWidth(1);
+}
+
 void PathView::DrawPath(Dialect dialect, bool moving) {
     const std::size_t d = Index(dialect);
     if (!shown_[d] || !scene_) return;
@@ -353,6 +366,7 @@ void PathView::DrawPath(Dialect dialect, bool moving) {
     const QColor colour = dialect == Dialect::Fanuc ? PathColours::Fanuc() : PathColours::Osp();
     if (moving) DrawStrip(b.reduced, 0, b.reducedCount, colour, false);
     else DrawStrip(b.full, 0, playLine_ > 0 ? int(scene_->VerticesUpTo(dialect, playLine_)) : b.fullCount, colour, false);
+    if (dialect == Dialect::Osp && !moving) DrawUnsafe(b);
     if (selected_ == 0) return;
     const VertexRange range = scene_->LineVertices(dialect, selected_);
     if (range.Empty()) return;

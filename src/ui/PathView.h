@@ -133,6 +133,7 @@ private:
     void DrawPath(Dialect dialect, bool moving);
     void DrawMarks();
     void DrawStrip(QOpenGLBuffer& buffer, int first, int count, const QColor& colour, bool oneColour);
+    void DrawUnsafe(Buffers& b);
     void DrawLabels();
     void Fail(const QString& why);
 

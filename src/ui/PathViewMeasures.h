@@ -10,6 +10,7 @@ namespace mirelto::ui::pathview {
 
 inline constexpr double kSmallestBox = 2.0;  // mm: a block's box is never zoomed in on closer
 inline constexpr float kSelectedWidth = 3.0f;  // pixels: the chosen block's line
+inline constexpr float kUnsafeWidth = 5.0f;    // pixels: an unsafe block's OSP moves
 
 // A point of normalized device coordinates in the widget's pixels.
 inline QPointF FromDeviceCoordinates(const QVector3D& ndc, const QSize& size) {

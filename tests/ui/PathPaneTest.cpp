@@ -163,6 +163,21 @@ private slots:
             red += ColourNear(picture, {top.x(), double(y)}, PathColours::Unsafe(), 1) ? 1 : 0;
         QVERIFY2(red > 5, "the retract is drawn in the unsafe colour");
         QVERIFY2(red < int(bottom.y() - top.y()), "with gaps between its dashes");
+        // Thick, so that it is seen at first sight: red two pixels beside its middle.
+        int beside = 0;
+        for (int y = int(top.y()); y <= int(bottom.y()); ++y)
+            beside += ColourNear(picture, {top.x() + 2, double(y)}, PathColours::Unsafe(), 0) ? 1 : 0;
+        QVERIFY2(beside > 5, qPrintable(QString::number(beside)));
+        // With the OSP path hidden, nothing is red: the FANUC path shows what
+        // the machine should do.
+        window_->Path->OspShown->setChecked(false);
+        const QImage fanucOnly = Picture();
+        bool anyRed = false;
+        for (int y = 0; y < fanucOnly.height() && !anyRed; ++y)
+            for (int x = 0; x < fanucOnly.width() && !anyRed; ++x)
+                anyRed = Near(fanucOnly.pixelColor(x, y), PathColours::Unsafe());
+        QVERIFY(!anyRed);
+        window_->Path->OspShown->setChecked(true);
     }
 
     // A row chosen in the table draws its block over the paths and brings
