@@ -278,7 +278,8 @@ std::optional<MotionVerdict> JudgeIncomparableHeights(const BlockPath& fanuc, co
 MotionVerdict Judge(const std::string& input, const std::vector<std::string>& output, const BlockPath& fanuc,
                     const BlockPath& osp, const CodeRow* passed, const WantedFacts& facts) {
     if (passed != nullptr) {
-        if (facts.Wanted(MotionVerdict::Unsafe)) *facts.into = PassedThroughFacts(*passed);
+        if (facts.Wanted(MotionVerdict::Unsafe))
+            *facts.into = PassedThroughFacts(*passed, fanuc, osp, AxesApart(fanuc, osp).Span());
         return MotionVerdict::Unsafe;
     }
     const bool zMoved = Moved(fanuc, osp, motion::kZ);

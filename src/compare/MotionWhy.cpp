@@ -148,6 +148,16 @@ MotionFacts PassedThroughFacts(const CodeRow& osp) {
     return facts;
 }
 
+MotionFacts PassedThroughFacts(const CodeRow& osp, const BlockEnds& fanuc, const BlockEnds& ospEnds,
+                               std::span<const int> axes) {
+    MotionFacts facts = EndsFacts(MotionReason::PassedThrough, fanuc, ospEnds, axes);
+    const MotionFacts code = PassedThroughFacts(osp);
+    facts.what = code.what;
+    facts.whatIn = code.whatIn;
+    facts.ospMeaning = code.ospMeaning;
+    return facts;
+}
+
 MotionFacts FramesMergedFacts(int first, int second) {
     MotionFacts facts = ReasonFacts(MotionReason::FramesMerged);
     facts.firstFrame = first;
@@ -241,6 +251,33 @@ std::string MotionWhy(const MotionFacts& facts) {
                    std::to_string(motion::ConvertedFrame(facts.secondFrame));
     }
     return why + '.';
+}
+
+std::string MotionMarkText(const MotionFacts& facts) {
+    std::string mark;
+    switch (facts.reason) {
+        case MotionReason::PassedThrough:
+            mark = facts.what + " passed through";
+            if (facts.ends.empty()) return mark;
+            mark += ": OSP: ";
+            AppendEnds(mark, facts.ends, Dialect::Osp);
+            mark += " \u2190 FANUC: ";
+            AppendEnds(mark, facts.ends, Dialect::Fanuc);
+            return mark;
+        case MotionReason::RapidBelow:
+            mark = "OSP: rapid to ";
+            AppendPlace(mark, motion::kZ, facts.ospRapid, Dialect::Osp);
+            mark += " \u2190 FANUC: ";
+            AppendPlace(mark, motion::kZ, facts.fanucLowest, Dialect::Fanuc);
+            return mark;
+        default: break;
+    }
+    if (facts.ends.empty()) return "";
+    mark = "OSP: ";
+    AppendEnds(mark, facts.ends, Dialect::Osp);
+    mark += " \u2190 FANUC: ";
+    AppendEnds(mark, facts.ends, Dialect::Fanuc);
+    return mark;
 }
 
 }  // namespace mirelto

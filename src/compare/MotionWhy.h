@@ -72,6 +72,9 @@ MotionFacts NotFollowedFacts(Dialect dialect, std::string_view what, bool unknow
 // A FANUC code passed through that means something else on OSP (its row
 // in the OSP program).
 MotionFacts PassedThroughFacts(const CodeRow& osp);
+// The same with where the tools end on `axes` (for the mark on a picture).
+MotionFacts PassedThroughFacts(const CodeRow& osp, const BlockEnds& fanuc, const BlockEnds& ospEnds,
+                               std::span<const int> axes);
 // Two FANUC frames (1 ... 6 for G54 ... G59, 6 + n for G54.1 P n) that the
 // conversion writes as one OSP frame, the one selected first first.
 MotionFacts FramesMergedFacts(int first, int second);
@@ -79,5 +82,9 @@ MotionFacts FramesMergedFacts(int first, int second);
 // The sentence the facts were kept for: "It ends elsewhere. FANUC: X12.000
 // in G54; OSP: X10.000 in G15H1."
 std::string MotionWhy(const MotionFacts& facts);
+// The same, as short as a mark on a picture of the paths can carry: "OSP:
+// Z0.000 in G15H1 ← FANUC: Z home", "M98 passed through"; "" for a reason
+// that names no place or code.
+std::string MotionMarkText(const MotionFacts& facts);
 
 }  // namespace mirelto

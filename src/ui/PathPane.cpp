@@ -1,5 +1,7 @@
 #include "ui/PathPane.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSlider>
@@ -133,6 +135,7 @@ PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncodi
 
     // The build starts before OpenGL is asked for: making a context takes a
     // while, and the scene does not need one.
+    review_ = review;
     StartBuild(std::move(review), std::move(inputEncoding), std::move(outputEncoding));
     QString why;
     if (!PathViewAvailable(&why)) {
@@ -284,6 +287,12 @@ void PathPane::PlayTo(int block) {
 void PathPane::ShowLine(long line) {
     if (View == nullptr) return;
     View->SelectLine(line, line != chosen_);
+    // An unsafe block chosen is marked with the two programs' ends.
+    const std::span<const MotionFinding> findings = review_->Motion().FindingsInLineOrder();
+    const auto finding = std::lower_bound(findings.begin(), findings.end(), line,
+                                          [](const MotionFinding& f, long l) { return f.line < l; });
+    const bool unsafe = finding != findings.end() && finding->line == line && finding->verdict == MotionVerdict::Unsafe;
+    View->SetMark(unsafe ? line : 0, unsafe ? QString::fromStdString(MotionMarkText(finding->facts)) : QString());
     chosen_ = 0;
 }
 

@@ -82,6 +82,7 @@ private:
     std::thread worker_;
     QTimer progressTimer_;
     long chosen_ = 0;  // the line this pane itself last chose
+    std::shared_ptr<const Review> review_;  // for the marks of the unsafe blocks chosen
     std::vector<long> playLines_;
     QTimer playTimer_;  // steps the slider on while Playing is down
 };

@@ -209,6 +209,12 @@ void PathView::SelectLine(long line, bool bringIntoView) {
     update();
 }
 
+void PathView::SetMark(long line, const QString& text) {
+    markLine_ = line;
+    markText_ = line > 0 ? text : QString();
+    update();
+}
+
 void PathView::SetPlayLine(long line) {
     playLine_ = line;
     update();

@@ -26,6 +26,8 @@
 
 #include "picture/PathScene.h"
 
+class QPainter;
+
 namespace mirelto::ui {
 
 // The colours of the view, which the pane's legend shows.
@@ -71,6 +73,10 @@ public:
     // `bringIntoView`, moves the view so that the block's moves show.
     void SelectLine(long line, bool bringIntoView);
     long SelectedLine() const { return selected_; }
+    // Marks the end of the OSP moves of input line `line` with `text` (the
+    // two programs' ends of an unsafe block); 0: no mark.
+    void SetMark(long line, const QString& text);
+    const QString& MarkText() const { return markText_; }
     // Draws the paths up to the block of input line `line`, with the tool
     // where it leaves them (0: the whole paths, no tool).
     void SetPlayLine(long line);
@@ -134,10 +140,13 @@ private:
     void DrawMarks();
     void DrawStrip(QOpenGLBuffer& buffer, int first, int count, const QColor& colour, bool oneColour);
     void DrawUnsafe(Buffers& b);
+    void DrawMark(QPainter& painter);
     void DrawLabels();
     void Fail(const QString& why);
 
     QWidget* labels_;  // a Labels, painted by DrawLabels
+    long markLine_ = 0;
+    QString markText_;
     std::shared_ptr<const PathScene> scene_;
     bool uploadPending_ = false;
     bool ready_ = false;  // OpenGL set up

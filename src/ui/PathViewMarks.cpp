@@ -15,6 +15,7 @@ using pathview::kSmallestBox;
 
 namespace {
 
+constexpr double kMarkRadius = 6;  // pixels: the disc at an unsafe block's end
 constexpr std::uint32_t kSolid = static_cast<std::uint32_t>(motion::MoveKind::Feed);
 constexpr std::uint32_t kDashed = static_cast<std::uint32_t>(motion::MoveKind::Rapid);
 
@@ -103,6 +104,42 @@ void PathView::DrawLabels() {
     painter.drawLine(start, start + QPoint(0, -5));
     painter.drawLine(start + QPoint(pixels, 0), start + QPoint(pixels, -5));
     painter.drawText(start + QPoint(0, -8), QStringLiteral("%1 mm").arg(length));
+    DrawMark(painter);
+}
+
+// The chosen unsafe block's mark: a red disc where the OSP tool ends it, and
+// the two programs' ends beside it, on a light ground that any path leaves
+// readable.
+void PathView::DrawMark(QPainter& painter) {
+    if (markLine_ == 0 || markText_.isEmpty() || !shown_[Index(Dialect::Osp)]) return;
+    const VertexRange range = scene_->LineVertices(Dialect::Osp, markLine_);
+    if (range.Empty()) return;
+    const PathVertex& end = scene_->Vertices(Dialect::Osp)[range.end - 1];
+    const QPointF at = ScreenPoint({end.x, end.y, end.z});
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(PathColours::Unsafe());
+    painter.drawEllipse(at, kMarkRadius, kMarkRadius);
+    QFont bold = painter.font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    // Beside the disc, right or left, wrapped to what the view leaves; below
+    // it where neither side has room; never out of the view.
+    const double gap = kMarkRadius + 6;
+    const double room = std::max(at.x() - gap, width() - at.x() - gap) - 4;
+    const int wrapAt = static_cast<int>(std::max(120.0, std::min(room, width() - 8.0)));
+    const QRectF text = QRectF(painter.fontMetrics().boundingRect(QRect(0, 0, wrapAt, 4000), Qt::TextWordWrap, markText_))
+                            .adjusted(-4, -2, 4, 2);
+    QRectF box(QPointF(0, 0), text.size());
+    if (at.x() + gap + box.width() <= width()) box.moveTopLeft({at.x() + gap, at.y() - box.height() / 2});
+    else if (at.x() - gap - box.width() >= 0) box.moveTopLeft({at.x() - gap - box.width(), at.y() - box.height() / 2});
+    else box.moveTopLeft({at.x() - box.width() / 2, at.y() + gap});
+    box.moveLeft(std::clamp(box.left(), 2.0, std::max(2.0, width() - box.width() - 2)));
+    box.moveTop(std::clamp(box.top(), 2.0, std::max(2.0, height() - box.height() - 2)));
+    painter.setBrush(QColor(255, 255, 255, 225));
+    painter.drawRect(box);
+    painter.setPen(PathColours::Unsafe());
+    painter.drawText(box.adjusted(4, 2, -4, -2), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, markText_);
 }
 
 }  // namespace mirelto::ui

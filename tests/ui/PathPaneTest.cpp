@@ -178,6 +178,17 @@ private slots:
                 anyRed = Near(fanucOnly.pixelColor(x, y), PathColours::Unsafe());
         QVERIFY(!anyRed);
         window_->Path->OspShown->setChecked(true);
+
+        // The unsafe block chosen is marked where the OSP tool ends it, with
+        // both programs' ends; a safe block chosen takes the mark away.
+        window_->ShowInputLine(kUnsafeLine);
+        auto* view = window_->Path->View;
+        QCOMPARE(view->MarkText(),
+                 QString::fromUtf8("G53 passed through: OSP: Z-50.000 in G15H1 \u2190 FANUC: Z home -50.000"));
+        // The mark is painted over the view: it shows in the widget's picture.
+        QVERIFY(ColourNear(view->grab().toImage(), At({60, 80, -50}), PathColours::Unsafe(), 1));
+        window_->ShowInputLine(kFeedLine);
+        QVERIFY(view->MarkText().isEmpty());
     }
 
     // A row chosen in the table draws its block over the paths and brings
