@@ -13,7 +13,7 @@ cmake --build build -j"$(nproc)" --target ui-screenshots path-screenshot
 program=../shared/corpus/mikemacfarland--Doosan-DNM-5700--O0061
 QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1600x1000x24" ./build/screenshots/mirelto docs /home/shop/parts/PART1.NC "$program"
 # The review window with the tool paths, drawn by Mesa's software OpenGL
-# under Xvfb: a Haas program whose G53 retract (line 178) the OSP control
-# makes to Z0 of the work frame.
+# under Xvfb: a Haas program whose G53 Y0. (line 179) passes through, and
+# the OSP control makes to Y0 of the work frame.
 QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1600x1000x24" ./build/screenshots/path-screenshot \
-  "../shared/corpus/CadeKiely--Hass-CNC-Programs--CNC_MILL-4x3_block_-_o78244.nc" 178 docs/review-window-path.png
+  "../shared/corpus/CadeKiely--Hass-CNC-Programs--CNC_MILL-4x3_block_-_o78244.nc" 179 docs/review-window-path.png
