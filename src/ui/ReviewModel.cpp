@@ -143,6 +143,26 @@ const ReviewModel::Row& ReviewModel::RowAt(int row) const {
     return *rows_.object(row);
 }
 
+namespace {
+
+bool HoldsText(std::string line, const std::string& text) {
+    for (char& c : line)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return line.find(text) != std::string::npos;
+}
+
+}  // namespace
+
+long ReviewModel::FindLine(const std::string& text, long from, long lines) const {
+    const long last = std::min(InputLineCount(), from + lines - 1);
+    for (long line = std::max(1L, from); line <= last; ++line) {
+        if (HoldsText(input_.Line(line - 1), text)) return line;
+        for (long out = OutputBegin(line); out < OutputEnd(line); ++out)
+            if (HoldsText(output_.Line(out), text)) return line;
+    }
+    return 0;
+}
+
 QVariant ReviewModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const Row& r = RowAt(index.row());

@@ -43,6 +43,10 @@ public:
     long InputLineCount() const { return static_cast<long>(rowEnds_.size()); }
     // Input line `line` (from 1), as the file holds it now.
     std::string InputLine(long line) const { return input_.Line(line - 1); }
+    // The first input line from `from` on, of the next `lines` at most, that
+    // holds `text` (capitals and small letters alike, `text` given in
+    // capitals) in itself or in an output line it gave; 0 when none does.
+    long FindLine(const std::string& text, long from, long lines) const;
 
 private:
     struct Row {

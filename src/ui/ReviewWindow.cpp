@@ -1,5 +1,6 @@
 #include "ui/ReviewWindow.h"
 
+#include <algorithm>
 #include <climits>
 
 #include <QFile>
@@ -33,6 +34,19 @@ constexpr const char* kPathSplitterKey = "review/pathSplitter";
 constexpr int kPollMs = 50;
 constexpr int kWaitingSteps = 1000;
 
+
+// Lines looked at in one step of a search: a share that takes a few
+// milliseconds, so that the window answers while a long program is searched.
+constexpr long kFindShare = 20000;
+
+// The table of the two programs.  A plain table view looks for typed keys
+// through every row's text, which on a long program holds the window for
+// seconds: Ctrl+F finds instead.
+class ProgramTable : public QTableView {
+public:
+    using QTableView::QTableView;
+    void keyboardSearch(const QString& /*search*/) override {}
+};
 
 // What the colours and marks of the rows mean.
 QString Legend() {
@@ -134,7 +148,7 @@ void ReviewWindow::Fill(std::shared_ptr<const Review> review, const std::string&
     // window is made.
     Path = new PathPane(review_, inputEncoding, outputEncoding, this);
     Model = new ReviewModel(review_, inputEncoding, outputEncoding, this);
-    Table = new QTableView(this);
+    Table = new ProgramTable(this);
     Table->setObjectName("Table");
     Table->setModel(Model);
     Table->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -156,8 +170,29 @@ void ReviewWindow::Fill(std::shared_ptr<const Review> review, const std::string&
     header->resizeSection(ReviewModel::OutputNumber, digits);
     header->setStretchLastSection(true);
 
+    // The table, with the find box under it while a search is wanted.
+    auto* programs = new QWidget(this);
+    auto* programsLayout = new QVBoxLayout(programs);
+    programsLayout->setContentsMargins(0, 0, 0, 0);
+    programsLayout->addWidget(Table, 1);
+    FindBox = new QLineEdit(programs);
+    FindBox->setObjectName("FindBox");
+    FindBox->setPlaceholderText(QStringLiteral("Find in both programs (Enter: the next line)"));
+    FindBox->setClearButtonEnabled(true);
+    FindBox->hide();
+    programsLayout->addWidget(FindBox);
+    connect(FindBox, &QLineEdit::returnPressed, this, &ReviewWindow::FindNext);
+    connect(FindBox, &QLineEdit::textChanged, this, [this] { FindBox->setStyleSheet({}); });
+    findSteps_.setInterval(0);
+    connect(&findSteps_, &QTimer::timeout, this, &ReviewWindow::FindStep);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
+        FindBox->show();
+        FindBox->setFocus();
+        FindBox->selectAll();
+    });
+
     auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(Table);
+    splitter->addWidget(programs);
     splitter->addWidget(BuildSummary());
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
@@ -241,6 +276,32 @@ void ReviewWindow::ShowInputLine(long line) {
         QItemSelection(top, Model->index(std::max(first, last), ReviewModel::ColumnCount - 1)),
         QItemSelectionModel::ClearAndSelect);
     Table->selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+}
+
+void ReviewWindow::FindNext() {
+    findText_ = FindBox->text().toUpper().toStdString();
+    if (findText_.empty()) return;
+    const QModelIndex current = Table->currentIndex();
+    findFrom_ = (current.isValid() ? current.data(ReviewModel::InputLineRole).toLongLong() : 0) + 1;
+    findLeft_ = Model->InputLineCount();
+    FindBox->setStyleSheet({});
+    findSteps_.start();
+}
+
+void ReviewWindow::FindStep() {
+    const long count = Model->InputLineCount();
+    if (findFrom_ > count) findFrom_ = 1;  // round from the end to the start
+    const long span = std::min({kFindShare, findLeft_, count - findFrom_ + 1});
+    const long found = Model->FindLine(findText_, findFrom_, span);
+    findFrom_ += span;
+    findLeft_ -= span;
+    if (found > 0) {
+        findSteps_.stop();
+        ShowInputLine(found);
+    } else if (findLeft_ <= 0) {
+        findSteps_.stop();
+        FindBox->setStyleSheet(QStringLiteral("background:#f4d6d6;color:black"));
+    }
 }
 
 void ReviewWindow::SaveReportClick() {

@@ -4,6 +4,8 @@
 // Opened from the completion box; closing it ends the program.
 #pragma once
 
+#include <QLineEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -48,6 +50,7 @@ public:
 
     // Null while the review is being collected.
     QTableView* Table = nullptr;
+    QLineEdit* FindBox = nullptr;  // Ctrl+F: text to find in both programs, Enter for the next line
     CheckList* Checks = nullptr;  // the lines to check, grouped
     QLabel* RuleCounts = nullptr;
     QLabel* EncodingRead = nullptr;
@@ -66,9 +69,16 @@ signals:
 public slots:
     // Scrolls to the input line (from 1) and selects its rows.
     void ShowInputLine(long line);
+    // Looks for FindBox's text from the line after the current one, round
+    // from the end to the start, a share of the program at a time so that
+    // the window answers meanwhile; the line found is shown, a text found
+    // nowhere turns the box red.
+    void FindNext();
     void SaveReportClick();
 
 private:
+    void FindStep();  // one share of the search FindNext began
+
     // What the window is before it has a review: its title, size and ways.
     void Begin(const std::string& inputPath, const std::string& outputPath);
     void Fill(std::shared_ptr<const Review> review, const std::string& inputEncoding,
@@ -83,6 +93,11 @@ private:
     std::shared_ptr<const Review> review_;
     std::unique_ptr<ReviewCollector> collector_;
     QVBoxLayout* layout_ = nullptr;
+    // The search under way: its text in capitals, the line it goes on from,
+    // the lines it has still to look at.
+    std::string findText_;
+    long findFrom_ = 1, findLeft_ = 0;
+    QTimer findSteps_;
 };
 
 }  // namespace mirelto::ui

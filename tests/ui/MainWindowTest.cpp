@@ -660,6 +660,26 @@ private slots:
         QCOMPARE(ReadAll(Path("lines.txt")), QByteArray::fromStdString(review->Text()));
         QVERIFY(ReadAll(Path("lines.txt")).contains("[unsafe] G53 passed through: on an OSP control G53 cancels"));
 
+        // Ctrl+F finds text in both programs, from the line after the
+        // current one, capitals or not; a text found nowhere turns the box red.
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(window.FindBox->isVisible());
+        QCOMPARE(QApplication::focusWidget(), window.FindBox);
+        QTest::keyClicks(window.FindBox, "g05");
+        QTest::keyClick(window.FindBox, Qt::Key_Return);
+        QTRY_COMPARE(window.Table->currentIndex().data(ReviewModel::InputLineRole).toLongLong(), 5LL);
+        window.FindBox->setText("z-50.");  // an output line's text too: line 6 gave G53Z-50.
+        QTest::keyClick(window.FindBox, Qt::Key_Return);
+        QTRY_COMPARE(window.Table->currentIndex().data(ReviewModel::InputLineRole).toLongLong(), 6LL);
+        window.FindBox->setText("NOWHERE");
+        QTest::keyClick(window.FindBox, Qt::Key_Return);
+        QTRY_VERIFY(!window.FindBox->styleSheet().isEmpty());
+        QCOMPARE(window.Table->currentIndex().data(ReviewModel::InputLineRole).toLongLong(), 6LL);
+        // Typing in the table searches nothing (a long program froze on it).
+        window.Table->setFocus();
+        QTest::keyClicks(window.Table, "9");
+        QCOMPARE(window.Table->currentIndex().data(ReviewModel::InputLineRole).toLongLong(), 6LL);
+
         // Tab goes from the table through the window: the list of lines to
         // check and Save report… are reached.
         window.Table->setFocus();
