@@ -72,6 +72,7 @@ void PathExtents::Take(int axis, float mm) {
 
 void PathScene::Moved(Dialect dialect, const motion::Move& move) {
     Path& path = paths_[Index(dialect)];
+    if (dialect == Dialect::Fanuc) inches_ = move.units == motion::Units::Inch;
     if (frames_.empty() || move.frame != lastFrame_) frames_.insert(move.frame);
     lastFrame_ = move.frame;
     if (!path.last || !SamePoint(*path.last, move.from)) AddVertex(path, move.from, path_look::kJump);

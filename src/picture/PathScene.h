@@ -122,6 +122,9 @@ public:
         return paths_[Index(dialect)].arcCentres;
     }
     const PathBox& Bounds() const { return bounds_; }
+    // Whether the FANUC program was last written in inches (G20): a view's
+    // scale is then given in inches.
+    bool InInches() const { return inches_; }
     const PathExtents& Extents(Dialect dialect) const { return paths_[Index(dialect)].extents; }
     // The OSP path's vertices of each block judged unsafe, each range with
     // the vertex its first stretch starts from (the first kMostUnsafeRanges):
@@ -181,6 +184,7 @@ private:
     float highestZ_ = 0;
     bool anyFrameZ_ = false;
     double zHome_ = 0;
+    bool inches_ = false;
 };
 
 // The vertices of `path` thinned on a grid of `cell` mm: a vertex within a

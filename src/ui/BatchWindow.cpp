@@ -79,7 +79,7 @@ BatchWindow::BatchWindow(std::vector<LibraryFile> files, QWidget* parent) : QDia
     lstPrograms->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstPrograms->verticalHeader()->setVisible(false);
     lstPrograms->setWordWrap(false);
-    lstPrograms->setTextElideMode(Qt::ElideLeft);  // the end of a path names the program
+    lstPrograms->setTextElideMode(Qt::ElideMiddle);  // the folder it starts in and the program's name both show
     lstPrograms->horizontalHeader()->setSectionResizeMode(ColumnProgram, QHeaderView::Interactive);
     lstPrograms->horizontalHeader()->setStretchLastSection(false);
     lstPrograms->horizontalHeader()->setSectionResizeMode(ColumnStatus, QHeaderView::Stretch);

@@ -77,6 +77,8 @@ public:
     // two programs' ends of an unsafe block); 0: no mark.
     void SetMark(long line, const QString& text);
     const QString& MarkText() const { return markText_; }
+    // The scale bar's length as last drawn: "20 mm", "0.5 in".
+    const QString& ScaleText() const { return scaleText_; }
     // Draws the paths up to the block of input line `line`, with the tool
     // where it leaves them (0: the whole paths, no tool).
     void SetPlayLine(long line);
@@ -147,6 +149,7 @@ private:
     QWidget* labels_;  // a Labels, painted by DrawLabels
     long markLine_ = 0;
     QString markText_;
+    QString scaleText_;
     std::shared_ptr<const PathScene> scene_;
     bool uploadPending_ = false;
     bool ready_ = false;  // OpenGL set up

@@ -15,6 +15,7 @@ using pathview::kSmallestBox;
 
 namespace {
 
+constexpr double kInch = 25.4;      // mm
 constexpr double kMarkRadius = 6;  // pixels: the disc at an unsafe block's end
 constexpr std::uint32_t kSolid = static_cast<std::uint32_t>(motion::MoveKind::Feed);
 constexpr std::uint32_t kDashed = static_cast<std::uint32_t>(motion::MoveKind::Rapid);
@@ -96,14 +97,17 @@ void PathView::DrawLabels() {
     painter.drawText(ScreenPoint({0, 0, 0}) + QPointF(4, 14), QStringLiteral("work zero %1").arg(frames.join(' ')));
     painter.drawText(ScreenPoint({box.low[0], box.high[1], float(scene_->ZHome())}) + QPointF(3, -3),
                      QStringLiteral("Z home"));
-    // The scale: a round length of at most a fifth of the view's width.
-    const double length = RoundLength(width() / 5.0 / scale_);
-    const int pixels = static_cast<int>(std::lround(length * scale_));
+    // The scale: a round length of at most a fifth of the view's width, in
+    // the program's units.
+    const double unit = scene_->InInches() ? kInch : 1.0;
+    const double length = RoundLength(width() / 5.0 / scale_ / unit);
+    const int pixels = static_cast<int>(std::lround(length * unit * scale_));
     const QPoint start(12, height() - 12);
     painter.drawLine(start, start + QPoint(pixels, 0));
     painter.drawLine(start, start + QPoint(0, -5));
     painter.drawLine(start + QPoint(pixels, 0), start + QPoint(pixels, -5));
-    painter.drawText(start + QPoint(0, -8), QStringLiteral("%1 mm").arg(length));
+    scaleText_ = QStringLiteral("%1 %2").arg(length).arg(scene_->InInches() ? QStringLiteral("in") : QStringLiteral("mm"));
+    painter.drawText(start + QPoint(0, -8), scaleText_);
     DrawMark(painter);
 }
 

@@ -79,6 +79,19 @@ TEST(PathScene, EachBlockIsARunOfVerticesWithItsKindAndVerdict) {
 
 // Z home is drawn above the highest Z the programs reach; the machine's
 // home is drawn there too, and the box takes it in.
+// A view gives its scale in the units the FANUC program was last written in.
+TEST(PathScene, KnowsTheProgramsUnits) {
+    PathScene scene;
+    motion::Move inches = Straight(MoveKind::Feed, At(0, 0, 0), At(25.4, 0, 0), 1);
+    inches.units = motion::Units::Inch;
+    motion::Move mm = Straight(MoveKind::Feed, At(25.4, 0, 0), At(30, 0, 0), 2);
+    EXPECT_FALSE(scene.InInches());
+    Block(scene, 1, inches, mm, MotionVerdict::Same);  // the OSP program's units do not count
+    EXPECT_TRUE(scene.InInches());
+    Block(scene, 2, mm, inches, MotionVerdict::Same);
+    EXPECT_FALSE(scene.InInches());
+}
+
 TEST(PathScene, ZHomeStandsAboveTheWork) {
     const PathScene scene = ThreeBlocks();
     EXPECT_DOUBLE_EQ(scene.ZHome(), 5 + kZHomeAbove);

@@ -111,6 +111,7 @@ private slots:
         // The half circle reaches Y100 between its ends at Y80; the OSP
         // program goes down to Z-50 of the work where the FANUC one stays
         // above Z-1.
+        QTRY_VERIFY(window_->Path->View->ScaleText().endsWith(QStringLiteral(" mm")));  // a program in mm
         QCOMPARE(window_->Path->Extents->text(),
                  QStringLiteral("<small>FANUC: X 0.000 … 100.000 · Y 0.000 … 100.000 · Z -1.000 … 50.000 and Z home<br>"
                                 "OSP: X 0.000 … 100.000 · Y 0.000 … 100.000 · Z -50.000 … 50.000 and Z home (mm)</small>"));
