@@ -138,9 +138,13 @@ void BatchWindow::Start(const EncodingOptions& encodings, const PassOptions& pas
     options.jobs = jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     options.encodings = encodings;
     options.pass = pass;
-    options.review = true;  // for the count of lines to check, and the review of each file
-    options.keepReviews = true;
+    // Each file's review gives its count of lines to check and is dropped:
+    // ten long programs' reviews would hold hundreds of megabytes.  A
+    // review opened is read again from the two files.
+    options.review = true;
+    options.keepReviews = false;
     encodings_ = encodings;
+    pass_ = pass;
     worker_ = std::thread([this, options] {
         const auto start = std::chrono::steady_clock::now();
         Observer observer(*this);
@@ -200,18 +204,15 @@ void BatchWindow::ShowLine(int row, long index, long count) {
 
 ReviewWindow* BatchWindow::OpenReview(int row) {
     if (!done_ || row < 0 || static_cast<size_t>(row) >= items_.size()) return nullptr;
-    const std::shared_ptr<const Review>& review = items_[static_cast<size_t>(row)].reviewed;
-    if (!review) return nullptr;
-    try {
-        auto* window = new ReviewWindow(review, review->Encoding().name, OutputEncodingFor(review->Encoding(), encodings_),
-                                        this);
-        window->setWindowFlag(Qt::Window);
-        window->show();
-        return window;
-    } catch (const ConversionError& error) {
-        QMessageBox::critical(this, kErrorCaption, QString::fromStdString(error.Describe()));
-        return nullptr;
-    }
+    const BatchItem& item = items_[static_cast<size_t>(row)];
+    if (item.status != BatchStatus::Converted) return nullptr;
+    // The window is up at once and fills in when the review is read (it says
+    // why when the files cannot be read any more).
+    auto collector = std::make_unique<ReviewCollector>(item.file.input, item.file.output, encodings_, pass_);
+    auto* window = new ReviewWindow(std::move(collector), item.file.input, item.file.output, encodings_, this);
+    window->setWindowFlag(Qt::Window);
+    window->show();
+    return window;
 }
 
 void BatchWindow::AllDone() {

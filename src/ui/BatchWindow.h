@@ -76,6 +76,7 @@ private:
     std::thread worker_;
     double seconds_ = 0;
     EncodingOptions encodings_;
+    PassOptions pass_;  // a file's review is read again with these when it is opened
     bool done_ = false;
 };
 

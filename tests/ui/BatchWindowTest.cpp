@@ -96,9 +96,11 @@ private slots:
         QVERIFY(messages_.isEmpty());
 
         // A converted file opens its review; a failed one has none.
+        // The reviews are not kept: one opened is read again from the files.
         auto* review = batch->OpenReview(0);
         QVERIFY(review != nullptr);
-        QCOMPARE(review->Checks->Model->EntryCount(), 2);  // M98: the subprogram check, and a motion not followed
+        QTRY_VERIFY(review->Checks != nullptr);
+        QCOMPARE(review->Checks->Model->EntryCount(), 2);  // M98: the subprogram check, and the unsafe call
         QCOMPARE(review->Model->rowCount(), 2);
         QVERIFY(batch->OpenReview(1) == nullptr);
         review->close();
