@@ -96,7 +96,6 @@ void ConvertChecked(BatchItem& item, size_t index, const BatchOptions& options, 
     if (review) {
         item.linesToCheck = review->LinesToCheck();
         observer.Reviewed(index, item, *review);
-        if (options.keepReviews) item.reviewed = review;
     }
     if (plot) observer.Plotted(index, item, *plot);
 }

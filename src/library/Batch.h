@@ -37,7 +37,6 @@ struct BatchItem {
     std::string encoding;   // the encoding its input was read in
     std::string encodingSaid;  // and how it was chosen: "CP932, detected"
     long linesToCheck = 0;  // what its review lists (Review::LinesToCheck), when one was asked for
-    std::shared_ptr<const Review> reviewed;  // the review itself, when it is to be kept
     // Its motion check's counts by verdict, when a check was asked for.
     std::optional<std::array<long, kMotionVerdicts>> motion;
     std::string motionListing;  // and where it is unsafe, "FILE:LINE: unsafe: ..." (MotionListing)
@@ -50,8 +49,7 @@ struct BatchOptions {
     ReplaceOptions replace;
     bool review = false;
     bool checkMotion = false;  // every file's motion check, counted in its item (a review holds one too)
-    bool keepReviews = false;  // each item keeps its review, for a window to show; else it is only handed
-                               // to BatchObserver::Reviewed
+    // Each file's review is handed to BatchObserver::Reviewed, and not kept.
     bool plot = false;  // each file's tool paths are plotted, and handed to BatchObserver::Plotted
 };
 

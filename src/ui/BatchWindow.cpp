@@ -58,7 +58,6 @@ public:
 
 private:
     void Post(size_t index, BatchItem item) {
-        item.reviewed.reset();  // the list shows only the count; the reviews are taken from the items at the end
         QMetaObject::invokeMethod(
             &window_, [window = &window_, index, item] { window->ShowStatus(static_cast<int>(index), item); },
             Qt::QueuedConnection);
@@ -142,7 +141,6 @@ void BatchWindow::Start(const EncodingOptions& encodings, const PassOptions& pas
     // ten long programs' reviews would hold hundreds of megabytes.  A
     // review opened is read again from the two files.
     options.review = true;
-    options.keepReviews = false;
     encodings_ = encodings;
     pass_ = pass;
     worker_ = std::thread([this, options] {
