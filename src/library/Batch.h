@@ -47,9 +47,8 @@ struct BatchOptions {
     EncodingOptions encodings;
     PassOptions pass;
     ReplaceOptions replace;
-    bool review = false;
+    bool review = false;       // each file's review, handed to BatchObserver::Reviewed and not kept
     bool checkMotion = false;  // every file's motion check, counted in its item (a review holds one too)
-    // Each file's review is handed to BatchObserver::Reviewed, and not kept.
     bool plot = false;  // each file's tool paths are plotted, and handed to BatchObserver::Plotted
 };
 
