@@ -2,7 +2,8 @@
 // the review window under a real OpenGL display, and prints the seconds
 // until its path pane shows the path, the frames of a scripted orbit (the
 // worst and the median, drawn reduced as a moving view draws them), the
-// frame drawn once the view is still, and the memory: the scene's own bytes,
+// frame drawn once the view is still, the time a click takes to find its
+// move, and the memory: the scene's own bytes,
 // what OpenGL adds to the resident size once it holds the path and has
 // drawn it whole, what the window with its path adds, and the peak.
 #include <QApplication>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kOrbitFrames = 120;
+constexpr int kClicks = 9;
 
 double Seconds(const QElapsedTimer& clock) { return static_cast<double>(clock.nsecsElapsed()) / 1e9; }
 
@@ -87,8 +89,19 @@ int main(int argc, char** argv) {
     view->grabFramebuffer();
     const double still = Seconds(clock) * 1000;
 
+    // A click on the view: the move nearest a point, from the middle out to a corner.
+    std::vector<double> clicks;
+    for (int k = 0; k < kClicks; ++k) {
+        const QPoint at(view->width() / 2 + k * view->width() / (2 * kClicks), view->height() / 2 - k * view->height() / (2 * kClicks));
+        clock.restart();
+        view->LineAt(at);
+        clicks.push_back(Seconds(clock) * 1000);
+    }
+    std::sort(clicks.begin(), clicks.end());
+
     std::sort(frames.begin(), frames.end());
     std::printf("path built after %.2f s, shown (reduced) after %.2f s, whole after %.2f s\n", built, shown, whole);
+    std::printf("click: %d points, worst %.1f ms, median %.1f ms\n", kClicks, clicks.back(), clicks[clicks.size() / 2]);
     std::printf("orbit: %d frames, worst %.1f ms, median %.1f ms; still frame %.1f ms\n", kOrbitFrames,
                 frames.back(), frames[frames.size() / 2], still);
     std::printf("memory: the scene %.0f MiB of vertices; OpenGL's copy and the first whole frame +%.0f MiB "

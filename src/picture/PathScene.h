@@ -59,6 +59,12 @@ struct PathVertex {
     bool Jump() const { return (look & path_look::kJump) != 0; }
     bool Arc() const { return Kind() == motion::MoveKind::ArcCw || Kind() == motion::MoveKind::ArcCcw; }
     std::uint32_t ArcIndex() const { return look >> path_look::kArcShift; }
+    // An arc's plane (the look's plane bits).
+    motion::Plane ArcPlane() const {
+        const std::uint32_t plane = (look & path_look::kPlaneMask) >> path_look::kPlaneShift;
+        return plane == 1 ? motion::Plane::ZX : plane == 2 ? motion::Plane::YZ : motion::Plane::XY;
+    }
+    float At(int axis) const { return axis == 0 ? x : axis == 1 ? y : z; }
 };
 
 static_assert(sizeof(PathVertex) == 16, "a vertex is what OpenGL reads: x, y, z and the look");

@@ -143,6 +143,8 @@ private:
     void DrawStrip(QOpenGLBuffer& buffer, int first, int count, const QColor& colour, bool oneColour);
     void DrawUnsafe(Buffers& b);
     void DrawMark(QPainter& painter);
+    bool ArcFarFrom(Dialect dialect, const PathVertex& from, const PathVertex& to, const QPointF& target,
+                    double reach) const;
     void DrawLabels();
     void Fail(const QString& why);
 

@@ -4,10 +4,12 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "picture/ArcTurn.h"
 #include "ui/PathView.h"
 #include "ui/PathViewMeasures.h"
 
@@ -23,6 +25,26 @@ constexpr int kArcPickSamples = 32;   // chords of an arc a click is held agains
 constexpr double kClickPixels = 4.0;  // a press and release this close are a click
 
 }  // namespace
+
+// Whether the arc ending at `to` lies wholly further than `reach` pixels
+// from `target` on the screen: its points are within its radius of its
+// centre (and within half its rise along the plane's normal), so it is
+// only sampled when that sphere comes near.  Most arcs of a long program
+// are far from a click.
+bool PathView::ArcFarFrom(Dialect dialect, const PathVertex& from, const PathVertex& to, const QPointF& target,
+                          double reach) const {
+    const auto [first, second, third] = PlaneAxes(to.ArcPlane());
+    const ArcCentre& centre = scene_->ArcCentres(dialect)[to.ArcIndex()];
+    const double radius = std::max(std::hypot(from.At(first) - centre.first, from.At(second) - centre.second),
+                                   std::hypot(to.At(first) - centre.first, to.At(second) - centre.second));
+    const double rise = std::fabs(to.At(third) - from.At(third)) / 2;
+    std::array<float, 3> middle{};
+    middle[static_cast<std::size_t>(first)] = centre.first;
+    middle[static_cast<std::size_t>(second)] = centre.second;
+    middle[static_cast<std::size_t>(third)] = (from.At(third) + to.At(third)) / 2;
+    const QPointF seen = ScreenPoint({middle[0], middle[1], middle[2]});
+    return std::hypot(seen.x() - target.x(), seen.y() - target.y()) > (radius + rise) * scale_ + reach;
+}
 
 long PathView::LineAt(const QPoint& at) const {
     if (!scene_) return 0;
@@ -49,7 +71,7 @@ long PathView::LineAt(const QPoint& at) const {
         for (std::uint32_t v = 0; v < count; ++v) {
             const QPointF here = project(path[v].x, path[v].y, path[v].z);
             double nearest = std::numeric_limits<double>::max();
-            if (v > 0 && !path[v].Jump() && path[v].Arc()) {
+            if (v > 0 && !path[v].Jump() && path[v].Arc() && !ArcFarFrom(dialect, path[v - 1], path[v], target, best)) {
                 QPointF along = previous;
                 for (int sample = 1; sample <= kArcPickSamples; ++sample) {
                     const auto point = StretchPoint(path[v - 1], path[v], scene_->ArcCentres(dialect),

@@ -229,6 +229,9 @@ private slots:
         QVERIFY(window_->Table->selectionModel()->isRowSelected(window_->Model->RowOfInputLine(kFeedLine), {}));
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(3, 3));  // nothing there: the row stays
         QCOMPARE(CurrentLine(), kFeedLine);
+        // A click on the top of the half circle, away from its chord, finds the arc.
+        QTest::mouseClick(view, Qt::LeftButton, {}, At(kArcTop).toPoint());
+        QCOMPARE(view->SelectedLine(), kFeedLine + 1);
     }
 
     // The slider shows the path up to a line, with that line's row chosen.
