@@ -97,6 +97,10 @@ PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncodi
     Pages->addWidget(Message);
     layout->addWidget(Pages, 1);
     layout->addWidget(BuildLegend());
+    Picked = new QLabel(this);
+    Picked->setObjectName("PathPicked");
+    Picked->setWordWrap(true);
+    layout->addWidget(Picked);
     Extents = new QLabel(this);
     Extents->setObjectName("PathExtents");
     Extents->setWordWrap(true);
@@ -145,6 +149,7 @@ PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncodi
     View = new PathView(Pages);
     Pages->addWidget(View);
     connect(View, &PathView::Failed, this, &PathPane::Unavailable);
+    connect(View, &PathView::MoveClicked, Picked, &QLabel::setText);
     connect(View, &PathView::LineClicked, this, [this](long line) {
         chosen_ = line;
         emit LineChosen(line);

@@ -56,6 +56,7 @@ public:
     QToolButton* Playing;
     QLabel* PlayLabel;
     QLabel* Extents;  // where each path goes, axis by axis
+    QLabel* Picked;   // the move last clicked: its line, kind, ends and length
 
 public slots:
     // The row of input line `line` was chosen: its block is drawn over the

@@ -91,7 +91,17 @@ public:
     // Where a point of the scene shows, in the widget's pixels.
     QPointF ScreenPoint(const QVector3D& point) const;
     // The input line of the move drawn nearest `at`, within a few pixels (0: none).
-    long LineAt(const QPoint& at) const;
+    long LineAt(const QPoint& at) const { return PickAt(at).line; }
+    // The same with the stretch: the path and the vertex it ends at.
+    struct Pick {
+        long line = 0;
+        Dialect dialect = Dialect::Osp;
+        std::uint32_t vertex = 0;
+    };
+    Pick PickAt(const QPoint& at) const;
+    // What a picked move is: "line 6, OSP: feed from X100.000 Y0.000 Z-1.000
+    // to X100.000 Y80.000 Z-1.000, 80.000 mm" (Z home said as such).
+    QString Describe(const Pick& pick) const;
     // Whether the view draws its reduced paths: it moved within kStillAfterMs.
     bool IsMoving() const { return moving_; }
     // Millimetres a pixel, now.
@@ -100,6 +110,8 @@ public:
 signals:
     // A click on a move of the block of input line `line`.
     void LineClicked(long line);
+    // The same click, with what the move picked is (Describe).
+    void MoveClicked(const QString& move);
     // OpenGL could not draw: what failed.
     void Failed(const QString& why);
 

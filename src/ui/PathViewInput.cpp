@@ -46,12 +46,12 @@ bool PathView::ArcFarFrom(Dialect dialect, const PathVertex& from, const PathVer
     return std::hypot(seen.x() - target.x(), seen.y() - target.y()) > (radius + rise) * scale_ + reach;
 }
 
-long PathView::LineAt(const QPoint& at) const {
-    if (!scene_) return 0;
+PathView::Pick PathView::PickAt(const QPoint& at) const {
+    if (!scene_) return {};
     const QMatrix4x4 transform = Transform();
     const QPointF target(at);
     double best = kPickPixels;
-    long line = 0;
+    Pick pick;
     auto project = [&](float x, float y, float z) { return FromDeviceCoordinates(transform.map({x, y, z}), size()); };
     // The distance from the target to a stretch on the screen.
     auto distance = [&](const QPointF& from, const QPointF& to) {
@@ -85,12 +85,34 @@ long PathView::LineAt(const QPoint& at) const {
             }
             if (nearest < best) {
                 best = nearest;
-                line = scene_->LineOfVertex(dialect, v);
+                pick = {scene_->LineOfVertex(dialect, v), dialect, v};
             }
             previous = here;
         }
     }
-    return line;
+    return pick;
+}
+
+QString PathView::Describe(const Pick& pick) const {
+    const std::vector<PathVertex>& path = scene_->Vertices(pick.dialect);
+    const PathVertex& to = path[pick.vertex];
+    const PathVertex& from = path[pick.vertex - 1];  // a picked stretch has a start
+    auto place = [](const PathVertex& v) {
+        const QString z = (v.look & path_look::kZHome) != 0 ? QStringLiteral("Z home")
+                                                            : QStringLiteral("Z%1").arg(double(v.z), 0, 'f', 3);
+        return QStringLiteral("X%1 Y%2 %3").arg(double(v.x), 0, 'f', 3).arg(double(v.y), 0, 'f', 3).arg(z);
+    };
+    static const char* const kKinds[] = {"rapid", "feed", "arc CW", "arc CCW"};
+    // A length to or from Z home is not known: Z home is no number of millimetres.
+    const bool measured = ((from.look | to.look) & path_look::kZHome) == 0;
+    const double length = std::hypot(to.x - from.x, to.y - from.y, to.z - from.z);
+    const QString lengthText = !measured ? QString()
+                               : to.Arc() ? QStringLiteral(", %1 mm between its ends").arg(length, 0, 'f', 3)
+                                          : QStringLiteral(", %1 mm").arg(length, 0, 'f', 3);
+    return QStringLiteral("line %1, %2: %3 from %4 to %5%6")
+        .arg(pick.line)
+        .arg(pick.dialect == Dialect::Fanuc ? QStringLiteral("FANUC") : QStringLiteral("OSP"))
+        .arg(QString::fromLatin1(kKinds[static_cast<int>(to.Kind())]), place(from), place(to), lengthText);
 }
 
 void PathView::mousePressEvent(QMouseEvent* event) {
@@ -119,10 +141,11 @@ void PathView::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = event->button() == Qt::LeftButton && !dragged_;
     dragButton_ = Qt::NoButton;
     if (!click) return;
-    const long line = LineAt(event->position().toPoint());
-    if (line > 0) {
-        SelectLine(line, false);
-        emit LineClicked(line);
+    const Pick pick = PickAt(event->position().toPoint());
+    if (pick.line > 0) {
+        SelectLine(pick.line, false);
+        emit LineClicked(pick.line);
+        emit MoveClicked(Describe(pick));
     }
 }
 

@@ -226,6 +226,9 @@ private slots:
         QTest::mouseClick(view, Qt::LeftButton, {}, At(kFeedMiddle).toPoint());
         QCOMPARE(view->SelectedLine(), kFeedLine);
         QCOMPARE(CurrentLine(), kFeedLine);
+        // The move clicked is said: its kind, its ends, its length.
+        QCOMPARE(window_->Path->Picked->text(),
+                 QStringLiteral("line 6, OSP: feed from X100.000 Y0.000 Z-1.000 to X100.000 Y80.000 Z-1.000, 80.000 mm"));
         QVERIFY(window_->Table->selectionModel()->isRowSelected(window_->Model->RowOfInputLine(kFeedLine), {}));
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(3, 3));  // nothing there: the row stays
         QCOMPARE(CurrentLine(), kFeedLine);
