@@ -1,6 +1,7 @@
 #include "ui/PathPane.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -149,7 +150,14 @@ PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncodi
     View = new PathView(Pages);
     Pages->addWidget(View);
     connect(View, &PathView::Failed, this, &PathPane::Unavailable);
-    connect(View, &PathView::MoveClicked, Picked, &QLabel::setText);
+    connect(View, &PathView::MoveClicked, Picked, [this](const QString& move) {
+        if (!MeasureButton->isChecked()) Picked->setText(move);
+    });
+    connect(View, &PathView::Picked, this, &PathPane::Measure);
+    connect(MeasureButton, &QToolButton::toggled, this, [this](bool on) {
+        measureFrom_.reset();
+        if (on) Picked->setText(QStringLiteral("Measure: click the first move."));
+    });
     connect(View, &PathView::LineClicked, this, [this](long line) {
         chosen_ = line;
         emit LineChosen(line);
@@ -190,6 +198,9 @@ QWidget* PathPane::BuildControls() {
     FitButton = button("PathFit", QStringLiteral("Fit"),
                        QStringLiteral("The whole path in view (F, or a double click on the view)"));
     row->addStretch();
+    MeasureButton = button("PathMeasure", QStringLiteral("Measure"),
+                           QStringLiteral("Click two moves: the distance between their ends"));
+    MeasureButton->setCheckable(true);
     FanucShown = new QCheckBox(QStringLiteral("FANUC"), controls);
     FanucShown->setObjectName("PathFanucShown");
     OspShown = new QCheckBox(QStringLiteral("OSP"), controls);
@@ -273,9 +284,34 @@ void PathPane::Unavailable(const QString& why) {
     Play->setEnabled(false);
     Playing->setEnabled(false);
     for (QWidget* control : std::initializer_list<QWidget*>{TopButton, FrontButton, SideButton, IsoButton, FitButton,
-                                                            FanucShown, OspShown})
+                                                            MeasureButton, FanucShown, OspShown})
         control->setEnabled(false);
     emit Settled();
+}
+
+// The ends of two moves clicked in turn, while Measure is down: the
+// distance between them and along each axis.
+void PathPane::Measure(const PathView::Pick& pick) {
+    if (!MeasureButton->isChecked()) return;
+    const PathVertex& end = View->Scene()->Vertices(pick.dialect)[pick.vertex];
+    const std::array<float, 3> at{end.x, end.y, end.z};
+    if ((end.look & path_look::kZHome) != 0) {
+        Picked->setText(QStringLiteral("Measure: that move ends at Z home, which is no number of millimetres; "
+                                       "click another."));
+        return;
+    }
+    if (!measureFrom_) {
+        measureFrom_ = at;
+        Picked->setText(QStringLiteral("Measure: from X%1 Y%2 Z%3; click the second move.")
+                            .arg(double(at[0]), 0, 'f', 3).arg(double(at[1]), 0, 'f', 3).arg(double(at[2]), 0, 'f', 3));
+        return;
+    }
+    const std::array<float, 3>& from = *measureFrom_;
+    const double dx = at[0] - from[0], dy = at[1] - from[1], dz = at[2] - from[2];
+    Picked->setText(QStringLiteral("Measure: %1 mm (\u0394X %2, \u0394Y %3, \u0394Z %4)")
+                        .arg(std::hypot(dx, dy, dz), 0, 'f', 3)
+                        .arg(dx, 0, 'f', 3).arg(dy, 0, 'f', 3).arg(dz, 0, 'f', 3));
+    measureFrom_.reset();
 }
 
 void PathPane::PlayTo(int block) {

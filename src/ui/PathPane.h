@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWidget>
+#include <array>
+#include <optional>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -50,6 +52,9 @@ public:
     QLabel* Message;           // why the path is not drawn
     QToolButton *TopButton, *FrontButton, *SideButton, *IsoButton, *FitButton;
     QCheckBox *FanucShown, *OspShown;
+    // While down, two clicks on the paths measure between the ends of the
+    // moves picked; Picked says the distance.
+    QToolButton* MeasureButton;
     // 0: the whole path; n: the path up to the n-th block that moves
     // (PlayLines); Playing steps it on by itself.
     QSlider* Play;
@@ -84,6 +89,8 @@ private:
     QTimer progressTimer_;
     long chosen_ = 0;  // the line this pane itself last chose
     std::shared_ptr<const Review> review_;  // for the marks of the unsafe blocks chosen
+    std::optional<std::array<float, 3>> measureFrom_;  // the first point of a measure, once clicked
+    void Measure(const PathView::Pick& pick);
     std::vector<long> playLines_;
     QTimer playTimer_;  // steps the slider on while Playing is down
 };

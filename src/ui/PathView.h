@@ -112,6 +112,7 @@ signals:
     void LineClicked(long line);
     // The same click, with what the move picked is (Describe).
     void MoveClicked(const QString& move);
+    void Picked(const mirelto::ui::PathView::Pick& pick);
     // OpenGL could not draw: what failed.
     void Failed(const QString& why);
 

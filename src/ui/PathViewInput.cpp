@@ -146,6 +146,7 @@ void PathView::mouseReleaseEvent(QMouseEvent* event) {
         SelectLine(pick.line, false);
         emit LineClicked(pick.line);
         emit MoveClicked(Describe(pick));
+        emit Picked(pick);
     }
 }
 

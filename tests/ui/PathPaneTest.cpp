@@ -235,6 +235,15 @@ private slots:
         // A click on the top of the half circle, away from its chord, finds the arc.
         QTest::mouseClick(view, Qt::LeftButton, {}, At(kArcTop).toPoint());
         QCOMPARE(view->SelectedLine(), kFeedLine + 1);
+
+        // Measure: two clicks, the distance between the ends of their moves.
+        window_->Path->MeasureButton->click();
+        QTest::mouseClick(view, Qt::LeftButton, {}, At(kFeedMiddle).toPoint());
+        QCOMPARE(window_->Path->Picked->text(), QStringLiteral("Measure: from X100.000 Y80.000 Z-1.000; click the second move."));
+        QTest::mouseClick(view, Qt::LeftButton, {}, At(kArcTop).toPoint());
+        QCOMPARE(window_->Path->Picked->text(),
+                 QString::fromUtf8("Measure: 40.000 mm (\u0394X -40.000, \u0394Y 0.000, \u0394Z 0.000)"));
+        window_->Path->MeasureButton->click();
     }
 
     // The slider shows the path up to a line, with that line's row chosen.
