@@ -98,6 +98,10 @@ PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncodi
     Pages->addWidget(Message);
     layout->addWidget(Pages, 1);
     layout->addWidget(BuildLegend());
+    Hovered = new QLabel(this);
+    Hovered->setObjectName("PathHovered");
+    Hovered->setWordWrap(true);
+    layout->addWidget(Hovered);
     Picked = new QLabel(this);
     Picked->setObjectName("PathPicked");
     Picked->setWordWrap(true);
@@ -154,6 +158,9 @@ PathPane::PathPane(std::shared_ptr<const Review> review, std::string inputEncodi
         if (!MeasureButton->isChecked()) Picked->setText(move);
     });
     connect(View, &PathView::Picked, this, &PathPane::Measure);
+    connect(View, &PathView::Hovered, this, [this](const QString& move) {
+        Hovered->setText(move.isEmpty() ? QString() : QStringLiteral("Under the mouse: ") + move);
+    });
     connect(MeasureButton, &QToolButton::toggled, this, [this](bool on) {
         measureFrom_.reset();
         if (on) Picked->setText(QStringLiteral("Measure: click the first move."));

@@ -62,6 +62,7 @@ public:
     QLabel* PlayLabel;
     QLabel* Extents;  // where each path goes, axis by axis
     QLabel* Picked;   // the move last clicked: its line, kind, ends and length
+    QLabel* Hovered;  // the move under the resting mouse
 
 public slots:
     // The row of input line `line` was chosen: its block is drawn over the

@@ -78,6 +78,13 @@ PathView::PathView(QWidget* parent) : QOpenGLWidget(parent), labels_(new Labels(
     setMinimumSize(200, 200);
     still_.setSingleShot(true);
     still_.setInterval(kStillAfterMs);
+    setMouseTracking(true);
+    hover_.setSingleShot(true);
+    hover_.setInterval(kHoverMs);
+    connect(&hover_, &QTimer::timeout, this, [this] {
+        const Pick pick = PickAt(lastAt_);
+        emit Hovered(pick.line > 0 ? Describe(pick) : QString());
+    });
     connect(&still_, &QTimer::timeout, this, [this] {
         moving_ = false;
         update();

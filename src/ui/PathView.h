@@ -59,6 +59,7 @@ class PathView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
 
 public:
     static constexpr int kStillAfterMs = 200;
+    static constexpr int kHoverMs = 250;  // the mouse resting this long: the move under it is said
 
     explicit PathView(QWidget* parent = nullptr);
     ~PathView() override;
@@ -113,6 +114,8 @@ signals:
     // The same click, with what the move picked is (Describe).
     void MoveClicked(const QString& move);
     void Picked(const mirelto::ui::PathView::Pick& pick);
+    // What is under the resting mouse: a move described (Describe), or "".
+    void Hovered(const QString& move);
     // OpenGL could not draw: what failed.
     void Failed(const QString& why);
 
@@ -162,6 +165,7 @@ private:
     void Fail(const QString& why);
 
     QWidget* labels_;  // a Labels, painted by DrawLabels
+    QTimer hover_;  // the mouse resting over the view: the move under it is picked
     long markLine_ = 0;
     QString markText_;
     QString scaleText_;

@@ -125,6 +125,10 @@ void PathView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     const QPoint delta = at - lastAt_;
     lastAt_ = at;
+    if (dragButton_ == Qt::NoButton) {  // the mouse passes over: what is under it, once it rests
+        hover_.start();
+        return;
+    }
     if ((at - pressAt_).manhattanLength() > kClickPixels) dragged_ = true;
     if (!dragged_) return;
     const bool pan = dragButton_ == Qt::MiddleButton ||

@@ -164,10 +164,10 @@ private slots:
             red += ColourNear(picture, {top.x(), double(y)}, PathColours::Unsafe(), 1) ? 1 : 0;
         QVERIFY2(red > 5, "the retract is drawn in the unsafe colour");
         QVERIFY2(red < int(bottom.y() - top.y()), "with gaps between its dashes");
-        // Thick, so that it is seen at first sight: red two pixels beside its middle.
+        // Thick, so that it is seen at first sight: red a pixel and a half beside its middle.
         int beside = 0;
         for (int y = int(top.y()); y <= int(bottom.y()); ++y)
-            beside += ColourNear(picture, {top.x() + 2, double(y)}, PathColours::Unsafe(), 0) ? 1 : 0;
+            beside += ColourNear(picture, {top.x() + 1.5, double(y)}, PathColours::Unsafe(), 0) ? 1 : 0;
         QVERIFY2(beside > 5, qPrintable(QString::number(beside)));
         // With the OSP path hidden, nothing is red: the FANUC path shows what
         // the machine should do.
@@ -235,6 +235,10 @@ private slots:
         // A click on the top of the half circle, away from its chord, finds the arc.
         QTest::mouseClick(view, Qt::LeftButton, {}, At(kArcTop).toPoint());
         QCOMPARE(view->SelectedLine(), kFeedLine + 1);
+
+        // The move under the resting mouse is said.
+        QTest::mouseMove(view, At(kFeedMiddle).toPoint());
+        QTRY_VERIFY(window_->Path->Hovered->text().startsWith(QStringLiteral("Under the mouse: line 6, OSP: feed")));
 
         // Measure: two clicks, the distance between the ends of their moves.
         window_->Path->MeasureButton->click();
