@@ -207,10 +207,17 @@ void PathView::SelectLine(long line, bool bringIntoView) {
         const PathBox box = scene_->LineBox(line);
         if (!box.empty) {
             // A move straight along the view's depth (a Z move seen from the
-            // top) would not show: the view turns to see it.
-            if (SeenEdgeOn(box)) Turn(ViewSide::Iso);
-            Frame(box, false);
-            Moved();
+            // top) would not show: the view turns to see it.  One in view
+            // already leaves the view as it is, the whole path round it.
+            const bool edgeOn = SeenEdgeOn(box);
+            if (edgeOn) Turn(ViewSide::Iso);
+            if (edgeOn || !InView(box)) {
+                if (edgeOn && fitted_) Fit();
+                if (!InView(box)) {
+                    Frame(box, false);
+                    Moved();
+                }
+            }
         }
     }
     update();
@@ -270,6 +277,17 @@ void PathView::Turn(ViewSide side) {
         case ViewSide::Side: yaw_ = -90, pitch_ = -90; break;
         case ViewSide::Iso: yaw_ = -45, pitch_ = -54.7356; break;
     }
+}
+
+// Whether every corner of the box shows in the view.
+bool PathView::InView(const PathBox& box) const {
+    const QRectF view = QRectF(rect()).adjusted(4, 4, -4, -4);
+    for (int corner = 0; corner < 8; ++corner) {
+        const QVector3D at(corner & 1 ? box.high[0] : box.low[0], corner & 2 ? box.high[1] : box.low[1],
+                           corner & 4 ? box.high[2] : box.low[2]);
+        if (!view.contains(ScreenPoint(at))) return false;
+    }
+    return true;
 }
 
 // Whether the box, which has a size, is seen edge on: all along the view's depth.

@@ -153,6 +153,7 @@ private:
     void Moved();        // the user or a chosen line moved the view: a resize no longer refits it
     void Turn(ViewSide side);                    // the angles of a side, the framing kept
     bool SeenEdgeOn(const PathBox& box) const;   // all of a box with a size along the view's depth
+    bool InView(const PathBox& box) const;       // every corner of the box on the screen
     void Upload();
     void DrawPath(Dialect dialect, bool moving);
     void DrawMarks();
