@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <chrono>
 #include <set>
@@ -83,6 +84,13 @@ BatchWindow::BatchWindow(std::vector<LibraryFile> files, QWidget* parent) : QDia
     lstPrograms->horizontalHeader()->setStretchLastSection(false);
     lstPrograms->horizontalHeader()->setSectionResizeMode(ColumnStatus, QHeaderView::Stretch);
     lstPrograms->setColumnWidth(ColumnProgram, 320);
+    // The counters whole: a long program's "1000000/1000000", and the header's words.
+    const QFontMetrics digits = lstPrograms->fontMetrics();
+    const int margin = 3 * lstPrograms->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+    lstPrograms->setColumnWidth(ColumnLine, digits.horizontalAdvance(QStringLiteral("0000000/0000000")) + margin);
+    lstPrograms->setColumnWidth(ColumnLinesToCheck,
+                                lstPrograms->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Lines to check")) +
+                                    margin);
 
     lblSummary = new QLabel(this);
     lblSummary->setObjectName("lblSummary");

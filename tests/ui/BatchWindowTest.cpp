@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMimeData>
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -85,6 +86,12 @@ private slots:
         // As the review window lists them: A's M98 once as a line to check,
         // once as an unsafe block.
         QCOMPARE(Column(*batch, BatchWindow::ColumnLinesToCheck), (QStringList{"2", "", "0"}));
+        // The counter of a long program and the headings fit their columns.
+        const QFontMetrics metrics = batch->lstPrograms->fontMetrics();
+        QVERIFY(batch->lstPrograms->columnWidth(BatchWindow::ColumnLine) >
+                metrics.horizontalAdvance(QStringLiteral("1000000/1000000")));
+        QVERIFY(batch->lstPrograms->columnWidth(BatchWindow::ColumnLinesToCheck) >
+                batch->lstPrograms->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Lines to check")));
         QVERIFY2(batch->lblSummary->text().startsWith("2 converted, 1 failed; 1 with lines to check; 6 lines in"),
                  qPrintable(batch->lblSummary->text()));
         QCOMPARE(ReadAll(Path("lib/A.MIN")), QByteArray("G56H1\r\nM98P10\r\n"));
