@@ -37,14 +37,20 @@ QString ExtentsText(const PathScene& scene) {
 }
 
 // Where the FANUC tool stands once the block of `line` has moved: ", X100.000
-// Y40.000 Z-1.000 mm", Z home said as such.
+// Y40.000 Z-1.000 mm" (inches under G20), Z home said as such.
 QString ToolPlace(const PathScene& scene, long line) {
     const std::uint32_t count = scene.VerticesUpTo(Dialect::Fanuc, line);
     if (count == 0) return {};
     const PathVertex& at = scene.Vertices(Dialect::Fanuc)[count - 1];
+    // In the program's units: inches under G20, four decimals as inch programs write them.
+    const double unit = scene.InInches() ? 25.4 : 1.0;
+    const int decimals = scene.InInches() ? 4 : 3;
     const bool home = (at.look & path_look::kZHome) != 0;
-    const QString z = home ? QStringLiteral("Z home") : QStringLiteral("Z%1").arg(double(at.z), 0, 'f', 3);
-    return QStringLiteral(", X%1 Y%2 %3 mm").arg(double(at.x), 0, 'f', 3).arg(double(at.y), 0, 'f', 3).arg(z);
+    const QString z = home ? QStringLiteral("Z home") : QStringLiteral("Z%1").arg(at.z / unit, 0, 'f', decimals);
+    return QStringLiteral(", X%1 Y%2 %3 %4")
+        .arg(at.x / unit, 0, 'f', decimals)
+        .arg(at.y / unit, 0, 'f', decimals)
+        .arg(z, scene.InInches() ? QStringLiteral("in") : QStringLiteral("mm"));
 }
 
 // How often Play steps on to the next moving block.
