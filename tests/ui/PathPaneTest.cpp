@@ -117,6 +117,23 @@ private slots:
                                 "OSP: X 0.000 … 100.000 · Y 0.000 … 100.000 · Z -50.000 … 50.000 and Z home (mm)</small>"));
     }
 
+    // An inch program's tool place and scale are in inches.
+    void inchesInInches() {
+        const QString input = dir_.filePath("I.NC");
+        mirelto::ui::testing::WriteAll(input, "G20G90G54G00X0.Y0.Z1.\nG01X2.5F10.\nM30\n");
+        auto review = std::make_shared<mirelto::Review>(input.toStdString(), (input + ".MIN").toStdString());
+        mirelto::BlockInterpreter interpreter;
+        mirelto::NoProgress progress;
+        mirelto::ConvertFile(review->InputPath(), review->OutputPath(), interpreter, progress, {}, review.get());
+        window_ = std::make_unique<ReviewWindow>(review, "UTF-8", "UTF-8");
+        window_->resize(1200, 700);
+        window_->show();
+        QVERIFY(WaitForPaths());
+        window_->Path->Play->setValue(window_->Path->Play->maximum());
+        QCOMPARE(window_->Path->PlayLabel->text(), QStringLiteral("up to line 2, X2.5000 Y0.0000 Z1.0000 in"));
+        QTRY_VERIFY(window_->Path->View->ScaleText().endsWith(QStringLiteral(" in")));
+    }
+
     // The review opens with the whole path filling the pane, and a resize
     // fits it again, until the user moves the view.
     void fitsThePaneOnOpenAndOnResize() {
