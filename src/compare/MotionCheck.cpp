@@ -230,7 +230,7 @@ struct WantedFacts {
 
 // Half a unit of the last decimal the conversion writes a return level with,
 // in inches (the coarser of the two units).
-constexpr double kLevelRounding = 0.0005 * 25.4;
+constexpr double kLevelRounding = 0.0005 * motion::kMmPerInch;
 
 // Whether the tools end apart only by the rounding of the cycle return level
 // the block's output sets.
@@ -448,6 +448,12 @@ void MotionCheck::ForEachFinding(const std::function<void(const MotionFinding&)>
             for (const MotionFinding& finding : findings_)
                 if (passed(finding) && finding.facts.what == code) visit(finding);
     }
+}
+
+const MotionFinding* MotionCheck::FindingOf(long line) const {
+    const auto at = std::lower_bound(findings_.begin(), findings_.end(), line,
+                                     [](const MotionFinding& f, long l) { return f.line < l; });
+    return at != findings_.end() && at->line == line ? &*at : nullptr;
 }
 
 std::vector<MotionFinding> MotionCheck::Findings() const {

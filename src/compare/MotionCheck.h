@@ -127,6 +127,8 @@ public:
     // The same in line order, as kept: valid until the check is told
     // another block or the first "%" (a finished review's stay).
     std::span<const MotionFinding> FindingsInLineOrder() const { return findings_; }
+    // The kept finding of input line `line`, or null (looked up in line order).
+    const MotionFinding* FindingOf(long line) const;
     // The FANUC codes passed through that mean something else on OSP, in the
     // order first met, with the unsafe blocks of each, kept or not: ("M98", 99).
     const std::vector<std::pair<std::string, long>>& PassedThroughCodes() const { return passedThrough_; }

@@ -253,30 +253,32 @@ std::string MotionWhy(const MotionFacts& facts) {
     return why + '.';
 }
 
+namespace {
+
+// "OSP: Z0.000 in G15H1 ← FANUC: Z home": the OSP end first, as a mark on the
+// OSP path reads.
+void AppendMarkEnds(std::string& out, const std::vector<AxisEnds>& ends) {
+    out += "OSP: ";
+    AppendEnds(out, ends, Dialect::Osp);
+    out += " \u2190 FANUC: ";
+    AppendEnds(out, ends, Dialect::Fanuc);
+}
+
+}  // namespace
+
 std::string MotionMarkText(const MotionFacts& facts) {
     std::string mark;
-    switch (facts.reason) {
-        case MotionReason::PassedThrough:
-            mark = facts.what + " passed through";
-            if (facts.ends.empty()) return mark;
-            mark += ": OSP: ";
-            AppendEnds(mark, facts.ends, Dialect::Osp);
-            mark += " \u2190 FANUC: ";
-            AppendEnds(mark, facts.ends, Dialect::Fanuc);
-            return mark;
-        case MotionReason::RapidBelow:
-            mark = "OSP: rapid to ";
-            AppendPlace(mark, motion::kZ, facts.ospRapid, Dialect::Osp);
-            mark += " \u2190 FANUC: ";
-            AppendPlace(mark, motion::kZ, facts.fanucLowest, Dialect::Fanuc);
-            return mark;
-        default: break;
+    if (facts.reason == MotionReason::RapidBelow) {
+        mark = "OSP: rapid to ";
+        AppendPlace(mark, motion::kZ, facts.ospRapid, Dialect::Osp);
+        mark += " \u2190 FANUC: ";
+        AppendPlace(mark, motion::kZ, facts.fanucLowest, Dialect::Fanuc);
+        return mark;
     }
-    if (facts.ends.empty()) return "";
-    mark = "OSP: ";
-    AppendEnds(mark, facts.ends, Dialect::Osp);
-    mark += " \u2190 FANUC: ";
-    AppendEnds(mark, facts.ends, Dialect::Fanuc);
+    if (facts.reason == MotionReason::PassedThrough) mark = facts.what + " passed through";
+    if (facts.ends.empty()) return mark;
+    if (!mark.empty()) mark += ": ";
+    AppendMarkEnds(mark, facts.ends);
     return mark;
 }
 

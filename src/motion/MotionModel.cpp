@@ -1,5 +1,6 @@
 #include "motion/MotionModel.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -9,7 +10,6 @@ namespace mirelto::motion {
 
 namespace {
 
-constexpr double kInch = 25.4;  // mm
 // An incremental Z raise of this much or more (OSP "G91Z1000.", written for
 // a reference return) reaches Z home, the top of travel.
 constexpr double kRaiseToZHome = 1000.0;  // mm
@@ -207,24 +207,22 @@ void MotionModel::ApplyModes(const BlockCodes& codes) {
 // whose P packs six digits, constant surface speed (G96, G97) in the ZX
 // plane.
 bool MotionModel::TurningSigns() const {
-    bool macroCall = false, surfaceSpeed = false;
+    // A program that moves Y is a mill's: its U or W is an axis of its own
+    // (a horizontal boring mill's quill), its G96 a mill-turn's.  Most
+    // programs give Y at once, and are not looked at again.
+    if (sawY_) return false;
+    bool macroCall = false, surfaceSpeed = false, threading = false;
     for (const Word& word : block_.words) {
         if (word.letter != 'G') continue;
         macroCall = macroCall || word.value == 65.0 || word.value == 66.0;
         surfaceSpeed = surfaceSpeed || word.value == 96.0 || word.value == 97.0;
+        threading = threading || word.value == 76.0;
     }
-    // A program that moves Y is a mill's: its U or W is an axis of its own
-    // (a horizontal boring mill's quill), its G96 a mill-turn's.
-    if (sawY_) return false;
     if (!macroCall && (block_.Last('U') != nullptr || block_.Last('W') != nullptr)) return true;
     if (surfaceSpeed && plane_ == Plane::ZX) return true;
     const Word* p = block_.Last('P');
-    if (p == nullptr) return false;
-    bool threading = false;
-    for (const Word& word : block_.words) threading = threading || (word.letter == 'G' && word.value == 76.0);
-    size_t digits = 0;
-    for (char c : p->text) digits += c >= '0' && c <= '9' ? 1 : 0;
-    return threading && digits == 6;
+    if (!threading || p == nullptr) return false;
+    return std::count_if(p->text.begin(), p->text.end(), [](char c) { return c >= '0' && c <= '9'; }) == 6;
 }
 
 // Gives whether the block's axis words were the non-modal code's.
@@ -347,7 +345,7 @@ Point MotionModel::Target() const {
 bool MotionModel::GivesAxis(int axis) const { return block_.Last(kAxisLetters[axis]) != nullptr; }
 
 double MotionModel::Mm(double programValue) const {
-    return units_ == Units::Inch ? programValue * kInch : programValue;
+    return units_ == Units::Inch ? programValue * kMmPerInch : programValue;
 }
 
 std::optional<double> MotionModel::ProgramZ() const {
@@ -355,7 +353,7 @@ std::optional<double> MotionModel::ProgramZ() const {
     const Coord& z = position_[kZ];
     if (!z.Known() || !zero.Known() || z.base != zero.base) return std::nullopt;
     const double value = z.mm - zero.mm;
-    return units_ == Units::Inch ? value / kInch : value;
+    return units_ == Units::Inch ? value / kMmPerInch : value;
 }
 
 Coord MotionModel::Zero(int axis) const {

@@ -17,6 +17,7 @@ constexpr Axis NormalAxis(Plane plane) { return plane == Plane::ZX ? kY : plane 
 
 // The units the program was written in; a move's numbers are always mm.
 enum class Units { Inch = 20, Millimetre = 21 };
+inline constexpr double kMmPerInch = 25.4;
 
 struct Move {
     MoveKind kind = MoveKind::Rapid;

@@ -49,9 +49,10 @@ std::string OspMeaning(const ReviewedBlock& b) {
     };
     std::string why;
     for (const Meaning& m : kMeanings) {
+        if (!Has(b, m.code)) continue;
         // A retract to Z home does not pass its G53 through: rule 9 raises it.
         if (m.code == CodeRole::OspLengthCancel && IsMachineRetract(b.nc, b.code)) continue;
-        if (Has(b, m.code)) why += (why.empty() ? "" : " ") + std::string(m.sentence);
+        why += (why.empty() ? "" : " ") + std::string(m.sentence);
     }
     return why;
 }

@@ -42,15 +42,8 @@ QString ToolPlace(const PathScene& scene, long line) {
     const std::uint32_t count = scene.VerticesUpTo(Dialect::Fanuc, line);
     if (count == 0) return {};
     const PathVertex& at = scene.Vertices(Dialect::Fanuc)[count - 1];
-    // In the program's units: inches under G20, four decimals as inch programs write them.
-    const double unit = scene.InInches() ? 25.4 : 1.0;
-    const int decimals = scene.InInches() ? 4 : 3;
-    const bool home = (at.look & path_look::kZHome) != 0;
-    const QString z = home ? QStringLiteral("Z home") : QStringLiteral("Z%1").arg(at.z / unit, 0, 'f', decimals);
-    return QStringLiteral(", X%1 Y%2 %3 %4")
-        .arg(at.x / unit, 0, 'f', decimals)
-        .arg(at.y / unit, 0, 'f', decimals)
-        .arg(z, scene.InInches() ? QStringLiteral("in") : QStringLiteral("mm"));
+    return QStringLiteral(", %1 %2").arg(VertexPlace(at, scene.InInches()),
+                                         scene.InInches() ? QStringLiteral("in") : QStringLiteral("mm"));
 }
 
 // How often Play steps on to the next moving block.
@@ -315,8 +308,7 @@ void PathPane::Measure(const PathView::Pick& pick) {
     }
     if (!measureFrom_) {
         measureFrom_ = at;
-        Picked->setText(QStringLiteral("Measure: from X%1 Y%2 Z%3; click the second move.")
-                            .arg(double(at[0]), 0, 'f', 3).arg(double(at[1]), 0, 'f', 3).arg(double(at[2]), 0, 'f', 3));
+        Picked->setText(QStringLiteral("Measure: from %1; click the second move.").arg(VertexPlace(end)));
         return;
     }
     const std::array<float, 3>& from = *measureFrom_;
@@ -342,10 +334,8 @@ void PathPane::ShowLine(long line) {
     if (View == nullptr) return;
     View->SelectLine(line, line != chosen_);
     // An unsafe block chosen is marked with the two programs' ends.
-    const std::span<const MotionFinding> findings = review_->Motion().FindingsInLineOrder();
-    const auto finding = std::lower_bound(findings.begin(), findings.end(), line,
-                                          [](const MotionFinding& f, long l) { return f.line < l; });
-    const bool unsafe = finding != findings.end() && finding->line == line && finding->verdict == MotionVerdict::Unsafe;
+    const MotionFinding* finding = review_->Motion().FindingOf(line);
+    const bool unsafe = finding != nullptr && finding->verdict == MotionVerdict::Unsafe;
     View->SetMark(unsafe ? line : 0, unsafe ? QString::fromStdString(MotionMarkText(finding->facts)) : QString());
     chosen_ = 0;
 }

@@ -72,6 +72,15 @@ bool PathViewAvailable(QString* why) {
     return failure.isEmpty();
 }
 
+QString VertexPlace(const PathVertex& vertex, bool inches) {
+    const double unit = inches ? motion::kMmPerInch : 1.0;
+    const int decimals = inches ? 4 : 3;
+    const QString z = (vertex.look & path_look::kZHome) != 0
+                          ? QStringLiteral("Z home")
+                          : QStringLiteral("Z%1").arg(vertex.z / unit, 0, 'f', decimals);
+    return QStringLiteral("X%1 Y%2 %3").arg(vertex.x / unit, 0, 'f', decimals).arg(vertex.y / unit, 0, 'f', decimals).arg(z);
+}
+
 PathView::PathView(QWidget* parent) : QOpenGLWidget(parent), labels_(new Labels(this)) {
     setObjectName("PathView");
     setFocusPolicy(Qt::StrongFocus);

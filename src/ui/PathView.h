@@ -45,6 +45,10 @@ struct PathColours {
     static QColor Background() { return QColor(0xfc, 0xfc, 0xfa); }
 };
 
+// Where a vertex stands, as the window says it: "X100.000 Y40.000 Z-1.000",
+// Z home named; under `inches`, in inches with four decimals.
+QString VertexPlace(const PathVertex& vertex, bool inches = false);
+
 // The surface every OpenGL widget of the program asks for; set as the
 // default before the QApplication is made.
 QSurfaceFormat PathViewFormat();

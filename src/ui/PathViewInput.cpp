@@ -97,11 +97,6 @@ QString PathView::Describe(const Pick& pick) const {
     const std::vector<PathVertex>& path = scene_->Vertices(pick.dialect);
     const PathVertex& to = path[pick.vertex];
     const PathVertex& from = path[pick.vertex - 1];  // a picked stretch has a start
-    auto place = [](const PathVertex& v) {
-        const QString z = (v.look & path_look::kZHome) != 0 ? QStringLiteral("Z home")
-                                                            : QStringLiteral("Z%1").arg(double(v.z), 0, 'f', 3);
-        return QStringLiteral("X%1 Y%2 %3").arg(double(v.x), 0, 'f', 3).arg(double(v.y), 0, 'f', 3).arg(z);
-    };
     static const char* const kKinds[] = {"rapid", "feed", "arc CW", "arc CCW"};
     // A length to or from Z home is not known: Z home is no number of millimetres.
     const bool measured = ((from.look | to.look) & path_look::kZHome) == 0;
@@ -112,7 +107,7 @@ QString PathView::Describe(const Pick& pick) const {
     return QStringLiteral("line %1, %2: %3 from %4 to %5%6")
         .arg(pick.line)
         .arg(pick.dialect == Dialect::Fanuc ? QStringLiteral("FANUC") : QStringLiteral("OSP"))
-        .arg(QString::fromLatin1(kKinds[static_cast<int>(to.Kind())]), place(from), place(to), lengthText);
+        .arg(QString::fromLatin1(kKinds[static_cast<int>(to.Kind())]), VertexPlace(from), VertexPlace(to), lengthText);
 }
 
 void PathView::mousePressEvent(QMouseEvent* event) {

@@ -15,7 +15,6 @@ using pathview::kSmallestBox;
 
 namespace {
 
-constexpr double kInch = 25.4;      // mm
 constexpr double kMarkRadius = 6;  // pixels: the disc at an unsafe block's end
 constexpr std::uint32_t kSolid = static_cast<std::uint32_t>(motion::MoveKind::Feed);
 constexpr std::uint32_t kDashed = static_cast<std::uint32_t>(motion::MoveKind::Rapid);
@@ -99,7 +98,7 @@ void PathView::DrawLabels() {
                      QStringLiteral("Z home"));
     // The scale: a round length of at most a fifth of the view's width, in
     // the program's units.
-    const double unit = scene_->InInches() ? kInch : 1.0;
+    const double unit = scene_->InInches() ? motion::kMmPerInch : 1.0;
     const double length = RoundLength(width() / 5.0 / scale_ / unit);
     const int pixels = static_cast<int>(std::lround(length * unit * scale_));
     const QPoint start(12, height() - 12);

@@ -132,10 +132,8 @@ const ReviewModel::Row& ReviewModel::RowAt(int row) const {
         for (auto e = first; e != last; ++e)
             r->why += (r->why.isEmpty() ? "" : "\n\n") + FromUtf8("[" + std::string(e->CheckId()) + "] " + Review::Why(*e));
         // The motion check's word on the block, as the list of lines to check gives it.
-        const std::span<const MotionFinding> findings = review_->Motion().FindingsInLineOrder();
-        const auto finding = std::lower_bound(findings.begin(), findings.end(), r->inputLine,
-                                              [](const MotionFinding& f, long line) { return f.line < line; });
-        if (finding != findings.end() && finding->line == r->inputLine && finding->verdict != MotionVerdict::Intended)
+        const MotionFinding* finding = review_->Motion().FindingOf(r->inputLine);
+        if (finding != nullptr && finding->verdict != MotionVerdict::Intended)
             r->why += (r->why.isEmpty() ? "" : "\n\n") +
                       FromUtf8("[" + std::string(VerdictName(finding->verdict)) + "] " + finding->Why());
     }
